@@ -1,0 +1,20 @@
+#include "app/app_settings.h"
+
+#include "document/text_util.h"
+
+AppSettingsRecord AppSettings;
+
+void ResetAppSettings() {
+  AppSettings = AppSettingsRecord{};
+  AppSettings.XAxisDirection = 1;
+  AppSettings.XAxisAutoUnit = 1;
+  AppSettings.XAxisAutoScale = 1;
+  AppSettings.XAxisScaleFrom = 180.0;
+  AppSettings.XAxisScaleTo = 240.0;
+  CopyText(AppSettings.DataFileThresholdText, sizeof AppSettings.DataFileThresholdText, "1.0");
+  AppSettings.DataFileThreshold = 1.0;
+  AppSettings.DataFileThresholdCommand = 129;
+  AppSettings.CursorDisplayMode = 125;
+}
+
+static const bool kSettingsInitialised = (ResetAppSettings(), true);

@@ -1,0 +1,21 @@
+#include "app/program_state.h"
+
+#include "app/app_settings.h"
+#include "app/menu_sets.h"
+#include "document/spectrum_table.h"
+#include "jobs/job_parameters.h"
+#include "platform/spectrum_list.h"
+
+void ResetProgramState() {
+  // Free what a previous run left in the table before clearing it, so the reset
+  // can run any number of times.
+  SpectrumTable.slotCount = kMaxSlots;
+  CloseDocument(false);
+  ClearSpectrumTable();
+  ListReset();
+  ApplyMenuSet(DocumentKind::None);
+  ResetAppSettings();
+  ResetTarskParameters();
+  ResetMixfitParameters();
+  JobStatus = true;
+}

@@ -1,0 +1,51 @@
+// velmora-cli: the jobs and conversions of the workbench for scripts and batch
+// work, over the same core as the program. Messages go to standard error as
+// "Caption: text"; a refusal gives a non-zero exit code.
+#include <clocale>
+#include <cstdio>
+#include <cstring>
+
+#include "app/program_state.h"
+#include "cli/commands.h"
+#include "platform/headless/headless.h"
+
+namespace {
+
+struct Subcommand {
+  const char* name;
+  int (*run)(int, char**);
+  const char* summary;
+};
+
+const Subcommand kSubcommands[] = {
+    {"info", RunInfoCommand, "load files into one document and print it"},
+    {"convert", RunConvertCommand, "open a file and save it as a native file or a JCAMP-DX export"},
+    {"assemble", RunAssembleCommand, "build a data matrix from spectrum files"},
+    {"tarsk", RunTarskCommand, "run the Tarsk+ deconvolution on a data matrix"},
+    {"mixfit", RunMixfitCommand, "fit a spectrum by combinations of a data matrix's spectra"},
+    {"testgen", RunTestgenCommand, "generate a test data matrix of random mixtures"},
+};
+
+void PrintUsage(FILE* out) {
+  fprintf(out, "usage: velmora-cli COMMAND [ARGS...]\n\ncommands:\n");
+  for (const Subcommand& c : kSubcommands) fprintf(out, "  %-10s %s\n", c.name, c.summary);
+  fprintf(out, "\nvelmora-cli COMMAND --help shows the arguments of a command.\n");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  setlocale(LC_ALL, "C");
+  ResetProgramState();
+  headless::SetMessageEcho(true);
+  if (argc < 2 || strcmp(argv[1], "--help") == 0 || strcmp(argv[1], "-h") == 0) {
+    PrintUsage(argc < 2 ? stderr : stdout);
+    return argc < 2 ? 2 : 0;
+  }
+  for (const Subcommand& c : kSubcommands) {
+    if (strcmp(argv[1], c.name) == 0) return c.run(argc - 1, argv + 1);
+  }
+  fprintf(stderr, "velmora-cli: unknown command '%s'\n\n", argv[1]);
+  PrintUsage(stderr);
+  return 2;
+}

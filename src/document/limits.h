@@ -1,0 +1,22 @@
+// Fixed limits of the data model. Every reader, writer and job keeps to them on
+// every path; a count that a file claims is checked against them before anything
+// is allocated or written.
+#pragma once
+
+#include <cstddef>
+
+// The spectrum table is a static array: the list box shows slot i as entry i.
+constexpr int kMaxSlots = 2000;
+// Each slot owns two arrays of this many doubles, allocated whole on AllocateSlot.
+constexpr int kMaxPoints = 5000;
+// Every name, label, value and message buffer, terminating zero included, so a
+// text holds at most 1999 characters.
+constexpr int kTextSize = 2000;
+constexpr int kMaxTextLength = kTextSize - 1;
+// Paths built for file choosers and directory lists.
+constexpr int kPathSize = 260;
+// The output viewer shows at most this many bytes of a text block.
+constexpr int kViewerTextSize = 50000;
+
+static_assert(kPathSize < kTextSize, "a path always fits a text buffer");
+static_assert(kMaxPoints > 4999, "append mode fills a slot up to 4999 points");

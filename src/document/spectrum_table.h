@@ -1,0 +1,67 @@
+// The spectrum table and the document state around it: one static table of 2000
+// slots, each owning two point arrays. A document is nothing but the slots in use,
+// its kind and its header. Everything here is global and touched only from the
+// user-interface thread (the jobs copy what they need into their own storage).
+#pragma once
+
+#include <cstdint>
+
+#include "document/limits.h"
+
+enum class SlotKind : int32_t { Empty = 0, Spectrum = 1, OutputText = 2, OutputCurve = 3, Gaussian = 4 };
+
+enum class DocumentKind : int32_t { None = 0, Spectrum = 1, Data = 2, Output = 3 };
+
+struct SpectrumSlot {
+  char label[kTextSize];        // shown in the list and in legends
+  char name[kTextSize];         // source name: column, inline block, linked text block or path
+  char columnTitle[kTextSize];  // title written above the column when a matrix is saved
+  SlotKind kind;
+  int32_t shown;       // selected for display, 0 or 1
+  int32_t pointCount;  // valid points at the front of x and y
+  double* x;           // kMaxPoints doubles, or null
+  double* y;           // ordinates as read; multiplier not applied
+  double maxX, maxY, minX, minY;
+  double multiplier;    // intensity; for a Gaussian its intensity
+  double peakPosition;  // Gaussian only, nm
+  double halfWidth;     // Gaussian only, full width at half height, nm
+};
+
+struct DocumentHeader {
+  char fileName[kTextSize];
+  char substance[kTextSize];
+  char owner[kTextSize];
+  char solvent[kTextSize];
+  char concentration[kTextSize];
+  char cellLength[kTextSize];
+  char dataNotation[kTextSize];
+  char annotation[kTextSize];
+};
+
+struct SpectrumTableState {
+  SpectrumSlot slots[kMaxSlots];
+  int32_t slotCount;  // slots 0..slotCount-1 are in use; list entry i shows slot i
+  DocumentKind documentKind;
+  int32_t appendMode;  // set only around the two append commands
+  int32_t modified;    // changes not yet saved
+  DocumentHeader header;
+};
+
+extern SpectrumTableState SpectrumTable;
+
+// The largest finite double: the starting value of every extreme.
+constexpr double kLargestDouble = 1.7976931348623157e308;
+
+int AllocateSlot(int index);  // 1 on success, 0 on failure
+void ReleaseSlot(int index);
+void ClearSpectrumTable();
+// Discards the open document. withMainWindow: also select the no-document menu set.
+void CloseDocument(bool withMainWindow);
+void UpdateExtremes();
+// Linear interpolation of the slot at X. Returns false when no interval holds X.
+// testOrdinate receives y[lo] as stored (without the multiplier).
+bool ResampleOnGrid(int slot, double X, double* value, double* testOrdinate);
+void ComputeGaussianCurve(int slot);
+// Removes slot index from the middle of the table (the Delete key): releases it,
+// moves the records behind it down, and deletes the list entry at the same index.
+void DeleteSlot(int index);

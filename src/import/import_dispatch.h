@@ -2,6 +2,38 @@
 // text and reads them into the table.
 #pragma once
 
-// Returns 0 or more when the file was an instrument file and was read, a negative
-// value when it is not one (the native reader then takes it).
+#include "import/csv_import.h"
+
+// Returns 1 when the file was an instrument file and was read; -1 when it is not
+// one (the native reader then takes it) or could not be decoded; -2 when it was
+// recognised but refused after telling the user (it needs more slots than the
+// table has).
 int ImportInstrumentFile(const char* path, bool preview);
+
+enum class ImportFormat {
+  None,
+  CompoundFile,
+  FileNameReport,
+  TitleLabels,
+  LsHeader,
+  DollarHeader,
+  JHeader,
+  DataNameLabels,
+  Cd611Lines,
+  JcampDx,
+  SeparatedColumns,
+  BlankColumns,
+};
+
+// Recognition in order of precedence over the current text; for column files
+// also gives the separator and the layout.
+ImportFormat RecognizeImportFormat(ColumnSeparator* separator, ColumnLayout* layout);
+
+// Shared with the column reader.
+// Tells the user (unless preview) that the table has no room for the file; -2.
+int RefuseNoRoom(const char* path, bool preview);
+// Tells the user once (unless preview) that a file held more points than a slot takes.
+void WarnPointsLeftOut(const char* path, bool preview, long long pointsInFile);
+// Makes a Spectrum document of an import started with no document open: slot 0
+// becomes the summarized spectrum, fileName the path.
+void StartImportedDocument(const char* path, bool preview);

@@ -1,0 +1,18 @@
+// The fixed-layout binary instrument files (a header at fixed offsets, then the
+// ordinates as 32-bit floats) and the two spectrum streams of compound files.
+#pragma once
+
+#include <cstdint>
+
+#include "import/import_common.h"
+
+// Data-mode names of the fixed headers, indexed 0 to 25; "Unknown" outside.
+const char* DataModeName(int index);
+// Name of a unit code of the newer flat header; null when no entry carries it.
+const char* UnitCodeName(uint32_t code);
+
+int ReadJHeader(const char* path, ImportedSpectrum* out);
+int ReadDollarHeader(const char* path, ImportedSpectrum* out);
+int ReadLsHeader(const char* path, ImportedSpectrum* out);
+// The whole compound-file branch: container, the five required streams, decoding.
+int ReadCompoundFileSpectrum(const char* path, ImportedSpectrum* out);

@@ -1,0 +1,230 @@
+// Shared pieces of the instrument readers: the bounds-checked byte view, the
+// rejection point, the decoded-spectrum record and the label and value readers
+// of the text formats. None of these reads outside the current text.
+#include "import/import_common.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+#include "document/sectioned_text.h"
+#include "document/text_util.h"
+
+bool ByteView::U16(size_t offset, uint16_t* v) const {
+  if (!Has(offset, 2)) return false;
+  *v = static_cast<uint16_t>(data[offset] | (data[offset + 1] << 8));
+  return true;
+}
+
+bool ByteView::I16(size_t offset, int16_t* v) const {
+  uint16_t u;
+  if (!U16(offset, &u)) return false;
+  *v = static_cast<int16_t>(u);
+  return true;
+}
+
+bool ByteView::U32(size_t offset, uint32_t* v) const {
+  if (!Has(offset, 4)) return false;
+  *v = static_cast<uint32_t>(data[offset]) | (static_cast<uint32_t>(data[offset + 1]) << 8) |
+       (static_cast<uint32_t>(data[offset + 2]) << 16) | (static_cast<uint32_t>(data[offset + 3]) << 24);
+  return true;
+}
+
+bool ByteView::I32(size_t offset, int32_t* v) const {
+  uint32_t u;
+  if (!U32(offset, &u)) return false;
+  *v = static_cast<int32_t>(u);
+  return true;
+}
+
+bool ByteView::F32(size_t offset, float* v) const {
+  uint32_t u;
+  if (!U32(offset, &u)) return false;
+  memcpy(v, &u, 4);
+  return true;
+}
+
+bool ByteView::F64(size_t offset, double* v) const {
+  uint32_t lo, hi;
+  if (!U32(offset, &lo) || !U32(offset + 4, &hi)) return false;
+  uint64_t u = (static_cast<uint64_t>(hi) << 32) | lo;
+  memcpy(v, &u, 8);
+  return true;
+}
+
+ByteView CurrentBytes() {
+  ByteView v;
+  v.data = reinterpret_cast<const unsigned char*>(CurrentText.data);
+  v.size = (CurrentText.data && CurrentText.size > 0) ? static_cast<size_t>(CurrentText.size) : 0;
+  return v;
+}
+
+static int lastRejection = 0;
+
+int RejectImport(int line) {
+  lastRejection = line;
+  return -1;
+}
+
+int LastImportRejection() { return lastRejection; }
+void ResetImportRejection() { lastRejection = 0; }
+
+void InitImportedSpectrum(ImportedSpectrum* s) {
+  s->name[0] = '\0';
+  s->pointCount = 0;
+  s->pointsInFile = 0;
+  s->x.clear();
+  s->y.clear();
+  memset(&s->header, 0, sizeof s->header);
+}
+
+void SetPointCount(ImportedSpectrum* s, long long claimed) {
+  if (claimed < 0) claimed = 0;
+  s->pointsInFile = claimed;
+  s->pointCount = claimed > kMaxPoints ? kMaxPoints : static_cast<int>(claimed);
+  s->x.assign(static_cast<size_t>(s->pointCount), 0.0);
+  s->y.assign(static_cast<size_t>(s->pointCount), 0.0);
+}
+
+static char* HeaderField(HeaderFields* h, unsigned bit) {
+  switch (bit) {
+    case kSetCellLength: return h->cellLength;
+    case kSetSubstance: return h->substance;
+    case kSetOwner: return h->owner;
+    case kSetSolvent: return h->solvent;
+    case kSetConcentration: return h->concentration;
+    case kSetAnnotation: return h->annotation;
+    case kSetDataNotation: return h->dataNotation;
+    default: return nullptr;
+  }
+}
+
+void SetHeaderText(HeaderFields* h, unsigned bit, const char* text) {
+  char* field = HeaderField(h, bit);
+  if (!field) return;
+  CopyText(field, kTextSize, text);
+  h->set |= bit;
+}
+
+void SetUnknownHeader(HeaderFields* h, unsigned bits) {
+  for (unsigned bit = 1; bit <= kSetDataNotation; bit <<= 1) {
+    if (!(bits & bit)) continue;
+    SetHeaderText(h, bit, bit == kSetAnnotation ? "" : "Unknown");
+  }
+}
+
+void ImportBaseName(const char* path, char* dest, int destSize) {
+  const char* start = path;
+  for (const char* p = path; *p; ++p)
+    if (*p == '/' || *p == '\\' || *p == ':') start = p + 1;
+  const char* dot = strrchr(start, '.');
+  size_t length = dot ? static_cast<size_t>(dot - start) : strlen(start);
+  if (length > 255) length = 255;
+  CopyTextN(dest, static_cast<size_t>(destSize), start, length);
+}
+
+bool IsLabelChar(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-';
+}
+
+// The plain left-to-right scan of the file format: a mismatch resets the count
+// and the scan goes on with the next byte, without trying the mismatching byte
+// as the start of a new match. Returns the position just after the label, or -1.
+int FindLabelEnd(const char* label) {
+  const char* d = CurrentText.data;
+  int n = CurrentText.size;
+  int length = static_cast<int>(strlen(label));
+  if (!d || length == 0) return -1;
+  int matched = 0;
+  for (int i = 0; i < n; ++i) {
+    if (d[i] == label[matched]) {
+      if (++matched == length) return i + 1;
+    } else {
+      matched = 0;
+    }
+  }
+  return -1;
+}
+
+int FindLabel(const char* label) {
+  int p = FindLabelEnd(label);
+  if (p < 0) return -1;
+  while (p < CurrentText.size && !IsLabelChar(CurrentText.data[p])) ++p;
+  return p;
+}
+
+int FindLabelValue(const char* label, bool keepSign) {
+  int p = FindLabelEnd(label);
+  if (p < 0) return -1;
+  while (p < CurrentText.size) {
+    char c = CurrentText.data[p];
+    if (IsLabelChar(c) || c == '\r' || c == '\n') break;
+    if (keepSign && (c == '+' || c == '.')) break;
+    ++p;
+  }
+  return p;
+}
+
+bool IsLineEnd(int position) {
+  return position >= CurrentText.size || CurrentText.data[position] == '\r' || CurrentText.data[position] == '\n';
+}
+
+int SkipToNextLine(int position) {
+  const char* d = CurrentText.data;
+  int n = CurrentText.size;
+  while (position < n && d[position] != '\r' && d[position] != '\n') ++position;
+  if (position < n && d[position] == '\r') ++position;
+  if (position < n && d[position] == '\n' && (position == 0 || d[position - 1] != '\n')) ++position;
+  return position;
+}
+
+void ReadLineAt(int position, char* dest, int destSize) {
+  if (position < 0 || IsLineEnd(position)) {
+    dest[0] = '\0';
+    return;
+  }
+  ReadRestOfLine(position, dest, destSize);
+}
+
+int ReadTokenOnLine(int position, char* dest, int destSize) {
+  const char* d = CurrentText.data;
+  int n = CurrentText.size;
+  while (position < n && (d[position] == ' ' || d[position] == '\t')) ++position;
+  if (IsLineEnd(position)) {
+    dest[0] = '\0';
+    return position;
+  }
+  return ReadToken(position, dest, destSize);
+}
+
+bool ParseImportNumber(const char* token, bool decimalComma, double* value) {
+  if (!decimalComma) return ParseNumber(token, value) == 1;
+  char converted[kTextSize];
+  CopyText(converted, sizeof converted, token);
+  for (char* p = converted; *p; ++p)
+    if (*p == ',') *p = '.';
+  return ParseNumber(converted, value) == 1;
+}
+
+bool ScanInteger(const char* token, long long* value) {
+  const char* p = token;
+  while (*p == ' ' || *p == '\t') ++p;
+  bool negative = false;
+  if (*p == '+' || *p == '-') negative = (*p++ == '-');
+  if (*p < '0' || *p > '9') return false;
+  long long v = 0;
+  for (; *p >= '0' && *p <= '9'; ++p) {
+    if (v < 1000000000000LL) v = v * 10 + (*p - '0');  // saturates far above any limit
+  }
+  *value = negative ? -v : v;
+  return true;
+}
+
+bool ScanDouble(const char* token, double* value) {
+  char* end = nullptr;
+  errno = 0;
+  double v = strtod(token, &end);
+  if (end == token) return false;
+  *value = v;
+  return true;
+}

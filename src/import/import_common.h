@@ -1,0 +1,104 @@
+// What every instrument reader shares: the bounds-checked view of the file's
+// bytes, the one rejection point for hostile or undecodable files, the record a
+// single-spectrum reader fills before anything in the table changes, and the
+// label search and value readers of the text formats.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "document/limits.h"
+
+// A read-only window on bytes. Every read checks its length against what is
+// present first; a failed read yields false and leaves the result untouched.
+struct ByteView {
+  const unsigned char* data;
+  size_t size;
+
+  bool Has(size_t offset, size_t length) const { return offset <= size && length <= size - offset; }
+  bool U16(size_t offset, uint16_t* v) const;
+  bool I16(size_t offset, int16_t* v) const;
+  bool U32(size_t offset, uint32_t* v) const;
+  bool I32(size_t offset, int32_t* v) const;
+  bool F32(size_t offset, float* v) const;
+  bool F64(size_t offset, double* v) const;
+};
+
+ByteView CurrentBytes();
+
+// Every reader refuses a file through this one function: return RejectImport(__LINE__).
+// The line of the check that fired is kept for tests and debugging.
+int RejectImport(int line);
+int LastImportRejection();
+void ResetImportRejection();
+
+// Which DocumentHeader fields a reader sets; a field not flagged keeps its value.
+enum HeaderFieldBits : unsigned {
+  kSetCellLength = 1u << 0,
+  kSetSubstance = 1u << 1,
+  kSetOwner = 1u << 2,
+  kSetSolvent = 1u << 3,
+  kSetConcentration = 1u << 4,
+  kSetAnnotation = 1u << 5,
+  kSetDataNotation = 1u << 6,
+};
+
+struct HeaderFields {
+  unsigned set;  // HeaderFieldBits
+  char cellLength[kTextSize];
+  char substance[kTextSize];
+  char owner[kTextSize];
+  char solvent[kTextSize];
+  char concentration[kTextSize];
+  char annotation[kTextSize];
+  char dataNotation[kTextSize];
+};
+
+// One spectrum as a reader decoded it. x and y hold pointCount values (at most
+// kMaxPoints); pointsInFile is what the file claims, so the dispatcher can tell
+// the user about points that did not fit.
+struct ImportedSpectrum {
+  char name[kTextSize];
+  int pointCount;
+  long long pointsInFile;
+  std::vector<double> x;
+  std::vector<double> y;
+  HeaderFields header;
+};
+
+void InitImportedSpectrum(ImportedSpectrum* s);
+// Sets the point count (cut to kMaxPoints) and zero-fills the arrays.
+void SetPointCount(ImportedSpectrum* s, long long claimed);
+// Header helpers: set one field and flag it.
+void SetHeaderText(HeaderFields* h, unsigned bit, const char* text);
+// The four "Unknown" fields and the empty annotation that several text formats set.
+void SetUnknownHeader(HeaderFields* h, unsigned bits);
+
+// The file name without directory and extension, cut to 255 characters; both "/"
+// and "\" separate directories, since names come from files written on any system.
+void ImportBaseName(const char* path, char* dest, int destSize);
+
+// Text helpers over the current text.
+bool IsLabelChar(char c);  // ASCII letter, digit or '-'
+// Position just after the first occurrence of label (the plain scan of the
+// format: a mismatch restarts the count at the next byte); -1 when absent.
+int FindLabelEnd(const char* label);
+// Position just after the first occurrence of label, advanced past every
+// character that is not a letter, digit or '-'; -1 when absent.
+int FindLabel(const char* label);
+// Like FindLabel, but the skip stops at the end of the label's line, so a label
+// whose value is empty yields the position of its line end. When keepSign is set
+// the skip also stops at '+' and '.', which begin a number.
+int FindLabelValue(const char* label, bool keepSign);
+bool IsLineEnd(int position);
+// Position of the first byte of the next line (after one CR LF, LF or CR).
+int SkipToNextLine(int position);
+// Reads the rest of the line from position (cut to fit); empty at a line end.
+void ReadLineAt(int position, char* dest, int destSize);
+// A token from position that stays on its line: empty when the line has none.
+int ReadTokenOnLine(int position, char* dest, int destSize);
+// ParseNumber, with a decimal comma turned into a point first when decimalComma is set.
+bool ParseImportNumber(const char* token, bool decimalComma, double* value);
+// The leading decimal integer or double of a token ("%d" / "%lf" scanning).
+bool ScanInteger(const char* token, long long* value);
+bool ScanDouble(const char* token, double* value);

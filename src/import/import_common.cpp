@@ -3,9 +3,11 @@
 // of the text formats. None of these reads outside the current text.
 #include "import/import_common.h"
 
-#include <cerrno>
+#include <clocale>
 #include <cstdlib>
 #include <cstring>
+
+#include <locale.h>
 
 #include "document/sectioned_text.h"
 #include "document/text_util.h"
@@ -222,9 +224,13 @@ bool ScanInteger(const char* token, long long* value) {
 
 bool ScanDouble(const char* token, double* value) {
   char* end = nullptr;
-  errno = 0;
-  double v = strtod(token, &end);
+  double v = StrtodC(token, &end);
   if (end == token) return false;
   *value = v;
   return true;
+}
+
+double StrtodC(const char* text, char** end) {
+  static locale_t cLocale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(0));
+  return cLocale ? strtod_l(text, end, cLocale) : strtod(text, end);
 }

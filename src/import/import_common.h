@@ -102,3 +102,5 @@ bool ParseImportNumber(const char* token, bool decimalComma, double* value);
 // The leading decimal integer or double of a token ("%d" / "%lf" scanning).
 bool ScanInteger(const char* token, long long* value);
 bool ScanDouble(const char* token, double* value);
+// strtod in the C locale, whatever the process locale is.
+double StrtodC(const char* text, char** end);

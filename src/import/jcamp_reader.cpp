@@ -72,7 +72,7 @@ struct LineDecoder {
     TokenForm f = form;
     form = TokenForm::None;
     char* end = nullptr;
-    double v = strtod(digits, &end);
+    double v = StrtodC(digits, &end);
     bool valid = end != digits;
     switch (f) {
       case TokenForm::Absolute:

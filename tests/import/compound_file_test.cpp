@@ -1,0 +1,177 @@
+// Compound files built in code: both sector sizes, mini stream and regular
+// streams on either side of the cutoff, multi-sector mini FAT and directory,
+// the required streams, and hostile tables (bad marks, loops, sectors beyond the file).
+#include <string>
+
+#include "document/sectioned_text.h"
+#include "document/spectrum_table.h"
+#include "import/compound_file.h"
+#include "import/import_common.h"
+#include "import_fixtures.h"
+#include "test_support.h"
+
+namespace {
+
+using CompoundFileTest = VelmoraTest;
+
+std::vector<float> Ramp(int n) {
+  std::vector<float> y;
+  for (int i = 0; i < n; ++i) y.push_back(static_cast<float>(i) * 0.25f);
+  return y;
+}
+
+// Opens the container over bytes and reads one named stream.
+std::string StreamOf(const std::string& file, const char* name) {
+  CompoundFile cf;
+  ByteView v{reinterpret_cast<const unsigned char*>(file.data()), file.size()};
+  if (OpenCompoundFile(v, &cf) != 1) return "<refused>";
+  const unsigned char* e = FindDirectoryEntry(cf, name);
+  if (!e) return "<absent>";
+  std::vector<unsigned char> s = ReadCompoundStream(cf, e);
+  return std::string(s.begin(), s.end());
+}
+
+TEST_F(CompoundFileTest, BothSectorSizesReadTheSpectrum) {
+  for (int shift : {9, 12}) {
+    SCOPED_TRACE(shift);
+    CloseDocument(false);
+    CompoundOptions o;
+    o.sectorShift = shift;
+    std::string file = BuildCompoundFile(SpectrumStreams(Ramp(5), 260, -0.5), o);
+    EXPECT_EQ(file.size() % (size_t{1} << shift), 0u);
+    ASSERT_EQ(ImportBytes(file, "/d/scan.jws"), 1);
+    const SpectrumSlot& s = SpectrumTable.slots[1];
+    ASSERT_EQ(s.pointCount, 5);
+    // The points keep the file's order, descending here.
+    EXPECT_EQ(s.x[0], 260.0);
+    EXPECT_EQ(s.x[4], 258.0);
+    EXPECT_EQ(s.y[4], 1.0);
+    EXPECT_STREQ(s.name, "/d/scan.jws");
+  }
+}
+
+TEST_F(CompoundFileTest, StreamsAroundTheCutoffAndMultiSectorTables) {
+  std::string small(4095, 'm'), large(4096, 'L');
+  small[0] = 's';
+  large[4095] = 'e';
+  std::vector<CompoundStream> streams = SpectrumStreams(Ramp(3), 200, 1);
+  streams.push_back({"Small", small});
+  streams.push_back({"Large", large});
+  streams.push_back({"Other", std::string(3800, 'o')});  // the mini FAT needs a second sector
+  CompoundOptions o;
+  o.paddingEntries = 9;  // pushes the streams into the third directory sector
+  std::string file = BuildCompoundFile(streams, o);
+  EXPECT_EQ(StreamOf(file, "Small"), small);
+  EXPECT_EQ(StreamOf(file, "Large"), large);
+  EXPECT_EQ(StreamOf(file, "Other"), std::string(3800, 'o'));
+  CompoundFile cf;
+  ASSERT_EQ(OpenCompoundFile({reinterpret_cast<const unsigned char*>(file.data()), file.size()}, &cf), 1);
+  EXPECT_GT(cf.miniFat.size(), 128u);
+  EXPECT_EQ(DirectoryEntryCount(cf), 20u);
+  EXPECT_EQ(StreamOf(file, "Absent"), "<absent>");
+  ASSERT_EQ(ImportBytes(file), 1);
+  EXPECT_EQ(SpectrumTable.slots[1].pointCount, 3);
+}
+
+TEST_F(CompoundFileTest, ANamePrefixFindsTheFirstMatchingEntry) {
+  std::vector<CompoundStream> streams = SpectrumStreams(Ramp(2), 200, 1);
+  streams.insert(streams.begin(), {"DataInfoOld", DataInfoStream(1, 300, 300, 1)});
+  ASSERT_EQ(ImportBytes(BuildCompoundFile(streams)), 1);
+  EXPECT_EQ(SpectrumTable.slots[1].pointCount, 1);
+  EXPECT_EQ(SpectrumTable.slots[1].x[0], 300.0);
+}
+
+TEST_F(CompoundFileTest, StepZeroTakesTheAbscissaeFromXData) {
+  std::vector<CompoundStream> streams = SpectrumStreams(Ramp(3), 95, 0);
+  streams.push_back({"X-Data", FloatStream({95.0f, 90.5f, 80.25f})});
+  ASSERT_EQ(ImportBytes(BuildCompoundFile(streams)), 1);
+  const SpectrumSlot& s = SpectrumTable.slots[1];
+  EXPECT_EQ(s.x[0], 95.0);
+  EXPECT_EQ(s.x[1], 90.5);
+  EXPECT_EQ(s.x[2], 80.25);
+  // Without the stream every point sits at the first abscissa.
+  CloseDocument(false);
+  ASSERT_EQ(ImportBytes(BuildCompoundFile(SpectrumStreams(Ramp(3), 95, 0))), 1);
+  EXPECT_EQ(SpectrumTable.slots[1].x[2], 95.0);
+}
+
+TEST_F(CompoundFileTest, ImportIntoASpectrumDocumentChangesNoHeaderField) {
+  SpectrumTable.documentKind = DocumentKind::Spectrum;
+  ASSERT_EQ(AllocateSlot(0), 1);
+  SpectrumTable.slotCount = 1;
+  strcpy(SpectrumTable.header.dataNotation, "CD");
+  strcpy(SpectrumTable.header.fileName, "/a.spf");
+  ASSERT_EQ(ImportBytes(BuildCompoundFile(SpectrumStreams(Ramp(2), 200, 1))), 1);
+  EXPECT_STREQ(SpectrumTable.header.dataNotation, "CD");
+  EXPECT_STREQ(SpectrumTable.header.fileName, "/a.spf");
+  EXPECT_EQ(SpectrumTable.slotCount, 2);
+}
+
+TEST_F(CompoundFileTest, MorePointsThanASlotKeepsTheFirst5000AndWarnsOnce) {
+  ASSERT_EQ(ImportBytes(BuildCompoundFile(SpectrumStreams(Ramp(6001), 800, -0.1)), "/d/long.jws"), 1);
+  const SpectrumSlot& s = SpectrumTable.slots[1];
+  EXPECT_EQ(s.pointCount, 5000);
+  EXPECT_EQ(s.y[4999], 4999 * 0.25);
+  ASSERT_EQ(headless::RecordedMessages().size(), 1u);
+  const headless::RecordedMessage& m = headless::RecordedMessages()[0];
+  EXPECT_EQ(m.caption, "Open");
+  EXPECT_EQ(m.icon, MessageIcon::Warning);
+  EXPECT_NE(m.text.find("/d/long.jws"), std::string::npos);
+  EXPECT_NE(m.text.find("1001"), std::string::npos);
+}
+
+TEST_F(CompoundFileTest, StructuralFaultsAreRefused) {
+  std::string good = BuildCompoundFile(SpectrumStreams(Ramp(4), 200, 1));
+  std::vector<CompoundStream> noParam = SpectrumStreams(Ramp(4), 200, 1);
+  noParam.pop_back();
+  Bytes badOrder{good};
+  badOrder.U16(28, 0xFEFF);
+  Bytes difat{good};
+  difat.U32(68, 3).U32(72, 1);
+  Bytes fatBeyondFile{good};
+  fatBeyondFile.U32(76, 5000);
+  Bytes hugeShift{good};
+  hugeShift.U16(30, 40);
+  Bytes tooManyFat{good};
+  tooManyFat.U32(44, 110);
+  Bytes shortYData{BuildCompoundFile({{"DataInfo", DataInfoStream(10, 200, 209, 1)},
+                                      {"Y-Data", FloatStream({1, 2, 3})},
+                                      {"MeasInfo", "x"},
+                                      {"ModuleInfo", "x"},
+                                      {"MeasParam", "x"}})};
+  struct Case {
+    const char* what;
+    std::string bytes;
+  } cases[] = {
+      {"no MeasParam", BuildCompoundFile(noParam)}, {"byte order", badOrder.data},
+      {"DIFAT sectors", difat.data},                {"FAT sector beyond the file", fatBeyondFile.data},
+      {"sector shift", hugeShift.data},             {"more than 109 FAT sectors", tooManyFat.data},
+      {"Y-Data shorter than n floats", shortYData.data}, {"header only", good.substr(0, 100)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    CloseDocument(false);
+    EXPECT_EQ(ImportBytes(c.bytes), -1);
+    EXPECT_NE(LastImportRejection(), 0);
+    EXPECT_EQ(SpectrumTable.slotCount, 0);
+  }
+}
+
+TEST_F(CompoundFileTest, LoopingAndOutOfRangeChainsEnd) {
+  std::string good = BuildCompoundFile(SpectrumStreams(Ramp(4), 200, 1));
+  // Point every FAT entry at itself: each chain loops on its first sector.
+  for (uint32_t e = 0; e < 128; ++e) {
+    Bytes b{good};
+    b.U32(512 + 4 * e, e);
+    SCOPED_TRACE(e);
+    int r = ImportBytes(b.data);
+    EXPECT_TRUE(r == 1 || r == -1);
+    CloseDocument(false);
+  }
+  Bytes all{good};
+  for (uint32_t e = 0; e < 128; ++e) all.U32(512 + 4 * e, e == 127 ? 0 : e + 1);  // one ring through the table
+  int r = ImportBytes(all.data);
+  EXPECT_TRUE(r == 1 || r == -1);
+}
+
+}  // namespace

@@ -1,0 +1,177 @@
+// The importer's entry: recognition precedence, the label search, slot
+// preparation, naming, the new-document rules, preview and the table limit.
+#include <string>
+
+#include "document/native_reader.h"
+#include "document/sectioned_text.h"
+#include "document/spectrum_table.h"
+#include "import/import_common.h"
+#include "import/import_dispatch.h"
+#include "import_fixtures.h"
+#include "platform/spectrum_list.h"
+#include "test_support.h"
+
+namespace {
+
+using ImportDispatchTest = VelmoraTest;
+
+ImportFormat Recognize(const std::string& bytes, ColumnSeparator* separator = nullptr) {
+  SectionedText saved = UseText(bytes.data(), static_cast<int32_t>(bytes.size()));
+  ColumnSeparator s = ColumnSeparator::Blanks;
+  ColumnLayout layout{0, 0};
+  ImportFormat f = RecognizeImportFormat(&s, &layout);
+  UseText(saved.data, saved.size);
+  if (separator) *separator = s;
+  return f;
+}
+
+int FindLabelIn(const std::string& text, const char* label) {
+  SectionedText saved = UseText(text.data(), static_cast<int32_t>(text.size()));
+  int p = FindLabel(label);
+  UseText(saved.data, saved.size);
+  return p;
+}
+
+const char kDataName[] = "data_name sample\n_n_points 2\n_data_\n190 1\n191 2\n";
+
+TEST_F(ImportDispatchTest, RecognitionFollowsTheOrderOfPrecedence) {
+  std::string compoundWithJ = BuildCompoundFile(SpectrumStreams({1, 2}, 200, 1));
+  compoundWithJ[30] = 'J';
+  compoundWithJ[31] = ' ';
+  std::string jHeader(40, 'x');
+  jHeader[30] = 'J';
+  jHeader[31] = ' ';
+  struct Case {
+    std::string bytes;
+    ImportFormat format;
+  } cases[] = {
+      {compoundWithJ, ImportFormat::CompoundFile},
+      {"File Name :\tx\n", ImportFormat::FileNameReport},
+      {"File Name : x\n", ImportFormat::BlankColumns},  // the tab belongs to the signature
+      {"TITLE\tx\n##JCAMP-DX=5.01\n", ImportFormat::TitleLabels},
+      {"TITL", ImportFormat::None},
+      {"L~S x", ImportFormat::LsHeader},
+      {"$$$$", ImportFormat::DollarHeader},
+      {"TITLE" + jHeader, ImportFormat::TitleLabels},
+      {jHeader, ImportFormat::JHeader},
+      {kDataName, ImportFormat::DataNameLabels},
+      {"CD611\n", ImportFormat::Cd611Lines},
+      {"##TITLE= a, b\n##JCAMP-DX= 4.24\n", ImportFormat::JcampDx},
+      {"[Parameters]\nIdentifier=Spectrum\n", ImportFormat::None},
+      {"190,1,2\n191,3,4\n", ImportFormat::SeparatedColumns},
+      {"190;1\n191;3\n", ImportFormat::SeparatedColumns},
+      {"190 1\n191 3\n", ImportFormat::BlankColumns},
+      {"\n190 1\n", ImportFormat::None},  // an empty first line has no separator
+      {"", ImportFormat::None},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.bytes.substr(0, 20));
+    EXPECT_EQ(Recognize(c.bytes), c.format);
+  }
+}
+
+TEST_F(ImportDispatchTest, SemicolonFileWithDecimalCommasIsSemicolonSeparated) {
+  ColumnSeparator s;
+  EXPECT_EQ(Recognize("190,5;1,25\n191,5;3,5\n", &s), ImportFormat::SeparatedColumns);
+  EXPECT_EQ(s, ColumnSeparator::Semicolon);
+  EXPECT_EQ(Recognize("190,5,1\n191,5,3\n", &s), ImportFormat::SeparatedColumns);
+  EXPECT_EQ(s, ColumnSeparator::Comma);
+}
+
+TEST_F(ImportDispatchTest, FindLabelScanRule) {
+  // The value after the label: blanks and an opening parenthesis are passed over.
+  EXPECT_EQ(FindLabelIn("##TITLE= (sample)\n", "##TITLE="), 10);
+  // A mismatch restarts at the next byte without trying the mismatching byte again.
+  EXPECT_EQ(FindLabelIn("aaab", "aab"), -1);
+  EXPECT_EQ(FindLabelIn("xaab", "aab"), 4);  // a match at the very end returns the end
+  EXPECT_EQ(FindLabelIn("", "a"), -1);
+}
+
+TEST_F(ImportDispatchTest, ImportWithNoDocumentStartsASpectrumDocument) {
+  ASSERT_EQ(ImportBytes(kDataName, "/home/u/abc.txt"), 1);
+  EXPECT_EQ(SpectrumTable.documentKind, DocumentKind::Spectrum);
+  EXPECT_EQ(SpectrumTable.slotCount, 2);
+  ASSERT_EQ(ListEntryCount(), 2);
+  EXPECT_EQ(ListEntryText(0), "Summarized spectrum");
+  EXPECT_EQ(ListEntryText(1), "Spectrum: sample, Intensity: 1.00.");
+  const SpectrumSlot& summary = SpectrumTable.slots[0];
+  EXPECT_EQ(summary.kind, SlotKind::Spectrum);
+  EXPECT_EQ(summary.shown, 1);
+  EXPECT_EQ(summary.pointCount, 0);
+  EXPECT_STREQ(summary.name, "Summarized spectrum");
+  EXPECT_STREQ(SpectrumTable.header.fileName, "/home/u/abc.txt");
+  EXPECT_STREQ(SpectrumTable.header.owner, "Unknown");
+  const SpectrumSlot& s = SpectrumTable.slots[1];
+  EXPECT_EQ(s.kind, SlotKind::Spectrum);
+  EXPECT_EQ(s.multiplier, 1.0);
+  EXPECT_EQ(s.pointCount, 2);
+  EXPECT_EQ(s.maxY, 2);  // extremes recomputed after the load
+}
+
+TEST_F(ImportDispatchTest, NamingUsesTheBaseNameOfThePath) {
+  std::string cd611;
+  for (int i = 0; i < 117; ++i) cd611 += i == 0 ? "CD611\n" : "\n";
+  cd611 += "190 2 1\n";
+  for (int i = 118; i < 156; ++i) cd611 += "\n";
+  cd611 += "5\n6\n";
+  ASSERT_EQ(ImportBytes(cd611, "/data/run 1/abc.txt"), 1);
+  const SpectrumSlot& s = SpectrumTable.slots[1];
+  EXPECT_STREQ(s.name, "/data/run 1/abc.txt");
+  EXPECT_STREQ(s.columnTitle, "abc");
+  EXPECT_STREQ(s.label, "Spectrum: abc, Intensity: 1.00.");
+  CloseDocument(false);
+  ASSERT_EQ(ImportBytes(cd611, "C:\\data\\abc.def.spc"), 1);
+  EXPECT_STREQ(SpectrumTable.slots[1].columnTitle, "abc.def");
+}
+
+TEST_F(ImportDispatchTest, ImportIntoAnOpenDataDocumentAddsOneSlotAndKeepsTheHeader) {
+  SpectrumTable.documentKind = DocumentKind::Data;
+  ASSERT_EQ(AllocateSlot(0), 1);
+  SpectrumTable.slots[0].kind = SlotKind::Spectrum;
+  SpectrumTable.slotCount = 1;
+  ListAddEntry("existing");
+  strcpy(SpectrumTable.header.owner, "me");
+  ASSERT_EQ(ImportBytes(kDataName), 1);
+  EXPECT_EQ(SpectrumTable.slotCount, 2);
+  EXPECT_EQ(ListEntryCount(), 2);
+  EXPECT_EQ(SpectrumTable.documentKind, DocumentKind::Data);
+  EXPECT_STREQ(SpectrumTable.header.owner, "me");
+  EXPECT_STREQ(SpectrumTable.header.fileName, "");
+}
+
+TEST_F(ImportDispatchTest, PreviewFillsTheSlotWithoutCountingIt) {
+  SpectrumTable.documentKind = DocumentKind::Data;
+  SpectrumTable.slotCount = 1999;
+  ASSERT_EQ(ImportBytes(kDataName, "/x/a.txt", true), 1);
+  EXPECT_EQ(SpectrumTable.slotCount, 1999);
+  EXPECT_EQ(ListEntryCount(), 0);
+  EXPECT_EQ(SpectrumTable.slots[1999].pointCount, 2);
+  EXPECT_EQ(SpectrumTable.slots[1999].y[1], 2);
+  EXPECT_TRUE(headless::RecordedMessages().empty());
+}
+
+TEST_F(ImportDispatchTest, AFullTableRefusesTheFileWithAMessage) {
+  SpectrumTable.documentKind = DocumentKind::Data;
+  SpectrumTable.slotCount = 2000;
+  EXPECT_LT(ImportBytes(kDataName, "/x/a.txt"), 0);
+  EXPECT_EQ(SpectrumTable.slotCount, 2000);
+  ASSERT_EQ(headless::RecordedMessages().size(), 1u);
+  EXPECT_EQ(headless::RecordedMessages()[0].caption, "Open");
+  EXPECT_NE(headless::RecordedMessages()[0].text.find("/x/a.txt"), std::string::npos);
+}
+
+TEST_F(ImportDispatchTest, LoadDocumentFileRoutesInstrumentFilesThroughTheImporter) {
+  std::string path = WriteFile("spectrum.txt", kDataName);
+  ASSERT_EQ(LoadDocumentFile(path.c_str(), false), 1);
+  EXPECT_EQ(SpectrumTable.slotCount, 2);
+  EXPECT_STREQ(SpectrumTable.slots[1].name, "sample");
+  // An undecodable instrument file falls through to the native reader's message.
+  CloseDocument(false);
+  std::string bad = WriteFile("bad.jws", "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1 short");
+  EXPECT_EQ(LoadDocumentFile(bad.c_str(), false), -1);
+  EXPECT_EQ(SpectrumTable.documentKind, DocumentKind::None);
+  ASSERT_EQ(headless::RecordedMessages().size(), 1u);
+  EXPECT_NE(headless::RecordedMessages()[0].text.find("Can't identify file type"), std::string::npos);
+}
+
+}  // namespace

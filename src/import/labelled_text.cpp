@@ -249,6 +249,7 @@ int ReadCd611Lines(const char* path, ImportedSpectrum* out) {
   }
   FinishRows(rows, out);
   SetUnknownHeader(&out->header, kSetCellLength | kSetSubstance | kSetOwner | kSetSolvent | kSetConcentration |
-                                     kSetAnnotation | kSetDataNotation);
+                                     kSetDataNotation);
+  SetHeaderText(&out->header, kSetAnnotation, "Unknown");  // this format marks all seven as unknown
   return 1;
 }

@@ -1,0 +1,173 @@
+// Labelled text formats: reports that start "File Name :", "TITLE" exports
+// (tabs or semicolons, decimal point or comma, 2 to 4 columns), "data_name"
+// files and "CD611" files.
+#include <string>
+
+#include "document/spectrum_table.h"
+#include "import_fixtures.h"
+#include "test_support.h"
+
+namespace {
+
+using LabelledTextTest = VelmoraTest;
+
+// Rows from start to end in steps of 1 (either direction), y = x / 10.
+std::string Rows(int start, int end, const char* sep, int columns, bool comma = false) {
+  std::string rows;
+  int step = start > end ? -1 : 1;
+  for (int x = start;; x += step) {
+    std::string y = std::to_string(x / 10) + (comma ? "," : ".") + std::to_string(x % 10);
+    rows += std::to_string(x) + sep + y;
+    for (int c = 2; c < columns; ++c) rows += std::string(sep) + "7" + (comma ? ",5" : ".5");
+    rows += "\r\n";
+    if (x == end) break;
+  }
+  return rows;
+}
+
+std::string Report(const std::string& headingLine, double start, double end, double resolution) {
+  char numbers[200];
+  snprintf(numbers, sizeof numbers, "Start :\t%g\r\nEnd :\t%g\r\nResolution :\t%g\r\n", start, end, resolution);
+  return std::string("File Name :\tC:\\data\\lyso.txt\r\n") + numbers +
+         "Sample :\tlysozyme\r\nOperator :\r\nSolvent :\twater\r\nComment :\tfirst run\r\n"
+         "Data mode :\tCD mdeg\r\n" + headingLine + "\r\n";
+}
+
+TEST_F(LabelledTextTest, FileNameReportDirectionsAndCounts) {
+  struct Case {
+    double start, end, resolution;
+    int points;
+  } cases[] = {{260, 190, 1, 71}, {190, 260, 1, 71}, {190, 260, 0.3, 234}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.resolution);
+    CloseDocument(false);
+    std::string file = Report("Wavelength[nm]\tCD[mdeg]\tHT[V]", c.start, c.end, c.resolution) +
+                       Rows(static_cast<int>(c.start), static_cast<int>(c.end), "\t", 3);
+    ASSERT_EQ(ImportBytes(file), 1);
+    const SpectrumSlot& s = SpectrumTable.slots[1];
+    if (c.resolution != 1) {
+      EXPECT_EQ(s.pointCount, 71);  // the table holds 71 rows; no phantom points after it
+      continue;
+    }
+    ASSERT_EQ(s.pointCount, c.points);
+    EXPECT_EQ(s.x[0], 190);
+    EXPECT_EQ(s.x[70], 260);
+    EXPECT_EQ(s.y[70], 26.0);
+  }
+  EXPECT_STREQ(SpectrumTable.slots[1].name, "C:\\data\\lyso.txt");
+  EXPECT_STREQ(SpectrumTable.slots[1].columnTitle, "lyso");
+  const DocumentHeader& h = SpectrumTable.header;
+  EXPECT_STREQ(h.substance, "lysozyme");
+  EXPECT_STREQ(h.solvent, "water");
+  EXPECT_STREQ(h.annotation, "first run");
+  EXPECT_STREQ(h.dataNotation, "CD");
+  EXPECT_STREQ(h.owner, "");  // empty on its line: it does not take the next line's text
+}
+
+TEST_F(LabelledTextTest, FileNameReportRowsStartOnTheLineAfterTheHeading) {
+  // Without further headings on its line the first row is still read.
+  std::string file = Report("Wavelength[nm]", 192, 190, 1) + "192\t3\t0\r\n191\t2\t0\r\n190\t1\t0\r\n";
+  ASSERT_EQ(ImportBytes(file), 1);
+  const SpectrumSlot& s = SpectrumTable.slots[1];
+  ASSERT_EQ(s.pointCount, 3);
+  EXPECT_EQ(s.x[2], 192);
+  EXPECT_EQ(s.y[2], 3);
+  EXPECT_EQ(s.x[0], 190);
+  EXPECT_EQ(s.y[0], 1);
+}
+
+std::string TitleFile(const char* sep, bool comma, int columns, bool dataType = true) {
+  std::string s = sep;
+  std::string f = std::string("TITLE") + s + "lysozyme pH 7\r\n";
+  if (dataType) f += "DATA TYPE" + s + "\r\n";
+  f += "OWNER" + s + "\r\nDATE" + s + "12/09/19\r\n";
+  f += "YUNITS" + s + "CD [mdeg]\r\n";
+  f += std::string("FIRSTX") + s + "  200" + (comma ? ",0000" : ".0000") + "\r\n";
+  f += std::string("LASTX") + s + "  190" + (comma ? ",0000" : ".0000") + "\r\n";
+  f += "NPOINTS" + s + "     11\r\nXYDATA\r\n";
+  return f + Rows(200, 190, sep, columns, comma) + "\r\n##### Extended Information\r\n[Comments]\r\n";
+}
+
+TEST_F(LabelledTextTest, TitleExportsOfEveryShape) {
+  struct Case {
+    const char* sep;
+    bool comma;
+    int columns;
+  } cases[] = {{"\t", false, 2}, {"\t", false, 3}, {"\t", true, 4}, {";", true, 4}, {";", false, 2}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.sep) + std::to_string(c.columns) + (c.comma ? "comma" : "point"));
+    CloseDocument(false);
+    ASSERT_EQ(ImportBytes(TitleFile(c.sep, c.comma, c.columns)), 1);
+    const SpectrumSlot& s = SpectrumTable.slots[1];
+    ASSERT_EQ(s.pointCount, 11);
+    for (int i = 0; i < 11; ++i) {
+      EXPECT_EQ(s.x[i], 190 + i) << i;
+      EXPECT_DOUBLE_EQ(s.y[i], (190 + i) / 10.0) << i;
+    }
+    EXPECT_STREQ(s.name, "lysozyme pH 7");
+    const DocumentHeader& h = SpectrumTable.header;
+    EXPECT_STREQ(h.owner, "");
+    EXPECT_STREQ(h.dataNotation, "CD");
+    EXPECT_STREQ(h.cellLength, "Unknown");
+    EXPECT_STREQ(h.annotation, "");
+  }
+}
+
+TEST_F(LabelledTextTest, TitleWithoutDataTypeKeepsTheNameEmpty) {
+  ASSERT_EQ(ImportBytes(TitleFile("\t", false, 2, false), "/x/file.txt"), 1);
+  EXPECT_STREQ(SpectrumTable.slots[1].name, "");
+  EXPECT_STREQ(SpectrumTable.slots[1].columnTitle, "");
+  EXPECT_STREQ(SpectrumTable.slots[1].label, "Spectrum: , Intensity: 1.00.");
+}
+
+TEST_F(LabelledTextTest, DataNameFiles) {
+  std::string down = "data_name lysozyme run\n_n_points 3\nx_decr\ny_unit mdeg\n_data_\n260 3\n259 2\n258 1\n";
+  ASSERT_EQ(ImportBytes(down), 1);
+  const SpectrumSlot& s = SpectrumTable.slots[1];
+  ASSERT_EQ(s.pointCount, 3);
+  EXPECT_EQ(s.x[0], 258);
+  EXPECT_EQ(s.y[0], 1);
+  EXPECT_EQ(s.x[2], 260);
+  EXPECT_STREQ(s.name, "lysozyme");  // a two-word name keeps its first word
+  EXPECT_STREQ(SpectrumTable.header.dataNotation, "mdeg");
+  EXPECT_STREQ(SpectrumTable.header.owner, "Unknown");
+  CloseDocument(false);
+  ASSERT_EQ(ImportBytes("data_name \"lysozyme run\"\n_n_points 2\n_data_\n258 1\n259 2\n"), 1);
+  EXPECT_STREQ(SpectrumTable.slots[1].name, "lysozyme run");
+  EXPECT_EQ(SpectrumTable.slots[1].x[0], 258);
+}
+
+TEST_F(LabelledTextTest, Cd611ValuesOnFixedLines) {
+  std::string f = "CD611\n";
+  for (int line = 2; line < 118; ++line) f += "header\n";
+  f += "190\n71 1\n";  // line 118 onward: first abscissa, count, step
+  for (int line = 120; line < 157; ++line) f += "\n";
+  for (int i = 0; i < 71; ++i) f += std::to_string(i) + "\n";
+  ASSERT_EQ(ImportBytes(f), 1);
+  const SpectrumSlot& s = SpectrumTable.slots[1];
+  ASSERT_EQ(s.pointCount, 71);
+  EXPECT_EQ(s.x[0], 190);
+  EXPECT_EQ(s.x[70], 260);
+  EXPECT_EQ(s.y[70], 70);
+  EXPECT_STREQ(SpectrumTable.header.annotation, "Unknown");
+}
+
+TEST_F(LabelledTextTest, ClaimedCountsBeyondTheTableOrTheSlot) {
+  // A table shorter than its claim keeps its rows, moved to the front.
+  std::string shortTable = "data_name s\n_n_points 400\nx_decr\n_data_\n260 3\n259 2\n";
+  ASSERT_EQ(ImportBytes(shortTable), 1);
+  EXPECT_EQ(SpectrumTable.slots[1].pointCount, 2);
+  EXPECT_EQ(SpectrumTable.slots[1].x[0], 259);
+  EXPECT_TRUE(headless::RecordedMessages().empty());
+  // A claim beyond the slot keeps the first 5000 rows and tells the user once.
+  CloseDocument(false);
+  std::string f = "data_name big\n_n_points 5003\n_data_\n";
+  for (int i = 0; i < 5003; ++i) f += std::to_string(i) + " 1\n";
+  ASSERT_EQ(ImportBytes(f, "/d/big.txt"), 1);
+  EXPECT_EQ(SpectrumTable.slots[1].pointCount, 5000);
+  EXPECT_EQ(SpectrumTable.slots[1].x[4999], 4999);
+  ASSERT_EQ(headless::RecordedMessages().size(), 1u);
+  EXPECT_NE(headless::RecordedMessages()[0].text.find("3 points"), std::string::npos);
+}
+
+}  // namespace

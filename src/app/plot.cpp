@@ -31,8 +31,15 @@ int ToDevice(double v) {
   return static_cast<int>(v);
 }
 
-// Labels are at most 19 characters, as the buffers of the original layout.
+// Labels are at most 19 characters.
 constexpr size_t kLabelSize = 20;
+
+// The tick at zero is reached by adding steps to a first tick that is not exact
+// in binary (-1 + 5 x 0.2 gives 1.1e-16): such a remainder is labelled 0.
+double TickValue(double first, int k, double step) {
+  double v = first + k * step;
+  return std::fabs(v) < std::fabs(step) * 1e-9 ? 0.0 : v;
+}
 
 struct DataRange {
   double xmin, xmax, ymin, ymax, xr, yr;
@@ -119,7 +126,7 @@ Layout MeasureLayout(Canvas* canvas, int width, int height, const DataRange& r) 
   int lw = 0;
   char label[kLabelSize];
   for (int k = 0; k < l.yt.count; ++k) {
-    FormatText(label, sizeof label, "%.6g", l.y0 + k * l.yt.step);
+    FormatText(label, sizeof label, "%.6g", TickValue(l.y0, k, l.yt.step));
     CanvasTextSize size = CanvasTextExtent(canvas, label);
     if (size.width > lw) lw = size.width;
     l.th = size.height;
@@ -147,7 +154,7 @@ void DrawYTicks(Canvas* canvas, const Layout& l, const DataRange& r, int top) {
   int lastLabel = 0;
   char label[kLabelSize];
   for (int k = 0; k < l.yt.count; ++k) {
-    double v = l.y0 + k * l.yt.step;
+    double v = TickValue(l.y0, k, l.yt.step);
     double dy = DeltaY(l, r, v);
     double y = l.axisBottom - dy;
     if (y < 0) continue;
@@ -180,7 +187,7 @@ void DrawXTicks(Canvas* canvas, const Layout& l, const DataRange& r, int top) {
   int axisY = top + l.axisBottom;
   char label[kLabelSize];
   for (int k = 0; k < l.xt.count; ++k) {
-    double u = l.x0 + k * l.xt.step;
+    double u = TickValue(l.x0, k, l.xt.step);
     double dx = DeltaX(l, r, u);
     int x = ToDevice(DeviceX(l, dx));
     FormatXLabel(label, sizeof label, u);

@@ -2,6 +2,7 @@
 
 #include "app/app_settings.h"
 #include "app/menu_sets.h"
+#include "app/startup_settings.h"
 #include "document/spectrum_table.h"
 #include "jobs/job_parameters.h"
 #include "platform/settings_store.h"
@@ -17,6 +18,7 @@ void ResetProgramState() {
   ApplyMenuSet(DocumentKind::None);
   ResetAppSettings();
   ResetSettingsStore();
+  ResetStartupSettings();
   ResetTarskParameters();
   ResetMixfitParameters();
   JobStatus = true;

@@ -138,12 +138,7 @@ void WriteFirstStartDefaults() {
   for (const char* notation : kNotations) SettingsWriteDword(kDataNotationKey, notation, 1);
 }
 
-void ReadRegistrySettings() {
-  bool created = false;
-  if (!SettingsKeyExists(kSettingsKey) && SettingsCreateKey(kSettingsKey, &created) && created) {
-    CopyText(AppSettings.XAxisUnit, sizeof AppSettings.XAxisUnit, "Wavelength (nm)");
-    WriteFirstStartDefaults();
-  }
+void ReadStoredSettings() {
   SettingsReadString(kSettingsKey, "SpectrumDirectory", AppSettings.SpectrumDirectory, kTextSize);
   SettingsReadString(kSettingsKey, "DataDirectory", AppSettings.DataDirectory, kTextSize);
   SettingsReadString(kSettingsKey, "OutputDirectory", AppSettings.OutputDirectory, kTextSize);
@@ -159,7 +154,16 @@ void ReadRegistrySettings() {
     AppSettings.CursorDisplayMode = 125;
 }
 
-void ValidateDataFileThreshold() {
+void ReadRegistrySettings() {
+  bool created = false;
+  if (!SettingsKeyExists(kSettingsKey) && SettingsCreateKey(kSettingsKey, &created) && created) {
+    CopyText(AppSettings.XAxisUnit, sizeof AppSettings.XAxisUnit, "Wavelength (nm)");
+    WriteFirstStartDefaults();
+  }
+  ReadStoredSettings();
+}
+
+bool CheckDataFileThreshold() {
   sscanf(AppSettings.DataFileThresholdText, "%lf", &AppSettings.DataFileThreshold);
   AppSettings.DataFileThreshold = floor(AppSettings.DataFileThreshold * 10) / 10;
   static const struct {
@@ -169,15 +173,20 @@ void ValidateDataFileThreshold() {
   for (const auto& t : kThresholds) {
     if (AppSettings.DataFileThreshold == t.value) {
       AppSettings.DataFileThresholdCommand = t.command;
-      return;
+      return true;
     }
   }
   AppSettings.DataFileThresholdCommand = 129;
   AppSettings.DataFileThreshold = 1.0;
-  ShowMessageBox("Invalid data treshold value found in the registry file. Resetting it to 1.0 nm.",
-                 "Data treshold value", MessageButtons::Ok, MessageIcon::Warning, MessageOwner::MainWindow);
   FormatText(AppSettings.DataFileThresholdText, sizeof AppSettings.DataFileThresholdText, "%.1f",
              AppSettings.DataFileThreshold);
+  return false;
+}
+
+void ValidateDataFileThreshold() {
+  if (CheckDataFileThreshold()) return;
+  ShowMessageBox("Invalid data treshold value found in the registry file. Resetting it to 1.0 nm.",
+                 "Data treshold value", MessageButtons::Ok, MessageIcon::Warning, MessageOwner::MainWindow);
   SettingsWriteString(kSettingsKey, "Wavelengthstep", AppSettings.DataFileThresholdText);
 }
 

@@ -25,5 +25,11 @@ void ReadConfigurationKeys();
 void ReadRegistrySettings();
 void WriteFirstStartDefaults();
 void ValidateDataFileThreshold();
+// The reading half of the registry phase: every stored setting into AppSettings,
+// nothing written (velmora-cli uses it alone).
+void ReadStoredSettings();
+// The threshold check without its message and write-back: false when the text
+// was invalid and the threshold was reset to 1.0.
+bool CheckDataFileThreshold();
 // Forgets the configuration text (the reset of every test).
 void ResetStartupSettings();

@@ -101,6 +101,8 @@ void SortPoints(SpectrumSlot& s) {
   }
 }
 
+}  // namespace
+
 void StartSpectrumDocument() {
   CopyText(SpectrumTable.header.fileName, sizeof SpectrumTable.header.fileName, "Untitled.spf");
   SpectrumTable.documentKind = DocumentKind::Spectrum;
@@ -126,6 +128,8 @@ void StartDataMatrix() {
   SpectrumTable.documentKind = DocumentKind::Data;
   ApplyMenuSet(DocumentKind::Data);
 }
+
+namespace {
 
 // The help page of the New dialog.
 void ShowNewDialogHelp() {}

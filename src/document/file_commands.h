@@ -9,6 +9,10 @@ int AskToSaveChanges(const char* caption);
 
 // New (101): asks when a document is open, then shows IDD_NEW_DIALOG.
 void NewCommand();
+// What the New dialog's OK starts: a document with the summarized spectrum slot
+// only, or an empty data matrix (after CloseDocument).
+void StartSpectrumDocument();
+void StartDataMatrix();
 // The procedure of IDD_NEW_DIALOG.
 bool NewDocumentDialog(Dialog* dialog, const DialogEvent& event);
 // Open (102): asks when a document is open, then OpenDocumentCommand.

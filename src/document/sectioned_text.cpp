@@ -1,0 +1,237 @@
+// The current file held whole in memory and the primitives that pull values out
+// of it. Every scan is bounded by the text's size (the buffer has no terminator),
+// and every value, token or line is cut to fit its destination. The lookup rules
+// (first heading anywhere, key anywhere after it, through later sections) are what
+// the native writers rely on to place their keys.
+#include "document/sectioned_text.h"
+
+#include <fcntl.h>
+#include <locale.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "document/limits.h"
+#include "document/text_util.h"
+#include "platform/message_box.h"
+
+SectionedText CurrentText = {nullptr, 0};
+
+namespace {
+
+char UpperAscii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+bool IsLineEnd(char c) { return c == '\r' || c == '\n'; }
+
+void ShowOpenError(const char* text) {
+  ShowMessageBox(text, "Open", MessageButtons::Ok, MessageIcon::Error, MessageOwner::None);
+}
+
+void ReportCannotOpen(const char* path, bool quiet) {
+  if (quiet) return;
+  char message[kTextSize];
+  FormatText(message, sizeof message, "Can't open file: %s.", path);
+  ShowOpenError(message);
+}
+
+void ReportNoMemory(bool quiet) {
+  if (!quiet) ShowOpenError("Can't allocate memory\nfor file buffer.");
+}
+
+// Stores data[from, from + length) into dest, cut to destSize - 1 characters.
+// Returns the number of characters stored.
+int StoreRange(int from, int length, char* dest, int destSize) {
+  if (!dest || destSize <= 0) return 0;
+  if (length > destSize - 1) length = destSize - 1;
+  if (length < 0) length = 0;
+  if (length > 0) memcpy(dest, CurrentText.data + from, static_cast<size_t>(length));
+  dest[length] = '\0';
+  return length;
+}
+
+int ClampPosition(int position) {
+  if (position < 0) return 0;
+  if (position > CurrentText.size) return CurrentText.size;
+  return position;
+}
+
+// First position at or after from where pattern (already upper case) matches the
+// text compared in upper case; -1 when absent.
+int FindUpper(const std::string& pattern, int from) {
+  int n = static_cast<int>(pattern.size());
+  int size = CurrentText.size;
+  if (n == 0 || n > size) return -1;
+  for (int p = from; p <= size - n; ++p) {
+    int k = 0;
+    while (k < n && UpperAscii(CurrentText.data[p + k]) == pattern[static_cast<size_t>(k)]) ++k;
+    if (k == n) return p;
+  }
+  return -1;
+}
+
+std::string UpperCopy(const char* text) {
+  std::string s = text ? text : "";
+  for (char& c : s) c = UpperAscii(c);
+  return s;
+}
+
+}  // namespace
+
+bool LoadTextFile(const char* path, bool quiet, SectionedText* saved) {
+  if (!path) path = "";
+  // Only regular files: a directory or a pipe would fail to size or block the read.
+  int fd = open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) {
+    ReportCannotOpen(path, quiet);
+    return false;
+  }
+  struct stat st;
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size < 0) {
+    close(fd);
+    ReportCannotOpen(path, quiet);
+    return false;
+  }
+  // Positions are 32-bit: a larger file cannot be held as one text.
+  if (st.st_size > INT32_MAX) {
+    close(fd);
+    ReportNoMemory(quiet);
+    return false;
+  }
+  size_t size = static_cast<size_t>(st.st_size);
+  char* block = static_cast<char*>(calloc(size > 0 ? size : 1, 1));
+  if (!block) {
+    close(fd);
+    ReportNoMemory(quiet);
+    return false;
+  }
+  size_t got = 0;
+  while (got < size) {
+    ssize_t n = read(fd, block + got, size - got);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;  // a file that shrank meanwhile: keep what was read
+    got += static_cast<size_t>(n);
+  }
+  close(fd);
+  if (saved) *saved = CurrentText;
+  CurrentText.data = block;
+  CurrentText.size = static_cast<int32_t>(got);
+  return true;
+}
+
+void RestoreText(const SectionedText* saved) {
+  free(const_cast<char*>(CurrentText.data));
+  CurrentText = saved ? *saved : SectionedText{nullptr, 0};
+}
+
+SectionedText UseText(const char* data, int32_t size) {
+  SectionedText previous = CurrentText;
+  CurrentText.data = data;
+  CurrentText.size = (data && size > 0) ? size : 0;
+  return previous;
+}
+
+int GetSectionValue(const char* section, const char* key, const char* defaultValue, char* dest, int destSize) {
+  std::string heading = "[" + UpperCopy(section) + "]";
+  int at = FindUpper(heading, 0);
+  if (at < 0) {
+    if (!dest || destSize <= 0) return 0;
+    CopyText(dest, static_cast<size_t>(destSize), defaultValue ? defaultValue : "");
+    return static_cast<int>(strlen(dest));
+  }
+  std::string upperKey = UpperCopy(key);
+  const char* data = CurrentText.data;
+  int size = CurrentText.size;
+  // The key matches anywhere after the heading, through later sections, when
+  // blanks and then "=" follow it.
+  int from = at + static_cast<int>(heading.size());
+  for (;;) {
+    int p = FindUpper(upperKey, from);
+    if (p < 0) return 0;
+    int q = p + static_cast<int>(upperKey.size());
+    while (q < size && IsBlank(data[q])) ++q;
+    if (q < size && data[q] == '=') {
+      ++q;
+      while (q < size && IsBlank(data[q])) ++q;
+      int end = q;
+      while (end < size && !IsLineEnd(data[end])) ++end;
+      return StoreRange(q, end - q, dest, destSize);
+    }
+    from = p + 1;
+  }
+}
+
+int ReadToken(int position, char* dest, int destSize) {
+  const char* data = CurrentText.data;
+  int size = CurrentText.size;
+  int p = ClampPosition(position);
+  while (p < size && (IsBlank(data[p]) || IsLineEnd(data[p]) || data[p] == '"')) ++p;
+  bool quoted = p > 0 && p <= size && data[p - 1] == '"';
+  int start = p;
+  if (quoted) {
+    while (p < size && data[p] != '"' && !IsLineEnd(data[p])) ++p;
+  } else {
+    while (p < size && !IsBlank(data[p]) && !IsLineEnd(data[p])) ++p;
+  }
+  StoreRange(start, p - start, dest, destSize);
+  return p;
+}
+
+int ReadRestOfLine(int position, char* dest, int destSize) {
+  const char* data = CurrentText.data;
+  int size = CurrentText.size;
+  int p = ClampPosition(position);
+  while (p < size && IsBlank(data[p])) ++p;
+  int start = p;
+  while (p < size && !IsLineEnd(data[p])) ++p;
+  StoreRange(start, p - start, dest, destSize);
+  return p;
+}
+
+int ParseNumber(const char* text, double* result) {
+  if (!text || text[0] == '\0') return 0;
+  for (const char* c = text; *c; ++c) {
+    bool allowed = (*c >= '0' && *c <= '9') || *c == '+' || *c == '-' || *c == '.' || *c == 'e' || *c == 'E';
+    if (!allowed) return 0;
+  }
+  // Within this character set the C library's %lf scan yields exactly the longest
+  // prefix that strtod accepts ("1e" is 1, "1.5.3" is 1.5), and fails when that
+  // prefix is empty. The C locale is used whatever the process locale is.
+  static locale_t cLocale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(0));
+  char* end = nullptr;
+  double value = cLocale ? strtod_l(text, &end, cLocale) : strtod(text, &end);
+  if (end == text) return 0;
+  if (result) *result = value;
+  return 1;
+}
+
+int ReadTextLine(FILE* stream, char* buffer) {
+  int length = 0;
+  // A line longer than the buffer is returned in pieces of 1999 characters; no
+  // character of the stream is dropped.
+  while (stream && length < kMaxTextLength) {
+    int c = getc(stream);
+    // The stream's end and a byte 255 both end the text, as the viewer has always read it.
+    if (c == EOF || c == 255) break;
+    buffer[length++] = static_cast<char>(c);
+    if (c == '\n') break;
+  }
+  buffer[length] = '\0';
+  return length;
+}
+
+int FindText(const char* text, int from) {
+  if (!text || !CurrentText.data) return -1;
+  int n = static_cast<int>(strlen(text));
+  int size = CurrentText.size;
+  if (from < 0) from = 0;
+  if (n == 0 || n > size) return -1;
+  for (int p = from; p <= size - n; ++p) {
+    if (CurrentText.data[p] == text[0] && memcmp(CurrentText.data + p, text, static_cast<size_t>(n)) == 0) return p;
+  }
+  return -1;
+}

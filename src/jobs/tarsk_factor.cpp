@@ -181,6 +181,18 @@ void ScatterBlock(double** C, int S, int i, int k0, double out[4]) {
 
 }  // namespace
 
+void TraceEigenvalues(TarskWorkspace& ws, int n) {
+  WriteOutput(ws.trace, "Eigenvalues:\n");
+  for (int i = 1; i <= n; ++i) {
+    double lambda = ws.V[0][i];
+    if (fabs(lambda) > 1e-6) {
+      WriteOutput(ws.trace, "%d\t%20.10f\n", i, lambda);
+    } else {
+      WriteOutput(ws.trace, "%d\t%20e\n", i, lambda);
+    }
+  }
+}
+
 void RunFactorAnalysis(TarskWorkspace& ws, double minimalEigenvalue) {
   const int P = ws.P, S = ws.S, F = ws.F;
   double** D = ws.D;
@@ -209,15 +221,7 @@ void RunFactorAnalysis(TarskWorkspace& ws, double minimalEigenvalue) {
     }
   }
   JacobiEigen(ws, P);
-  WriteOutput(ws.trace, "Eigenvalues:\n");
-  for (int i = 1; i <= P; ++i) {
-    double lambda = V[0][i];
-    if (fabs(lambda) > 1e-6) {
-      WriteOutput(ws.trace, "%d\t%20.10f\n", i, lambda);
-    } else {
-      WriteOutput(ws.trace, "%d\t%20e\n", i, lambda);
-    }
-  }
+  TraceEigenvalues(ws, P);
   for (int i = 1; i <= P; ++i) {
     for (int f = 1; f <= F - 1; ++f) G[i][f] = V[i][f];
   }

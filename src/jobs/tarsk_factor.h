@@ -8,6 +8,9 @@
 // Needs D; fills C, A, V and G (columns 1..F-1 the leading eigenvectors, column F
 // the mean spectrum); writes the eigenvalues and the theoretical error.
 void RunFactorAnalysis(TarskWorkspace& ws, double minimalEigenvalue);
+// "Eigenvalues:" and one line per eigenvalue in V row 0, fixed-point above 1e-6 in
+// magnitude, exponent form otherwise.
+void TraceEigenvalues(TarskWorkspace& ws, int n);
 // Eigen-decomposition of the n x n matrix in A (lower triangle and diagonal) into V:
 // eigenvalues in row 0, descending; eigenvectors as columns. Destroys A.
 void JacobiEigen(TarskWorkspace& ws, int n);

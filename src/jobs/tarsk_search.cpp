@@ -115,7 +115,7 @@ bool RunInnerCircles(TarskWorkspace& ws, const TarskParametersRecord& p, int k, 
         double g;
         do {
           step = 2 * step;
-          for (int m = 1; m <= F; ++m) u[m] = H[m][l] * step + u0[m];
+          for (int m = 1; m <= F; ++m) u[m] = H[m][l] * step + ws.u0[m];
           g = ConstraintValue(ws, l, k);
           ++doublings;
         } while (!(g < 1) && doublings < kMaxBracketDoublings);

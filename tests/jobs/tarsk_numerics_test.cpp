@@ -107,12 +107,13 @@ TEST_F(TarskNumericsTest, JacobiDecomposesASymmetricMatrixInDescendingOrder) {
     for (int i = 1; i <= 4; ++i) {
       double mv = 0;
       for (int k = 1; k <= 4; ++k) mv += M[i - 1][k - 1] * V[k][j];
-      EXPECT_NEAR(mv, V[0][j] * V[i][j], 1e-9) << "column " << j;
+      // The thresholds stop the rotations at off-diagonal elements of about 5e-6 off / n^2.
+      EXPECT_NEAR(mv, V[0][j] * V[i][j], 1e-6) << "column " << j;
     }
     for (int l = 1; l <= 4; ++l) {
       double dot = 0;
       for (int k = 1; k <= 4; ++k) dot += V[k][j] * V[k][l];
-      EXPECT_NEAR(dot, j == l ? 1 : 0, 1e-12);
+      EXPECT_NEAR(dot, j == l ? 1 : 0, 1e-14);
     }
   }
 }
@@ -140,12 +141,16 @@ TEST_F(TarskNumericsTest, JacobiConventionsForTinyAndDegenerateMatrices) {
     w.ws.A[2][1] = w.ws.A[1][2] = a;
     JacobiEigen(w.ws, 2);
     double cs = 1 / sqrt(1 + 1.0 * 1.0);
-    EXPECT_EQ(w.ws.V[0][1], (2 + 2 * 1.0 * a + 1.0 * 1.0 * 2) * (cs * cs));
-    EXPECT_EQ(w.ws.V[0][2], (2 - 2 * 1.0 * a + 1.0 * 1.0 * 2) * (cs * cs));
-    // Column of the larger eigenvalue: a > 0 keeps the order, a < 0 swaps.
-    int big = a > 0 ? 1 : 2;
-    double v1[2] = {-cs, -cs * 1.0}, v2[2] = {cs * 1.0, -cs};
-    const double* first = big == 1 ? v1 : v2;
+    double sn = cs * 1.0;
+    // The rotation of rows 2 and 1 leaves (2 - 2a + 2) cs^2 in A[2][2] and
+    // (2 + 2a + 2) cs^2 in A[1][1]; for a < 0 the sort swaps the two columns.
+    double a11 = (2 + 2 * 1.0 * a + 1.0 * 1.0 * 2) * (cs * cs);
+    double a22 = (2 - 2 * 1.0 * a + 1.0 * 1.0 * 2) * (cs * cs);
+    bool swapped = a < 0;
+    EXPECT_EQ(w.ws.V[0][1], swapped ? a22 : a11);
+    EXPECT_EQ(w.ws.V[0][2], swapped ? a11 : a22);
+    // From -I: column 1 becomes (-cs, -sn), column 2 (sn, -cs).
+    double first[2] = {swapped ? sn : -cs, swapped ? -cs : -sn};
     EXPECT_EQ(w.ws.V[1][1], first[0]);
     EXPECT_EQ(w.ws.V[2][1], first[1]);
   }

@@ -1,9 +1,11 @@
 #include "app/program_state.h"
 
 #include "app/app_settings.h"
+#include "app/main_window.h"
 #include "app/menu_sets.h"
 #include "document/spectrum_table.h"
 #include "jobs/job_parameters.h"
+#include "platform/menus.h"
 #include "platform/settings_store.h"
 #include "platform/spectrum_list.h"
 
@@ -14,7 +16,9 @@ void ResetProgramState() {
   CloseDocument(false);
   ClearSpectrumTable();
   ListReset();
+  LoadMenus();
   ApplyMenuSet(DocumentKind::None);
+  ResetMainWindowState();
   ResetAppSettings();
   ResetSettingsStore();
   ResetTarskParameters();

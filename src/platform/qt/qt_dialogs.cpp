@@ -4,6 +4,7 @@
 // follows, sorted and multi-selection lists, read-only and disabled states. What
 // the user does becomes a command for the dialog procedure; what the procedure
 // does through the control functions sends nothing back.
+#include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -20,6 +21,7 @@
 #include <cstring>
 #include <map>
 
+#include "document/limits.h"
 #include "document/text_util.h"
 #include "platform/dialogs.h"
 #include "platform/qt/qt_backend.h"

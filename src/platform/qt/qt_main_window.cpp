@@ -358,6 +358,10 @@ void RestoreCursor(CursorShape previous) {
 
 CursorShape CurrentCursor() { return cursorShape; }
 
+void WindowShow() {
+  if (theWindow) theWindow->show();
+}
+
 void WindowFocusSpectrumList() {
   if (theWindow) theWindow->list->setFocus(Qt::OtherFocusReason);
 }

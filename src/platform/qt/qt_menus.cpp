@@ -3,6 +3,7 @@
 // A chosen command reaches the core after the menu has closed, as a posted
 // command does.
 #include <QAction>
+#include <QApplication>
 #include <QMenu>
 #include <QMenuBar>
 #include <map>

@@ -4,6 +4,7 @@
 #include "app/menu_sets.h"
 #include "document/spectrum_table.h"
 #include "jobs/job_parameters.h"
+#include "platform/settings_store.h"
 #include "platform/spectrum_list.h"
 
 void ResetProgramState() {
@@ -15,6 +16,7 @@ void ResetProgramState() {
   ListReset();
   ApplyMenuSet(DocumentKind::None);
   ResetAppSettings();
+  ResetSettingsStore();
   ResetTarskParameters();
   ResetMixfitParameters();
   JobStatus = true;

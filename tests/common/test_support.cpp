@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "app/program_state.h"
+#include "platform/headless/headless_dialogs.h"
 
 namespace fs = std::filesystem;
 
@@ -20,11 +21,13 @@ void VelmoraTest::SetUp() {
   setenv("XDG_DATA_HOME", (tempDir_ + "/data").c_str(), 1);
   ResetProgramState();
   headless::ResetMessages();
+  headless::ResetDialogsAndWindow();
 }
 
 void VelmoraTest::TearDown() {
   ResetProgramState();
   headless::ResetMessages();
+  headless::ResetDialogsAndWindow();
   std::error_code ec;
   if (!tempDir_.empty()) fs::remove_all(tempDir_, ec);
 }

@@ -1,0 +1,458 @@
+// Loading: the one entry that every open, preview and reload goes through, the
+// reader of the native spectrum files, data matrices and job outputs, and the
+// appending of rows to an open data matrix. Readers add slots strictly at the end
+// of the table and list entries in the same order; nothing is ever written past
+// the 2000 slots or the 5000 points of a slot, whatever a file declares.
+#include "document/native_reader.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "document/limits.h"
+#include "document/sectioned_text.h"
+#include "document/spectrum_table.h"
+#include "document/text_util.h"
+#include "import/import_dispatch.h"
+#include "platform/message_box.h"
+#include "platform/spectrum_list.h"
+
+namespace {
+
+// Numbered entries (Gaussian<n>, Inline<n>, Text<n>) are looked up one scan of the
+// file each; no document can hold more entries than the table has slots, so the
+// numbering stops there and a hostile file cannot make the lookups quadratic
+// without bound.
+constexpr int kMaxNumberedEntries = kMaxSlots;
+
+const char kSummaryText[] = "Summarized spectrum.";
+
+enum class BlockResult { Read, Refused, TableFull };
+
+void ShowOpenMessage(const char* text, MessageIcon icon) {
+  ShowMessageBox(text, "Open", MessageButtons::Ok, icon, MessageOwner::None);
+}
+
+void ShowPathMessage(const char* format, const char* path, bool preview) {
+  if (preview) return;
+  char message[kTextSize];
+  FormatText(message, sizeof message, format, path);
+  ShowOpenMessage(message, MessageIcon::Error);
+}
+
+// Identifier of [Parameters]; an absent key leaves "Unknown", which refuses the file.
+void ReadIdentifier(char* identifier) {
+  CopyText(identifier, kTextSize, "Unknown");
+  GetSectionValue("Parameters", "Identifier", "Unknown", identifier, kTextSize);
+}
+
+DocumentKind KindOfIdentifier(const char* identifier) {
+  if (EqualsIgnoreCase(identifier, "Spectrum")) return DocumentKind::Spectrum;
+  if (EqualsIgnoreCase(identifier, "Data")) return DocumentKind::Data;
+  if (EqualsIgnoreCase(identifier, "Output")) return DocumentKind::Output;
+  return DocumentKind::None;
+}
+
+int ComponentValue(const char* key, int n, char* value) {
+  char name[64];
+  FormatText(name, sizeof name, "%s%d", key, n);
+  value[0] = '\0';
+  return GetSectionValue("Components", name, "", value, kTextSize);
+}
+
+// The two integers of a Data value (columns, rows).
+bool ScanColumnsAndRows(const char* value, int* columns, int* rows) {
+  return sscanf(value, "%d %d", columns, rows) == 2;
+}
+
+void SetSlotText(char* field, const char* text) { CopyText(field, kTextSize, text); }
+
+void FormatSpectrumLabel(SpectrumSlot& s, const char* title) {
+  FormatText(s.label, kTextSize, "Spectrum: %s, Intensity: %f.", title, s.multiplier);
+}
+
+// Skips to the end of the line at position (the CR or LF, or the end of the text).
+int EndOfLine(int position) {
+  while (position < CurrentText.size && CurrentText.data[position] != '\r' && CurrentText.data[position] != '\n')
+    ++position;
+  return position;
+}
+
+// Reads the next token as a number; false when it is not one.
+bool ReadNumber(int* position, double* value) {
+  char token[kTextSize];
+  *position = ReadToken(*position, token, sizeof token);
+  return ParseNumber(token, value) == 1;
+}
+
+// The reader of one block: columns that fit the table get slots, the numbers of
+// any column beyond are still read (so the rows stay aligned) and dropped.
+BlockResult ReadBlock(const char* heading, int columns, int rows, double factor, bool preview) {
+  int at = FindText(heading);
+  if (at < 0) return BlockResult::Read;
+  int position = EndOfLine(at + static_cast<int>(strlen(heading)));
+
+  const int first = SpectrumTable.slotCount;
+  const bool dataHeading = strcmp(heading, "[Data]") == 0;
+  double m0 = 1;
+  if (SpectrumTable.documentKind == DocumentKind::Spectrum && first < kMaxSlots)
+    m0 = SpectrumTable.slots[first].multiplier;
+  if (columns < 0) columns = 0;
+  const int fit = columns < kMaxSlots - first ? columns : kMaxSlots - first;
+  const int storedRows = rows < 0 ? 0 : (rows > kMaxPoints ? kMaxPoints : rows);
+  if (fit == 0 && columns > 0) return BlockResult::TableFull;
+
+  // What each fitted column was before the block, so that a dropped block gives
+  // back a slot its caller prepared (an output entry) instead of releasing it.
+  std::vector<char> allocatedHere(static_cast<size_t>(fit), 0);
+  std::vector<SlotKind> kindBefore(static_cast<size_t>(fit), SlotKind::Empty);
+  int listAdded = 0;
+
+  auto dropBlock = [&](int upTo) {
+    for (int c = 0; c < upTo; ++c) {
+      int index = first + c;
+      if (allocatedHere[static_cast<size_t>(c)]) {
+        ReleaseSlot(index);
+      } else {
+        SpectrumSlot& s = SpectrumTable.slots[index];
+        s.kind = kindBefore[static_cast<size_t>(c)];
+        s.pointCount = 0;
+        s.name[0] = '\0';
+      }
+    }
+    for (; listAdded > 0; --listAdded) ListDeleteEntry(ListEntryCount() - 1);
+  };
+
+  char title[kTextSize];
+  for (int c = 0; c < fit; ++c) {
+    int index = first + c;
+    SpectrumSlot& s = SpectrumTable.slots[index];
+    kindBefore[static_cast<size_t>(c)] = s.kind;
+    if (s.kind == SlotKind::Empty || !s.x || !s.y) {
+      allocatedHere[static_cast<size_t>(c)] = 1;
+      if (!AllocateSlot(index)) {
+        dropBlock(c + 1);
+        return BlockResult::Refused;
+      }
+    }
+    if (s.multiplier == 0) s.multiplier = 1;
+    if (dataHeading) {
+      position = ReadToken(position, title, sizeof title);
+      SetSlotText(s.name, title);
+      if (SpectrumTable.documentKind == DocumentKind::Output) {
+        FormatText(s.label, kTextSize, "Calculated %s", title);
+        SetSlotText(s.columnTitle, s.label);
+        s.shown = 1;
+      } else {
+        SetSlotText(s.columnTitle, title);
+        FormatSpectrumLabel(s, title);
+      }
+      if (!preview) {
+        ListAddEntry(s.label);
+        ++listAdded;
+      }
+    } else {
+      size_t length = strlen(heading);
+      CopyTextN(s.name, kTextSize, heading + 1, length >= 2 ? length - 2 : 0);
+      if (SpectrumTable.documentKind == DocumentKind::Spectrum) {
+        s.multiplier = m0;
+        SetSlotText(s.columnTitle, s.name);
+        FormatSpectrumLabel(s, s.name);
+        if (!preview) {
+          ListAddEntry(s.label);
+          ++listAdded;
+        }
+      }
+    }
+    s.pointCount = storedRows;
+    s.kind = SlotKind::Spectrum;
+  }
+  // Titles of the columns beyond the table, so that the rows start where they should.
+  if (dataHeading) {
+    for (int c = fit; c < columns && position < CurrentText.size; ++c) position = ReadToken(position, title, sizeof title);
+  }
+
+  // Rows beyond the point arrays are still read and must be numbers too; each
+  // number read consumes a token, so the loops end with the text.
+  bool complete = true;
+  for (int r = 0; r < rows && complete; ++r) {
+    double x = 0;
+    if (!ReadNumber(&position, &x)) {
+      complete = false;
+      break;
+    }
+    for (int c = 0; c < columns; ++c) {
+      double y = 0;
+      if (!ReadNumber(&position, &y)) {
+        complete = false;
+        break;
+      }
+      if (c < fit && r < kMaxPoints) {
+        SpectrumSlot& s = SpectrumTable.slots[first + c];
+        s.x[r] = x;
+        s.y[r] = factor * y;
+      }
+    }
+  }
+  if (!complete) {
+    dropBlock(fit);
+    return BlockResult::Read;
+  }
+  SpectrumTable.slotCount = first + fit;
+  return fit < columns ? BlockResult::TableFull : BlockResult::Read;
+}
+
+// Step 4 of loading: the file starts the document and fills the header.
+// Returns false when the summarized spectrum would not fit the table.
+bool StartDocument(const char* path, DocumentKind kind, const char* notation, bool preview) {
+  DocumentHeader& h = SpectrumTable.header;
+  GetSectionValue("Parameters", "Substance", "Unknown", h.substance, kTextSize);
+  GetSectionValue("Parameters", "Owner", "Unknown", h.owner, kTextSize);
+  GetSectionValue("Parameters", "Solvent", "Unknown", h.solvent, kTextSize);
+  GetSectionValue("Parameters", "Concentration", "Unknown", h.concentration, kTextSize);
+  GetSectionValue("Parameters", "Cell Lenght", "Unknown", h.cellLength, kTextSize);
+  GetSectionValue("Parameters", "Annotation", "-", h.annotation, kTextSize);
+  CopyText(h.fileName, kTextSize, path);
+  CopyText(h.dataNotation, kTextSize, notation);
+  SpectrumTable.documentKind = kind;
+  if (kind != DocumentKind::Spectrum || preview) return true;
+
+  int index = SpectrumTable.slotCount;
+  if (index >= kMaxSlots || !AllocateSlot(index)) return false;
+  SpectrumSlot& s = SpectrumTable.slots[index];
+  s.kind = SlotKind::Spectrum;
+  s.shown = 1;
+  s.pointCount = 0;
+  s.multiplier = 1;
+  SetSlotText(s.label, kSummaryText);
+  SetSlotText(s.name, kSummaryText);
+  SetSlotText(s.columnTitle, kSummaryText);
+  ListAddEntry(s.label);
+  SpectrumTable.slotCount = index + 1;
+  return true;
+}
+
+// Gaussian<n> entries. Returns false when the table is full.
+bool ReadGaussians(const char* path, int* componentsRead) {
+  char value[kTextSize];
+  for (int n = 1; n <= kMaxNumberedEntries; ++n) {
+    if (ComponentValue("Gaussian", n, value) == 0) break;
+    int index = SpectrumTable.slotCount;
+    if (index >= kMaxSlots) return false;
+    if (!AllocateSlot(index)) continue;
+    SpectrumSlot& s = SpectrumTable.slots[index];
+    if (sscanf(value, "%lf %lf %lf", &s.peakPosition, &s.multiplier, &s.halfWidth) != 3) {
+      ReleaseSlot(index);
+      char message[kTextSize];
+      FormatText(message, sizeof message, "%d. Gaussian component is invalid \nin file %s.", n, path);
+      ShowOpenMessage(message, MessageIcon::Warning);
+      continue;
+    }
+    FormatText(s.label, kTextSize, "Gaussian peak at: %.1f nm , Intensity: %.2f, Half width: %.2f", s.peakPosition,
+               s.multiplier, s.halfWidth);
+    SetSlotText(s.columnTitle, s.label);
+    ListAddEntry(s.label);
+    s.kind = SlotKind::Gaussian;
+    ComputeGaussianCurve(index);
+    SpectrumTable.slotCount = index + 1;
+    ++*componentsRead;
+  }
+  return true;
+}
+
+// Inline<n> entries: a named one-column block each, with its intensity. Returns
+// false when the table is full.
+bool ReadInlineSpectra(int* componentsRead, bool preview) {
+  char value[kTextSize];
+  char name[kTextSize];
+  for (int n = 1; n <= kMaxNumberedEntries; ++n) {
+    if (ComponentValue("Inline", n, value) == 0) break;
+    int index = SpectrumTable.slotCount;
+    if (index >= kMaxSlots) return false;
+    int rows = 0;
+    double intensity = 0;
+    bool complete;
+    if (value[0] == '"') {
+      const char* close = strchr(value + 1, '"');
+      size_t length = close ? static_cast<size_t>(close - (value + 1)) : strlen(value + 1);
+      CopyTextN(name, sizeof name, value + 1, length);
+      const char* rest = close ? close + 1 : value + strlen(value);
+      int got = sscanf(rest, "%d %lf", &rows, &intensity);
+      complete = got == 2;
+      ++*componentsRead;
+    } else {
+      int got = sscanf(value, "%1999s %d %lf", name, &rows, &intensity);
+      complete = got == 3;
+    }
+    // The block reader takes the intensity from the slot it is about to fill.
+    if (complete) SpectrumTable.slots[index].multiplier = intensity;
+    if (complete) {
+      std::string heading = std::string("[") + name + "]";
+      if (ReadBlock(heading.c_str(), 1, rows, 1, preview) == BlockResult::TableFull) return false;
+    }
+  }
+  return true;
+}
+
+// Text<n> entries of an output or a data matrix: a title with an optional linked
+// text block and an optional curve. Each entry with a link or a curve takes one
+// slot, whether its block was read, absent or malformed.
+void ReadOutputEntries(bool preview) {
+  char title[kTextSize];
+  char link[kTextSize];
+  char curve[kTextSize];
+  char word[kTextSize];
+  for (int n = 1; n <= kMaxNumberedEntries; ++n) {
+    if (preview && n > 3) break;
+    if (ComponentValue("Text", n, title) == 0) break;
+    ComponentValue("Textlink", n, link);
+    ComponentValue("Textdata", n, curve);
+    if (link[0] == '\0' && curve[0] == '\0') continue;
+    int index = SpectrumTable.slotCount;
+    if (index >= kMaxSlots) return;
+    SpectrumSlot& s = SpectrumTable.slots[index];
+    if (curve[0] != '\0') {
+      if (!AllocateSlot(index)) return;
+      s.kind = SlotKind::OutputCurve;
+      if (StartsWith(title, "Calculated spectrum component") || StartsWith(title, "Calculated pure spectrum"))
+        s.shown = 1;
+      int rows = 0;
+      if (sscanf(curve, "%1999s %d", word, &rows) == 2) {
+        std::string heading = std::string("[") + word + "]";
+        ReadBlock(heading.c_str(), 1, rows, 1, preview);
+      }
+    } else {
+      // A text entry has no points; give it a clean record and an empty range.
+      ReleaseSlot(index);
+      s.maxX = s.maxY = -kLargestDouble;
+      s.minX = s.minY = kLargestDouble;
+    }
+    if (link[0] != '\0' && sscanf(link, "%1999s", word) == 1) SetSlotText(s.name, word);
+    s.kind = curve[0] != '\0' ? SlotKind::OutputCurve : SlotKind::OutputText;
+    SetSlotText(s.label, title);
+    SetSlotText(s.columnTitle, title);
+    if (!preview) ListAddEntry(s.label);
+    // Counted once, also when the block reader has already counted the curve.
+    SpectrumTable.slotCount = index + 1;
+  }
+}
+
+}  // namespace
+
+int LoadDocumentFile(const char* path, bool preview) {
+  SectionedText saved;
+  if (!LoadTextFile(path, preview, &saved)) return -1;
+  int result;
+  if (SpectrumTable.appendMode && SpectrumTable.slotCount > 0) {
+    result = AppendDataRows(path);
+  } else {
+    result = ImportInstrumentFile(path, preview);
+    if (result < 0) result = LoadNativeDocument(path, preview);
+  }
+  RestoreText(&saved);
+  // Also for a file of an unknown kind, so that no slot in use keeps stale extremes.
+  UpdateExtremes();
+  return result;
+}
+
+int LoadNativeDocument(const char* path, bool preview) {
+  if (!path) path = "";
+  char identifier[kTextSize];
+  ReadIdentifier(identifier);
+  if (strcmp(identifier, "Unknown") == 0) {
+    ShowPathMessage("Can't identify file type\nof file %s.\nLoading aborted.", path, preview);
+    return -1;
+  }
+  DocumentKind fileKind = KindOfIdentifier(identifier);
+  char notation[kTextSize] = "Unknown";
+  GetSectionValue("Parameters", "Data notation", "Unknown", notation, kTextSize);
+
+  bool starts = SpectrumTable.documentKind == DocumentKind::None ||
+                (SpectrumTable.documentKind == DocumentKind::Data && SpectrumTable.slotCount == 0 &&
+                 SpectrumTable.appendMode);
+  if (starts && !StartDocument(path, fileKind, notation, preview)) return 1;
+
+  int componentsRead = 0;
+  if (SpectrumTable.documentKind == DocumentKind::Spectrum && !preview) {
+    if (!ReadGaussians(path, &componentsRead)) return 1;
+    if (!ReadInlineSpectra(&componentsRead, preview)) return 1;
+  }
+
+  char value[kTextSize] = "Unknown";
+  int columns = 0, rows = 0;
+  if (GetSectionValue("Components", "Data", "Unknown", value, kTextSize) > 0 &&
+      ScanColumnsAndRows(value, &columns, &rows)) {
+    // A spectrum file's [Data] block holds its summarized spectrum, which is
+    // recomputed from the components instead.
+    if (SpectrumTable.documentKind == DocumentKind::Spectrum && !preview && componentsRead > 0) return 1;
+    if (ReadBlock("[Data]", columns, rows, 1, preview) == BlockResult::TableFull) return 1;
+  }
+
+  if (SpectrumTable.documentKind == DocumentKind::Output || SpectrumTable.documentKind == DocumentKind::Data)
+    ReadOutputEntries(preview);
+  return 1;
+}
+
+int ReadDataBlock(const char* heading, int columns, int rows, double factor, bool preview) {
+  return ReadBlock(heading ? heading : "", columns, rows, factor, preview) == BlockResult::Refused ? 0 : 1;
+}
+
+int AppendDataRows(const char* path) {
+  if (!path) path = "";
+  char identifier[kTextSize];
+  ReadIdentifier(identifier);
+  if (strcmp(identifier, "Unknown") == 0) {
+    ShowPathMessage("Can't identify file type\nof file %s.\nLoading aborted.", path, false);
+    return -1;
+  }
+  if (!EqualsIgnoreCase(identifier, "Data")) {
+    ShowPathMessage("Invalid file type\nof file %s.\nLoading aborted.", path, false);
+    return -1;
+  }
+  char value[kTextSize] = "Unknown";
+  int columns = 0, rows = 0;
+  if (GetSectionValue("Components", "Data", "Unknown", value, kTextSize) <= 0 ||
+      !ScanColumnsAndRows(value, &columns, &rows))
+    return 1;
+  const int count = SpectrumTable.slotCount;
+  if (columns != count) {
+    ShowPathMessage("Number of data columns in %s differs from \nthe loaded data file.\nLoading aborted.", path, false);
+    return -1;
+  }
+  int at = FindText("[Data]");
+  if (at < 0) return 1;
+  char skipped[kTextSize];
+  int position = ReadToken(at + 6, skipped, sizeof skipped);
+  position = ReadRestOfLine(position, skipped, sizeof skipped);
+
+  // A row is appended whole or not at all: a malformed number undoes the points
+  // its row had already added, so the columns stay aligned.
+  std::vector<int32_t> rowStart(static_cast<size_t>(count));
+  for (int r = 0; r < rows; ++r) {
+    for (int s = 0; s < count; ++s) rowStart[static_cast<size_t>(s)] = SpectrumTable.slots[s].pointCount;
+    double x = 0;
+    if (!ReadNumber(&position, &x)) break;
+    bool complete = true;
+    for (int s = 0; s < count; ++s) {
+      SpectrumSlot& slot = SpectrumTable.slots[s];
+      double y = 0;
+      if (!ReadNumber(&position, &y)) {
+        complete = false;
+        break;
+      }
+      // A slot holding 4999 points is full: its numbers are read and dropped.
+      int n = slot.pointCount;
+      if (slot.x && slot.y && n >= 0 && n < 4999) {
+        slot.x[n] = x;
+        slot.y[n] = y;
+        slot.pointCount = n + 1;
+      }
+    }
+    if (!complete) {
+      for (int s = 0; s < count; ++s) SpectrumTable.slots[s].pointCount = rowStart[static_cast<size_t>(s)];
+      break;
+    }
+  }
+  return 1;
+}

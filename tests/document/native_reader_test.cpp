@@ -1,0 +1,495 @@
+// Loading native spectrum files, data matrices and outputs: the slots, texts,
+// list entries and messages each path produces, the refusals, append mode and
+// the preview, and a sweep of truncated files that must never misbehave.
+#include <cmath>
+#include <cstring>
+#include <initializer_list>
+#include <string>
+
+#include "app/program_state.h"
+#include "document/limits.h"
+#include "document/native_reader.h"
+#include "document/sectioned_text.h"
+#include "document/spectrum_table.h"
+#include "platform/spectrum_list.h"
+#include "test_support.h"
+
+namespace {
+
+std::string Crlf(std::initializer_list<const char*> lines) {
+  std::string text;
+  for (const char* line : lines) text += std::string(line) + "\r\n";
+  return text;
+}
+
+const SpectrumSlot& Slot(int i) { return SpectrumTable.slots[i]; }
+
+std::string Messages() {
+  std::string all;
+  for (const auto& m : headless::RecordedMessages()) all += m.caption + ": " + m.text + "|";
+  return all;
+}
+
+// Every slot in use is consistent with the list and the limits.
+void ExpectConsistentTable(bool preview) {
+  ASSERT_GE(SpectrumTable.slotCount, 0);
+  ASSERT_LE(SpectrumTable.slotCount, kMaxSlots);
+  if (!preview) {
+    EXPECT_EQ(ListEntryCount(), SpectrumTable.slotCount);
+  }
+  for (int i = 0; i < SpectrumTable.slotCount; ++i) {
+    const SpectrumSlot& s = Slot(i);
+    EXPECT_NE(s.kind, SlotKind::Empty) << i;
+    EXPECT_GE(s.pointCount, 0) << i;
+    EXPECT_LE(s.pointCount, kMaxPoints) << i;
+    if (s.pointCount > 0) {
+      EXPECT_TRUE(s.x && s.y) << i;
+    }
+    if (!preview) {
+      EXPECT_EQ(ListEntryText(i), s.label) << i;
+    }
+  }
+}
+
+using NativeReaderTest = VelmoraTest;
+
+TEST_F(NativeReaderTest, SpectrumFileWithDataOnly) {
+  std::string path = TestDataPath("document/data_only.spf");
+  ASSERT_EQ(LoadDocumentFile(path.c_str(), false), 1);
+  EXPECT_EQ(SpectrumTable.documentKind, DocumentKind::Spectrum);
+  ASSERT_EQ(SpectrumTable.slotCount, 2);
+  EXPECT_STREQ(Slot(0).label, "Summarized spectrum.");
+  EXPECT_STREQ(Slot(0).name, "Summarized spectrum.");
+  EXPECT_EQ(Slot(0).shown, 1);
+  EXPECT_EQ(Slot(0).pointCount, 0);
+  EXPECT_EQ(Slot(0).maxY, -kLargestDouble);  // empty range after the load
+
+  const SpectrumSlot& s = Slot(1);
+  EXPECT_EQ(s.kind, SlotKind::Spectrum);
+  EXPECT_STREQ(s.label, "Spectrum: lysozyme run, Intensity: 1.000000.");
+  EXPECT_STREQ(s.name, "lysozyme run");
+  EXPECT_STREQ(s.columnTitle, "lysozyme run");
+  EXPECT_EQ(s.multiplier, 1);
+  ASSERT_EQ(s.pointCount, 3);
+  EXPECT_EQ(s.x[2], 192);
+  EXPECT_EQ(s.y[2], -5e-4);
+  EXPECT_EQ(s.minX, 190);
+  EXPECT_EQ(s.maxX, 192);
+  EXPECT_EQ(s.maxY, 2.5);
+  EXPECT_EQ(s.minY, -5e-4);
+
+  const DocumentHeader& h = SpectrumTable.header;
+  EXPECT_EQ(std::string(h.fileName), path);
+  EXPECT_STREQ(h.owner, "Lab 3");
+  EXPECT_STREQ(h.dataNotation, "Delta epsilon");
+  EXPECT_STREQ(h.substance, "Lysozyme");
+  EXPECT_STREQ(h.concentration, "0.2 mg/ml");
+  EXPECT_STREQ(h.cellLength, "0.1 cm");  // written as "Cell lenght"
+  EXPECT_STREQ(h.solvent, "");           // absent keys leave the field empty
+  EXPECT_STREQ(h.annotation, "");
+  ExpectConsistentTable(false);
+  EXPECT_EQ(Messages(), "");
+}
+
+TEST_F(NativeReaderTest, SpectrumFileWithComponents) {
+  std::string path = TestDataPath("document/components.spf");
+  ASSERT_EQ(LoadDocumentFile(path.c_str(), false), 1);
+  // Summary, Gaussians 1 and 3 (2 is invalid, 5 lies beyond the gap), two inline
+  // spectra; the [Data] block is not read because components were.
+  ASSERT_EQ(SpectrumTable.slotCount, 5);
+  ExpectConsistentTable(false);
+  EXPECT_EQ(Messages(), "Open: 2. Gaussian component is invalid \nin file " + path + ".|");
+  EXPECT_EQ(headless::RecordedMessages()[0].icon, MessageIcon::Warning);
+
+  const SpectrumSlot& g1 = Slot(1);
+  EXPECT_EQ(g1.kind, SlotKind::Gaussian);
+  EXPECT_STREQ(g1.label, "Gaussian peak at: 220.0 nm , Intensity: -1.50, Half width: 10.00");
+  EXPECT_STREQ(g1.columnTitle, g1.label);
+  EXPECT_STREQ(g1.name, "");
+  EXPECT_EQ(g1.peakPosition, 220);
+  EXPECT_EQ(g1.multiplier, -1.5);
+  EXPECT_EQ(g1.halfWidth, 10);
+  EXPECT_EQ(g1.pointCount, 151);
+  EXPECT_EQ(g1.y[70], 1);
+  EXPECT_EQ(g1.maxY, 0);  // negative intensity: the curve's extremes are swapped, not recomputed
+  EXPECT_EQ(g1.minY, 1);
+  EXPECT_STREQ(Slot(2).label, "Gaussian peak at: 195.0 nm , Intensity: 3.00, Half width: 8.00");
+
+  const SpectrumSlot& helix = Slot(3);
+  EXPECT_EQ(helix.kind, SlotKind::Spectrum);
+  EXPECT_STREQ(helix.label, "Spectrum: helix ref, Intensity: 2.000000.");
+  EXPECT_STREQ(helix.name, "helix ref");
+  EXPECT_STREQ(helix.columnTitle, "helix ref");
+  EXPECT_EQ(helix.multiplier, 2);
+  ASSERT_EQ(helix.pointCount, 3);
+  EXPECT_EQ(helix.y[1], 3);  // stored as read
+  EXPECT_EQ(helix.maxY, 6);  // extremes of the multiplied ordinates
+  EXPECT_EQ(helix.minY, -4);
+
+  // Intensity 0 survives the load, so that saving and loading keep it.
+  const SpectrumSlot& coil = Slot(4);
+  EXPECT_STREQ(coil.label, "Spectrum: coil, Intensity: 0.000000.");
+  EXPECT_EQ(coil.multiplier, 0);
+  EXPECT_EQ(coil.pointCount, 2);
+}
+
+TEST_F(NativeReaderTest, IdentificationAndHeaderLookups) {
+  struct Case {
+    const char* name;
+    std::string text;
+    int result;
+    DocumentKind kind;
+    int slots;
+    const char* notation;
+    const char* message;  // after "Open: ", with PATH for the path
+  } cases[] = {
+      {"lower case identifier", Crlf({"[parameters]", "identifier = spectrum"}), 1, DocumentKind::Spectrum, 1,
+       "Unknown", ""},
+      {"other identifier reads its data", Crlf({"[Parameters]", "Identifier=Library", "Data notation=mdeg",
+                                                "[Components]", "Data=1 1", "[Data]", "t", "190 1"}),
+       1, DocumentKind::None, 1, "mdeg", ""},
+      {"empty identifier is not unknown", Crlf({"[Parameters]", "Identifier=", "[Components]"}), 1,
+       DocumentKind::None, 0, "Unknown", ""},
+      {"no parameters section", Crlf({"[Components]", "Data=1 1", "[Data]", "t", "190 1"}), -1, DocumentKind::None, 0,
+       "", "Can't identify file type\nof file PATH.\nLoading aborted."},
+      {"no identifier key", Crlf({"[Parameters]", "Owner=me"}), -1, DocumentKind::None, 0, "",
+       "Can't identify file type\nof file PATH.\nLoading aborted."},
+      {"identifier Unknown", Crlf({"[Parameters]", "Identifier=Unknown"}), -1, DocumentKind::None, 0, "",
+       "Can't identify file type\nof file PATH.\nLoading aborted."},
+      {"empty file", "", -1, DocumentKind::None, 0, "", "Can't identify file type\nof file PATH.\nLoading aborted."},
+      {"binary garbage", std::string("\0\xff[\x01\r\n]=", 8), -1, DocumentKind::None, 0, "",
+       "Can't identify file type\nof file PATH.\nLoading aborted."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ResetProgramState();
+    headless::ResetMessages();
+    std::string path = WriteFile("case.spf", c.text);
+    EXPECT_EQ(LoadDocumentFile(path.c_str(), false), c.result);
+    EXPECT_EQ(SpectrumTable.documentKind, c.kind);
+    EXPECT_EQ(SpectrumTable.slotCount, c.slots);
+    EXPECT_STREQ(SpectrumTable.header.dataNotation, c.notation);
+    std::string expected = c.message;
+    if (!expected.empty()) {
+      expected = "Open: " + expected.replace(expected.find("PATH"), 4, path) + "|";
+      ASSERT_EQ(headless::RecordedMessages().size(), 1u);
+      EXPECT_EQ(headless::RecordedMessages()[0].icon, MessageIcon::Error);
+    }
+    EXPECT_EQ(Messages(), expected);
+    ExpectConsistentTable(false);
+  }
+}
+
+TEST_F(NativeReaderTest, UnreadableFilesAreRefusedWithTheirMessage) {
+  std::string missing = TempDir() + "/missing.dat";
+  EXPECT_EQ(LoadDocumentFile(missing.c_str(), false), -1);
+  EXPECT_EQ(Messages(), "Open: Can't open file: " + missing + ".|");
+  headless::ResetMessages();
+  EXPECT_EQ(LoadDocumentFile(missing.c_str(), true), -1);
+  EXPECT_EQ(Messages(), "");
+  EXPECT_EQ(SpectrumTable.slotCount, 0);
+}
+
+TEST_F(NativeReaderTest, MalformedBlocksAreDroppedWhole) {
+  struct Case {
+    const char* name;
+    const char* data;  // the Data line's value
+    const char* block;
+    int slots;  // besides the summary
+    int points;
+    double firstY, lastY;
+  } cases[] = {
+      {"fewer rows than declared", "1 4", "t\r\n1 1\r\n2 2\r\n3 3\r\n", 0, 0, 0, 0},
+      {"letter in an ordinate", "1 2", "t\r\n1 1\r\n2 x\r\n", 0, 0, 0, 0},
+      {"decimal comma", "1 2", "t\r\n1 1\r\n2 2,5\r\n", 0, 0, 0, 0},
+      {"missing ordinate of a second column", "2 1", "a b\r\n1 1\r\n", 0, 0, 0, 0},
+      {"numbers in free layout", "1 3", "t 1 1 2\r\n2\r\n3 3", 1, 3, 1, 3},
+      {"valid prefixes of odd numbers", "1 2", "t\r\n1 1.5.3\r\n2 1e\r\n", 1, 2, 1.5, 1},
+      {"absent block adds nothing", "1 2", nullptr, 0, 0, 0, 0},
+      {"zero rows gives an empty column", "1 0", "t\r\n", 1, 0, 0, 0},
+      {"negative rows gives an empty column", "1 -3", "t\r\n", 1, 0, 0, 0},
+      {"one integer only", "1", "t\r\n1 1\r\n", 0, 0, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ResetProgramState();
+    std::string text = Crlf({"[Parameters]", "Identifier=Spectrum", "[Components]"}) + "Data=" + c.data + "\r\n";
+    if (c.block) text += std::string("[Data]\r\n") + c.block;
+    std::string path = WriteFile("block.spf", text);
+    EXPECT_EQ(LoadDocumentFile(path.c_str(), false), 1);
+    ASSERT_EQ(SpectrumTable.slotCount, 1 + c.slots);
+    ExpectConsistentTable(false);
+    // A dropped block leaves its slot released.
+    EXPECT_EQ(Slot(1).kind, c.slots ? SlotKind::Spectrum : SlotKind::Empty);
+    if (c.slots) {
+      EXPECT_EQ(Slot(1).pointCount, c.points);
+    }
+    if (c.points) {
+      EXPECT_EQ(Slot(1).y[0], c.firstY);
+      EXPECT_EQ(Slot(1).y[c.points - 1], c.lastY);
+    }
+  }
+}
+
+TEST_F(NativeReaderTest, LongBlocksKeepTheirFirstPointsAndAreStillChecked) {
+  for (bool badTail : {false, true}) {
+    SCOPED_TRACE(badTail);
+    ResetProgramState();
+    const int rows = kMaxPoints + 7;
+    std::string text = Crlf({"[Parameters]", "Identifier=Data", "[Components]"}) + "Data=2 " +
+                       std::to_string(rows) + "\r\n[Data]\r\n a b\r\n";
+    for (int r = 0; r < rows; ++r) {
+      bool bad = badTail && r == rows - 1;
+      text += std::to_string(r) + " " + std::to_string(r * 2) + (bad ? " oops\r\n" : " 1\r\n");
+    }
+    std::string path = WriteFile("long.dat", text);
+    EXPECT_EQ(LoadDocumentFile(path.c_str(), false), 1);
+    if (badTail) {
+      EXPECT_EQ(SpectrumTable.slotCount, 0);
+      continue;
+    }
+    ASSERT_EQ(SpectrumTable.slotCount, 2);
+    EXPECT_EQ(Slot(0).pointCount, kMaxPoints);
+    EXPECT_EQ(Slot(0).x[kMaxPoints - 1], kMaxPoints - 1);
+    EXPECT_EQ(Slot(0).maxY, 2.0 * (kMaxPoints - 1));
+    EXPECT_EQ(Slot(1).pointCount, kMaxPoints);
+  }
+}
+
+TEST_F(NativeReaderTest, DataMatrixAddsColumnsToAnOpenMatrix) {
+  std::string first = WriteFile("two.dat", Crlf({"[Parameters]", "Identifier=Data", "Owner=First owner",
+                                                 "Data notation=mdeg", "[Components]", "Data=2 1", "[Data]",
+                                                 "          \"x one\" \"x two\" ", "190 1 2"}));
+  ASSERT_EQ(LoadDocumentFile(first.c_str(), false), 1);
+  ASSERT_EQ(SpectrumTable.slotCount, 2);
+  std::string second = TestDataPath("document/matrix3.dat");
+  ASSERT_EQ(LoadDocumentFile(second.c_str(), false), 1);
+  ASSERT_EQ(SpectrumTable.slotCount, 5);
+  ExpectConsistentTable(false);
+  const char* titles[] = {"alpha helix", "beta sheet", "random coil"};
+  for (int c = 0; c < 3; ++c) {
+    SCOPED_TRACE(c);
+    const SpectrumSlot& s = Slot(2 + c);
+    EXPECT_STREQ(s.columnTitle, titles[c]);
+    EXPECT_EQ(std::string(s.label), std::string("Spectrum: ") + titles[c] + ", Intensity: 1.000000.");
+    EXPECT_EQ(s.pointCount, 2);
+    EXPECT_EQ(s.x[1], 191);
+  }
+  EXPECT_EQ(Slot(4).y[1], -2);
+  // The open document keeps its own header and kind.
+  EXPECT_EQ(std::string(SpectrumTable.header.fileName), first);
+  EXPECT_STREQ(SpectrumTable.header.owner, "First owner");
+  EXPECT_STREQ(SpectrumTable.header.dataNotation, "mdeg");
+  EXPECT_EQ(SpectrumTable.documentKind, DocumentKind::Data);
+
+  // A spectrum file taken into a data matrix contributes its [Data] column only.
+  ASSERT_EQ(LoadDocumentFile(TestDataPath("document/components.spf").c_str(), false), 1);
+  ASSERT_EQ(SpectrumTable.slotCount, 6);
+  EXPECT_STREQ(Slot(5).name, "components");
+  EXPECT_EQ(Slot(5).pointCount, 2);
+  EXPECT_EQ(Messages(), "");
+}
+
+TEST_F(NativeReaderTest, OutputFileEntries) {
+  ASSERT_EQ(LoadDocumentFile(TestDataPath("document/output.out").c_str(), false), 1);
+  EXPECT_EQ(SpectrumTable.documentKind, DocumentKind::Output);
+  ExpectConsistentTable(false);
+  struct Expected {
+    SlotKind kind;
+    const char* label;
+    const char* name;
+    int shown;
+    int points;
+  } expected[] = {
+      {SlotKind::Spectrum, "Calculated fit a", "fit a", 1, 2},  // the [Data] block
+      {SlotKind::OutputCurve, "Calculated pure spectrum: Comp.1", "Component1", 1, 3},
+      {SlotKind::OutputText, "Iteration trace", "Trace", 0, 0},
+      {SlotKind::OutputCurve, "Original spectrum: s1", "Notes", 0, 3},
+      {SlotKind::OutputCurve, "Calculated spectrum: s1", "", 0, 0},                    // absent block
+      {SlotKind::OutputCurve, "Calculated spectrum component broken", "", 1, 0},       // malformed block
+  };
+  ASSERT_EQ(SpectrumTable.slotCount, 6);  // Text6 has neither link nor curve; Text7 is absent
+  for (int i = 0; i < 6; ++i) {
+    SCOPED_TRACE(i);
+    const SpectrumSlot& s = Slot(i);
+    EXPECT_EQ(s.kind, expected[i].kind);
+    EXPECT_STREQ(s.label, expected[i].label);
+    EXPECT_STREQ(s.columnTitle, expected[i].label);
+    EXPECT_STREQ(s.name, expected[i].name);
+    EXPECT_EQ(s.shown, expected[i].shown);
+    EXPECT_EQ(s.pointCount, expected[i].points);
+  }
+  EXPECT_EQ(Slot(1).y[2], 3);
+  EXPECT_EQ(Slot(3).minY, -3);
+  EXPECT_STREQ(SpectrumTable.header.owner, "Lab 3");
+}
+
+TEST_F(NativeReaderTest, PreviewReadsQuietlyIntoTheLastSlot) {
+  // Output: at most three Text entries, no list entries.
+  ASSERT_EQ(LoadDocumentFile(TestDataPath("document/output.out").c_str(), true), 1);
+  EXPECT_EQ(SpectrumTable.slotCount, 4);  // [Data] column and Text1..Text3
+  EXPECT_EQ(ListEntryCount(), 0);
+  ExpectConsistentTable(true);
+
+  // Spectrum file: no summary, no components, and its [Data] block is read.
+  ResetProgramState();
+  ASSERT_EQ(LoadDocumentFile(TestDataPath("document/components.spf").c_str(), true), 1);
+  ASSERT_EQ(SpectrumTable.slotCount, 1);
+  EXPECT_STREQ(Slot(0).name, "components");
+  EXPECT_EQ(Messages(), "");
+
+  // Into the last slot of an open matrix: one column only, nothing beyond the table.
+  ResetProgramState();
+  SpectrumTable.documentKind = DocumentKind::Data;
+  SpectrumTable.slotCount = kMaxSlots - 1;
+  ASSERT_EQ(LoadDocumentFile(TestDataPath("document/matrix3.dat").c_str(), true), 1);
+  EXPECT_EQ(SpectrumTable.slotCount, kMaxSlots);
+  const SpectrumSlot& last = Slot(kMaxSlots - 1);
+  EXPECT_STREQ(last.name, "alpha helix");
+  ASSERT_EQ(last.pointCount, 2);
+  EXPECT_EQ(last.y[1], 11);
+
+  // A refused file shows nothing in a preview.
+  ResetProgramState();
+  std::string bad = WriteFile("bad.spf", "no sections");
+  EXPECT_EQ(LoadDocumentFile(bad.c_str(), true), -1);
+  EXPECT_EQ(Messages(), "");
+}
+
+TEST_F(NativeReaderTest, ReadingStopsAtTheEndOfTheTable) {
+  // A spectrum document whose table is nearly full: the Gaussians that fit are read.
+  SpectrumTable.documentKind = DocumentKind::Spectrum;
+  SpectrumTable.slotCount = kMaxSlots - 2;
+  std::string path = WriteFile("many.spf", Crlf({"[Parameters]", "Identifier=Spectrum", "[Components]",
+                                                 "Gaussian1=200 1 5", "Gaussian2=210 1 5", "Gaussian3=220 1 5",
+                                                 "Inline1=a 1 1", "[a]", "190 1"}));
+  EXPECT_EQ(LoadDocumentFile(path.c_str(), false), 1);
+  EXPECT_EQ(SpectrumTable.slotCount, kMaxSlots);
+  EXPECT_EQ(Slot(kMaxSlots - 1).peakPosition, 210);
+}
+
+TEST_F(NativeReaderTest, AppendDataRows) {
+  std::string matrix = WriteFile("m.dat", Crlf({"[Parameters]", "Identifier=Data", "[Components]", "Data=2 2",
+                                                "[Data]", "          \"a\" \"b\" ", "190 1 10", "191 2 20"}));
+  struct Case {
+    const char* name;
+    std::string text;
+    int result;
+    int points;  // per column afterwards
+    const char* message;
+  } cases[] = {
+      {"rows appended", Crlf({"[Parameters]", "Identifier=data", "[Components]", "Data=2 2", "[Data]",
+                              "          \"a b\" \"c\" ", "192 3 30", "193 4 40"}),
+       1, 4, ""},
+      {"a malformed number keeps the rows before it",
+       Crlf({"[Parameters]", "Identifier=Data", "[Components]", "Data=2 3", "[Data]", "\"a\" \"b\"", "192 3 30",
+             "193 4 x", "194 5 50"}),
+       1, 3, ""},
+      {"no Data key appends nothing", Crlf({"[Parameters]", "Identifier=Data"}), 1, 2, ""},
+      {"different column count", Crlf({"[Parameters]", "Identifier=Data", "[Components]", "Data=3 1", "[Data]",
+                                       "a b c", "192 1 2 3"}),
+       -1, 2, "Number of data columns in PATH differs from \nthe loaded data file.\nLoading aborted."},
+      {"not a data matrix", Crlf({"[Parameters]", "Identifier=Spectrum", "[Components]", "Data=2 1"}), -1, 2,
+       "Invalid file type\nof file PATH.\nLoading aborted."},
+      {"unidentified", Crlf({"[Components]", "Data=2 1"}), -1, 2,
+       "Can't identify file type\nof file PATH.\nLoading aborted."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ResetProgramState();
+    ASSERT_EQ(LoadDocumentFile(matrix.c_str(), false), 1);
+    headless::ResetMessages();
+    SpectrumTable.appendMode = 1;
+    std::string path = WriteFile("append.dat", c.text);
+    EXPECT_EQ(LoadDocumentFile(path.c_str(), false), c.result);
+    SpectrumTable.appendMode = 0;
+    ASSERT_EQ(SpectrumTable.slotCount, 2);  // appending never adds slots
+    EXPECT_EQ(Slot(0).pointCount, c.points);
+    EXPECT_EQ(Slot(1).pointCount, c.points);
+    std::string expected = c.message;
+    if (!expected.empty()) expected = "Open: " + expected.replace(expected.find("PATH"), 4, path) + "|";
+    EXPECT_EQ(Messages(), expected);
+  }
+  // The last case left the matrix as loaded; the first appended in file order.
+  ResetProgramState();
+  ASSERT_EQ(LoadDocumentFile(matrix.c_str(), false), 1);
+  SpectrumTable.appendMode = 1;
+  ASSERT_EQ(LoadDocumentFile(WriteFile("a.dat", cases[0].text).c_str(), false), 1);
+  SpectrumTable.appendMode = 0;
+  EXPECT_EQ(Slot(1).x[3], 193);
+  EXPECT_EQ(Slot(1).y[3], 40);
+  EXPECT_EQ(Slot(1).maxY, 40);  // extremes recomputed after the append
+  EXPECT_EQ(SpectrumTable.documentKind, DocumentKind::Data);
+}
+
+TEST_F(NativeReaderTest, AppendStopsFillingASlotAt4999Points) {
+  std::string matrix = WriteFile("m.dat", Crlf({"[Parameters]", "Identifier=Data", "[Components]", "Data=1 1",
+                                                "[Data]", "a", "190 1"}));
+  ASSERT_EQ(LoadDocumentFile(matrix.c_str(), false), 1);
+  SpectrumTable.slots[0].pointCount = 4998;
+  SpectrumTable.appendMode = 1;
+  std::string more = WriteFile("more.dat", Crlf({"[Parameters]", "Identifier=Data", "[Components]", "Data=1 3",
+                                                 "[Data]", "a", "1 5", "2 6", "3 7"}));
+  EXPECT_EQ(LoadDocumentFile(more.c_str(), false), 1);
+  SpectrumTable.appendMode = 0;
+  EXPECT_EQ(Slot(0).pointCount, 4999);
+  EXPECT_EQ(Slot(0).y[4998], 5);
+}
+
+TEST_F(NativeReaderTest, StartingAnAppendIntoAnEmptyMatrixTakesTheHeader) {
+  SpectrumTable.documentKind = DocumentKind::Data;
+  SpectrumTable.appendMode = 1;
+  ASSERT_EQ(LoadDocumentFile(TestDataPath("document/matrix3.dat").c_str(), false), 1);
+  SpectrumTable.appendMode = 0;
+  EXPECT_EQ(SpectrumTable.slotCount, 3);
+  EXPECT_STREQ(SpectrumTable.header.owner, "Second owner");
+}
+
+TEST_F(NativeReaderTest, LongTextsAreCutToTheirFields) {
+  std::string big(3000, 'w');
+  std::string path = WriteFile("long.dat", Crlf({"[Parameters]", "Identifier=Data", "[Components]"}) +
+                                               "Owner=" + big + "\r\nData=1 1\r\n[Data]\r\n\"" + big +
+                                               "\"\r\n190 1\r\n");
+  ASSERT_EQ(LoadDocumentFile(path.c_str(), false), 1);
+  EXPECT_EQ(strlen(SpectrumTable.header.owner), static_cast<size_t>(kMaxTextLength));
+  ASSERT_EQ(SpectrumTable.slotCount, 1);
+  EXPECT_EQ(strlen(Slot(0).name), static_cast<size_t>(kMaxTextLength));
+  EXPECT_EQ(strlen(Slot(0).label), static_cast<size_t>(kMaxTextLength));
+  EXPECT_EQ(Slot(0).pointCount, 1);
+}
+
+TEST_F(NativeReaderTest, TheCurrentTextIsRestoredAfterALoad) {
+  std::string config = "[Configuration]\r\nKey=kept\r\n";
+  SectionedText previous = UseText(config.data(), static_cast<int32_t>(config.size()));
+  LoadDocumentFile(TestDataPath("document/output.out").c_str(), false);
+  LoadDocumentFile((TempDir() + "/missing").c_str(), true);
+  char value[kTextSize] = "";
+  GetSectionValue("Configuration", "Key", "", value, sizeof value);
+  EXPECT_STREQ(value, "kept");
+  UseText(previous.data, previous.size);
+}
+
+// Every prefix and a few damaged copies of each fixture: a load either succeeds or
+// refuses, and the table stays consistent.
+TEST_F(NativeReaderTest, TruncatedAndDamagedFilesNeverMisbehave) {
+  for (const char* name : {"data_only.spf", "components.spf", "matrix3.dat", "output.out"}) {
+    std::string whole = ReadWholeFile(TestDataPath(std::string("document/") + name));
+    ASSERT_FALSE(whole.empty()) << name;
+    for (size_t n = 0; n <= whole.size(); ++n) {
+      for (int variant = 0; variant < 3; ++variant) {
+        std::string bytes = whole.substr(0, n);
+        if (variant == 1 && n > 0) bytes[n / 2] = '\0';
+        if (variant == 2 && n > 0) bytes[n - 1] = '"';
+        SCOPED_TRACE(std::string(name) + " " + std::to_string(n) + "/" + std::to_string(variant));
+        ResetProgramState();
+        std::string path = WriteFile("cut", bytes);
+        int result = LoadDocumentFile(path.c_str(), variant == 2);
+        EXPECT_TRUE(result == 1 || result == -1);
+        ExpectConsistentTable(variant == 2);
+        if (HasFatalFailure() || HasNonfatalFailure()) return;
+      }
+    }
+  }
+}
+
+}  // namespace

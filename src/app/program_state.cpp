@@ -4,6 +4,7 @@
 #include "app/menu_sets.h"
 #include "document/spectrum_table.h"
 #include "jobs/job_parameters.h"
+#include "jobs/testgen.h"
 #include "platform/settings_store.h"
 #include "platform/spectrum_list.h"
 
@@ -20,4 +21,5 @@ void ResetProgramState() {
   ResetTarskParameters();
   ResetMixfitParameters();
   JobStatus = true;
+  ResetTestgenSettings();
 }

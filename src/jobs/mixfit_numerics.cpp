@@ -24,11 +24,10 @@
 #include "jobs/mixfit_chunks.h"
 
 int MixfitThreadCount = 0;
+uint64_t MixfitChunkSubsets = 16384;
 
 namespace {
 
-// Subsets fitted per chunk of the parallel enumeration.
-constexpr uint64_t kSubsetsPerChunk = 16384;
 // Above this many subsets of one size the enumeration runs as one sequential
 // chunk (such a run does not finish in practice, but must not misbehave).
 constexpr uint64_t kMaxChunkedSubsets = uint64_t(1) << 52;
@@ -99,8 +98,8 @@ ChunkPlan PlanChunks(int M, int k) {
     plan.perChunk = UINT64_MAX;
     plan.chunks = plan.total == 0 ? 0 : 1;
   } else {
-    plan.perChunk = kSubsetsPerChunk;
-    plan.chunks = static_cast<size_t>((plan.total + kSubsetsPerChunk - 1) / kSubsetsPerChunk);
+    plan.perChunk = MixfitChunkSubsets < 1 ? 1 : MixfitChunkSubsets;
+    plan.chunks = static_cast<size_t>((plan.total + plan.perChunk - 1) / plan.perChunk);
   }
   return plan;
 }

@@ -21,6 +21,9 @@ constexpr double kMixfitInitialRmsd = 1000000.0;
 
 // Threads used by the enumeration; 0 uses every core of the machine.
 extern int MixfitThreadCount;
+// Subsets fitted per chunk of the parallel enumeration (a tuning value; the
+// results do not depend on it).
+extern uint64_t MixfitChunkSubsets;
 
 enum class MixfitFitStatus { Positive, Negative, Singular };
 

@@ -3,6 +3,7 @@
 // subset, kept rows stored on every insertion, the file printed in text mode and
 // the summary keys added afterwards one key at a time), for several thread
 // counts.
+#include <algorithm>
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
@@ -299,11 +300,12 @@ TEST_F(MixfitOutputTest, MatchesThePlainComputationForAnyThreadCount) {
     const char* what;
     int M, K, L;
     double step;
+    uint64_t chunk;
   } cases[] = {
-      {"small, K = 3, L = 5", 7, 3, 5, 1.0},
-      {"single best fit, L = 1, fine step", 6, 4, 1, 0.5},
-      {"more kept rows than fits, K = M", 4, 4, 100, 2.0},
-      {"the enumeration spans several chunks", 24, 4, 12, 5.0},
+      {"small, K = 3, L = 5", 7, 3, 5, 1.0, 16384},
+      {"single best fit, L = 1, fine step", 6, 4, 1, 0.5, 16384},
+      {"more kept rows than fits, K = M", 4, 4, 100, 2.0, 16384},
+      {"many small chunks of uneven size", 12, 4, 12, 5.0, 7},
   };
   DocumentHeader header{};
   snprintf(header.owner, sizeof header.owner, "Lab 3");
@@ -337,9 +339,11 @@ TEST_F(MixfitOutputTest, MatchesThePlainComputationForAnyThreadCount) {
     ASSERT_NE(expected.find("Status=Iteration has finished."), std::string::npos);
     for (int threads : {1, 2, 5}) {
       SCOPED_TRACE(threads);
+      MixfitChunkSubsets = c.chunk;
       std::string actual = JobOutput(plain, TempDir() + "/job.out", threads, header);
       ASSERT_EQ(actual.size(), expected.size());
       EXPECT_TRUE(actual == expected);
+      MixfitChunkSubsets = 16384;
     }
   }
 }

@@ -1,10 +1,12 @@
 #include "app/program_state.h"
 
 #include "app/app_settings.h"
+#include "app/main_window.h"
 #include "app/menu_sets.h"
 #include "document/spectrum_table.h"
 #include "jobs/job_parameters.h"
 #include "jobs/testgen.h"
+#include "platform/menus.h"
 #include "platform/settings_store.h"
 #include "platform/spectrum_list.h"
 
@@ -15,7 +17,9 @@ void ResetProgramState() {
   CloseDocument(false);
   ClearSpectrumTable();
   ListReset();
+  LoadMenus();
   ApplyMenuSet(DocumentKind::None);
+  ResetMainWindowState();
   ResetAppSettings();
   ResetSettingsStore();
   ResetTarskParameters();

@@ -3,6 +3,7 @@
 #include "app/app_settings.h"
 #include "app/main_window.h"
 #include "app/menu_sets.h"
+#include "app/startup_settings.h"
 #include "document/spectrum_table.h"
 #include "jobs/job_parameters.h"
 #include "jobs/testgen.h"
@@ -22,6 +23,7 @@ void ResetProgramState() {
   ResetMainWindowState();
   ResetAppSettings();
   ResetSettingsStore();
+  ResetStartupSettings();
   ResetTarskParameters();
   ResetMixfitParameters();
   JobStatus = true;

@@ -29,18 +29,39 @@
 
 namespace {
 
-// Runs action on the next modal window of type T as soon as it is shown.
+// Plays the user on the next modal window of type T: action runs once the window
+// is shown and is repeated until the window has closed (a busy machine may show
+// the window before it can take the input).
 template <typename T>
 void WhenModal(std::function<void(T*)> action) {
   auto poll = std::make_shared<std::function<void()>>();
   *poll = [action, poll]() {
-    if (auto* w = qobject_cast<T*>(QApplication::activeModalWidget())) {
+    auto* w = qobject_cast<T*>(QApplication::activeModalWidget());
+    if (w && w->isVisible()) {
       action(w);
-      return;
+      if (!w->isVisible()) return;
     }
     QTimer::singleShot(20, *poll);
   };
   QTimer::singleShot(20, *poll);
+}
+
+// A modal window nobody expected would wait forever: close it after a while, so
+// the test fails instead of hanging.
+void StartWatchdog() {
+  static QTimer watchdog;
+  static QWidget* seen = nullptr;
+  static int ticks = 0;
+  QObject::connect(&watchdog, &QTimer::timeout, [] {
+    QWidget* modal = QApplication::activeModalWidget();
+    ticks = modal && modal == seen ? ticks + 1 : 0;
+    seen = modal;
+    if (modal && ticks >= 20) {
+      qWarning("closing an unexpected window: %s", qPrintable(modal->windowTitle()));
+      if (auto* dialog = qobject_cast<QDialog*>(modal)) dialog->reject();
+    }
+  });
+  watchdog.start(500);
 }
 
 QAction* FindAction(QMenuBar* bar, const QString& text) {
@@ -63,6 +84,7 @@ class GuiTest : public QObject {
  private Q_SLOTS:
   void initTestCase() {
     QVERIFY(home_.isValid());
+    StartWatchdog();
     qputenv("XDG_CONFIG_HOME", (home_.path() + "/config").toUtf8());
     qputenv("XDG_DATA_HOME", (home_.path() + "/data").toUtf8());
     QDir().mkpath(home_.path() + "/data/TarskPlus");
@@ -107,7 +129,7 @@ class GuiTest : public QObject {
     QString title;
     WhenModal<QFileDialog>([&](QFileDialog* chooser) {
       title = chooser->windowTitle();
-      chooser->selectFile(path);
+      chooser->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(path);
       static_cast<QDialog*>(chooser)->accept();
     });
     FindAction(window_->menuBar(), "&Open")->trigger();

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/app_settings.h"
+#include "app/help_viewer.h"
 #include "app/menu_sets.h"
 #include "document/native_reader.h"
 #include "document/native_writer.h"
@@ -131,8 +132,7 @@ void StartDataMatrix() {
 
 namespace {
 
-// The help page of the New dialog.
-void ShowNewDialogHelp() {}
+void ShowNewDialogHelp() { OpenHelpTopic("File_new", HelpCommand::DisplayTopic, kPathSize); }
 
 }  // namespace
 

@@ -1,4 +1,6 @@
-// The menu bar follows the kind of the open document.
+// The menu bar follows the kind of the open document: after "&File" come the
+// five popups, each enabled or grayed, and the commands that only make sense for
+// the kind are enabled or grayed with them.
 #pragma once
 
 #include "document/spectrum_table.h"

@@ -1,9 +1,13 @@
 #include "app/program_state.h"
 
 #include "app/app_settings.h"
+#include "app/main_window.h"
 #include "app/menu_sets.h"
+#include "app/startup_settings.h"
 #include "document/spectrum_table.h"
 #include "jobs/job_parameters.h"
+#include "jobs/testgen.h"
+#include "platform/menus.h"
 #include "platform/settings_store.h"
 #include "platform/spectrum_list.h"
 
@@ -14,10 +18,14 @@ void ResetProgramState() {
   CloseDocument(false);
   ClearSpectrumTable();
   ListReset();
+  LoadMenus();
   ApplyMenuSet(DocumentKind::None);
+  ResetMainWindowState();
   ResetAppSettings();
   ResetSettingsStore();
+  ResetStartupSettings();
   ResetTarskParameters();
   ResetMixfitParameters();
   JobStatus = true;
+  ResetTestgenSettings();
 }

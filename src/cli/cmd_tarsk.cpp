@@ -1,8 +1,83 @@
+// velmora-cli tarsk: the deconvolution job exactly as the program runs it (reload
+// of the data matrix, checks, messages, output bytes), with the settings of the
+// two job dialogs given as options and validated by the same rules.
+#include <CLI/CLI.hpp>
+
 #include <cstdio>
+#include <cstring>
+#include <string>
 
+#include "app/app_settings.h"
 #include "cli/commands.h"
+#include "document/limits.h"
+#include "document/text_util.h"
+#include "jobs/job_parameters.h"
+#include "jobs/tarsk_controls.h"
+#include "jobs/tarsk_job.h"
 
-int RunTarskCommand(int, char**) {
-  fprintf(stderr, "velmora-cli tarsk: not available in this build\n");
-  return 2;
+namespace {
+
+// The data file's name without directory and extension.
+std::string BaseName(const std::string& path) {
+  size_t slash = path.find_last_of('/');
+  std::string file = slash == std::string::npos ? path : path.substr(slash + 1);
+  size_t dot = file.find_last_of('.');
+  return dot == std::string::npos ? file : file.substr(0, dot);
+}
+
+bool FitsPath(const std::string& path, const char* what) {
+  if (path.size() < static_cast<size_t>(kPathSize)) return true;
+  fprintf(stderr, "velmora-cli tarsk: the %s path is longer than %d characters\n", what, kPathSize - 1);
+  return false;
+}
+
+}  // namespace
+
+int RunTarskCommand(int argc, char** argv) {
+  CLI::App app{"Runs the Tarsk+ deconvolution on a data matrix and writes its output file.", "velmora-cli tarsk"};
+  std::string dataPath, outputPath, components, largeCircles;
+  // Texts in the control dialog's order; empty means the current setting.
+  std::string controls[kTarskControlCount];
+  app.add_option("DATA", dataPath, "data matrix file (.dat)")->required();
+  app.add_option("--components", components, "number of selected pure components");
+  app.add_option("-o,--output", outputPath,
+                 "output file (default: the data file's base name with .out in the output directory)");
+  app.add_option("--large-circles", largeCircles, "number of maximal large circles (default 100)");
+  app.add_option("--outer-tol", controls[0], "permitted error term in outer calculations (default 1e-05)");
+  app.add_option("--min-eigenvalue", controls[1], "minimal eigenvalue (default 1e-20)");
+  app.add_option("--newton-tol", controls[2], "permitted error term in Newton iteration (default 1e-10)");
+  app.add_option("--inner-circles", controls[3], "maximal number of the inner circles (default 300)");
+  app.add_option("--calc-tol", controls[4], "permitted error term in calculations (default 1e-08)");
+  app.add_option("--min-deviation", controls[5], "minimal deviation in one Bregman step (default 1e-08)");
+  app.add_option("--min-inner-product", controls[6], "minimal inner product in one Bregman step (default 1e-06)");
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::ParseError& e) {
+    int code = app.exit(e);
+    return code == 0 ? 0 : 2;
+  }
+
+  // The control dialog's OK: every field is read back, unchanged ones as shown.
+  char shown[kTarskControlCount][kTextSize];
+  FormatTarskControlConstants(shown);
+  const char* texts[kTarskControlCount];
+  for (int i = 0; i < kTarskControlCount; ++i) texts[i] = controls[i].empty() ? shown[i] : controls[i].c_str();
+  if (!StoreTarskControlConstants(texts)) return 1;
+  // The input dialog's Start.
+  if (!StoreTarskInputCounts(components.c_str(), largeCircles.c_str())) return 1;
+
+  if (!FitsPath(dataPath, "data file")) return 1;
+  CopyText(TarskParameters.inputFile, kPathSize, dataPath.c_str());
+  if (outputPath.empty()) {
+    const char* directory = AppSettings.OutputDirectory[0] ? AppSettings.OutputDirectory : ".";
+    FormatText(TarskParameters.outputFile, kPathSize, "%s.out", BaseName(dataPath).c_str());
+    ComposeOutputPath(directory, TarskParameters.outputFile, kPathSize);
+  } else {
+    if (!FitsPath(outputPath, "output file")) return 1;
+    CopyText(TarskParameters.outputFile, kPathSize, outputPath.c_str());
+  }
+  std::string written = TarskParameters.outputFile;
+  int ok = RunTarskJob(true);
+  if (ok) printf("%s\n", written.c_str());
+  return ok ? 0 : 1;
 }

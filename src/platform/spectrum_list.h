@@ -10,3 +10,9 @@ void ListDeleteEntry(int index);
 void ListReset();
 int ListEntryCount();
 std::string ListEntryText(int index);  // empty when index is out of range
+
+// The current row (the focus caret), -1 when there is none. Setting -1 clears it.
+int ListCurrentRow();
+void ListSetCurrentRow(int index);
+// The row shown at the top of the list (scrolling).
+int ListTopIndex();

@@ -7,6 +7,7 @@
 
 #include "app/program_state.h"
 #include "platform/headless/headless_dialogs.h"
+#include "platform/headless/headless_window.h"
 
 namespace fs = std::filesystem;
 
@@ -22,12 +23,14 @@ void VelmoraTest::SetUp() {
   ResetProgramState();
   headless::ResetMessages();
   headless::ResetDialogsAndWindow();
+  headless::ResetWindow();
 }
 
 void VelmoraTest::TearDown() {
   ResetProgramState();
   headless::ResetMessages();
   headless::ResetDialogsAndWindow();
+  headless::ResetWindow();
   std::error_code ec;
   if (!tempDir_.empty()) fs::remove_all(tempDir_, ec);
 }

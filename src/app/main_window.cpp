@@ -1,0 +1,364 @@
+// The main window's logic. Every user action arrives here from the backend: menu
+// commands run between BeginCommand and EndCommand (so the plot is drawn without
+// the cross-hair while a dialog is open), keys and clicks of the spectrum list
+// keep the drawing list in step with the list, and the pane's paint draws the
+// plot off-screen and the cursor cross-hair over it.
+#include "app/main_window.h"
+
+#include <cmath>
+
+#include "app/app_settings.h"
+#include "app/help_viewer.h"
+#include "app/list_rows.h"
+#include "app/menu_sets.h"
+#include "app/plot.h"
+#include "app/startup_settings.h"
+#include "document/file_commands.h"
+#include "document/spectrum_table.h"
+#include "document/summarized_spectrum.h"
+#include "document/text_util.h"
+#include "platform/main_window.h"
+#include "platform/menus.h"
+#include "platform/settings_store.h"
+#include "platform/spectrum_list.h"
+#include "platform/window.h"
+#include "resources/menus.h"
+
+int DrawList[kMaxSlots + 1];
+int DrawListLead = 0;
+int CursorActive = 0;
+int CursorShown = 0;
+CanvasPoint CursorPosition{0, 0};
+int CursorOnlyRepaint = 0;
+int ExtraRepaints = 0;
+
+constexpr int kCursorNo = 125;
+constexpr int kCursorData = 126;
+
+void ResetMainWindowState() {
+  for (int& entry : DrawList) entry = 0;
+  DrawListLead = 0;
+  CursorActive = 0;
+  CursorShown = 0;
+  CursorPosition = {0, 0};
+  CursorOnlyRepaint = 0;
+  ExtraRepaints = 0;
+}
+
+void BeginCommand() {
+  CursorActive = 0;
+  WindowFocusSpectrumList();
+  RepaintMainWindow();
+}
+
+void EndCommand() {
+  if (AppSettings.CursorDisplayMode != kCursorNo) CursorActive = 1;
+  WindowFocusSpectrumList();
+  RepaintMainWindow();
+}
+
+// ---------------------------------------------------------------------------
+// [SECTION] Paint
+
+static void DrawCrossHair(Canvas* pane, int width, int height) {
+  CanvasSetXorMode(pane, true);
+  CanvasSetPen(pane, PenStyle::Dot, 1, kBlack);
+  CanvasLine(pane, CursorPosition.x, 0, CursorPosition.x, height);
+  CanvasLine(pane, 0, CursorPosition.y, width, CursorPosition.y);
+  CanvasSetXorMode(pane, false);
+  CanvasSetPen(pane, PenStyle::Solid, 1, kBlack);
+}
+
+// The drawing list: the reserved head, then every shown slot in slot order.
+static int RebuildDrawList() {
+  int n = DrawListLead;
+  for (int s = 0; s < SpectrumTable.slotCount && s < kMaxSlots; ++s)
+    if (SpectrumTable.slots[s].shown) DrawList[n++] = s;
+  return n;
+}
+
+void PaintMainWindow(Canvas* pane, int width, int height, CanvasPoint mouse) {
+  // Drawing the cross-hair again removes it.
+  if (CursorShown) DrawCrossHair(pane, width, height);
+  CursorShown = 0;
+
+  int n = RebuildDrawList();
+  if (!CursorOnlyRepaint) {
+    Canvas* image = CanvasCreateOffscreen(pane, width, height);
+    CanvasFillRect(image, 0, 0, width, height, kWhite);
+    if (n > 0) DrawPlot(image, {0, 0, width, height}, n, DrawList);
+    CanvasCopyOffscreen(pane, image);
+    CanvasDestroyOffscreen(image);
+  }
+
+  if (CursorActive) {
+    CursorPosition = mouse;
+    if (0 < mouse.x && mouse.x < width && 0 < mouse.y && mouse.y < height) {
+      DrawCursorReadout(pane, {0, 0, width, height}, n, DrawList, ListCurrentRow());
+      DrawCrossHair(pane, width, height);
+      CursorShown = 1;
+    }
+  }
+
+  if (ExtraRepaints > 0) {
+    ExtraRepaints--;
+    RepaintMainWindow();
+  }
+}
+
+// ---------------------------------------------------------------------------
+// [SECTION] Layout
+
+ChildLayout LayoutMainWindow(int width, int height, int textHeight) {
+  int t = textHeight > 0 ? textHeight : 1;
+  // A quarter of the height in whole text lines, computed in single precision.
+  int L = t * static_cast<int>(static_cast<float>(height) * 0.25f / static_cast<float>(t));
+  ChildLayout c{};
+  c.paneX = 5;
+  c.paneY = 5;
+  c.paneWidth = width - 10;
+  c.paneHeight = height - L - 5;
+  c.listX = 5;
+  c.listY = height - L + 7;
+  c.listWidth = width - 10;
+  // The list keeps to whole rows, one fewer than L holds once it starts 7 units
+  // lower, so its bottom stays inside the window.
+  c.listHeight = L - t + 2;
+  if (c.paneWidth < 0) c.paneWidth = 0;
+  if (c.listWidth < 0) c.listWidth = 0;
+  if (c.paneHeight < 0) c.paneHeight = 0;
+  if (c.listHeight < 0) c.listHeight = 0;
+  return c;
+}
+
+void MainWindowResized(bool maximised) {
+  if (maximised) ExtraRepaints = 2;
+  RepaintMainWindow();
+}
+
+// ---------------------------------------------------------------------------
+// [SECTION] Spectrum list
+
+static bool CanToggle(int row) {
+  if (row < 0 || row >= SpectrumTable.slotCount) return false;
+  SlotKind kind = SpectrumTable.slots[row].kind;
+  return kind != SlotKind::Empty && kind != SlotKind::OutputText;
+}
+
+static void OpenRowEditor(int row) {
+  if (row < 0 || row >= SpectrumTable.slotCount) return;
+  switch (SpectrumTable.slots[row].kind) {
+    case SlotKind::OutputText:
+    case SlotKind::OutputCurve:
+      break;  // the output text viewer
+    case SlotKind::Spectrum:
+      if (SpectrumTable.documentKind == DocumentKind::Spectrum && row == 0) break;
+      break;  // the intensity editor
+    case SlotKind::Gaussian:
+      break;  // the Gaussian editor
+    case SlotKind::Empty:
+      break;
+  }
+}
+
+static void DeleteCurrentRow() {
+  int r = ListCurrentRow();
+  if (r < 0) return;
+  BeginCommand();
+  int c = SpectrumTable.slotCount;
+  DocumentKind kind = SpectrumTable.documentKind;
+  bool deletable = kind != DocumentKind::Output && c > 0 && r < c &&
+                   (kind == DocumentKind::Data || (kind == DocumentKind::Spectrum && r != 0));
+  if (deletable) {
+    DeleteSlot(r);
+    int count = SpectrumTable.slotCount;
+    int selected = r < count ? r : count - 1;
+    ListSetCurrentRow(selected);
+    // The head of the drawing list follows the row now selected.
+    if (DrawListLead == 1 && selected >= 0) DrawList[0] = selected;
+    if (count == 0) DrawListLead = 0;
+    if (kind == DocumentKind::Spectrum && count == 1) SpectrumTable.slots[0].pointCount = 0;
+    SpectrumTable.modified = 1;
+  }
+  if (kind == DocumentKind::Spectrum) ComputeSummarizedSpectrum();
+  EndCommand();
+}
+
+int SpectrumListKey(int key) {
+  int row = ListCurrentRow();
+  switch (key) {
+    case 13:
+      if (row >= 0) {
+        BeginCommand();
+        OpenRowEditor(row);
+        EndCommand();
+      }
+      return -2;
+    case 32:
+      if (CanToggle(row)) SpectrumTable.slots[row].shown = !SpectrumTable.slots[row].shown;
+      RepaintMainWindow();
+      return -2;
+    case 46:
+      DeleteCurrentRow();
+      return -2;
+    default:
+      return -1;
+  }
+}
+
+void SpectrumListDoubleClick() {
+  int row = ListCurrentRow();
+  if (row < 0) return;
+  BeginCommand();
+  OpenRowEditor(row);
+  EndCommand();
+}
+
+void SpectrumListSelectionChanged() {
+  CanvasTextSize zero = WindowTextExtent("0");
+  CanvasPoint mouse = WindowListMousePosition();
+  if (zero.height > 0 && 0 < mouse.x && mouse.x < 2 * zero.width && 0 < mouse.y &&
+      mouse.y < WindowListClientHeight()) {
+    int row = ListTopIndex() + mouse.y / zero.height;
+    if (CanToggle(row)) SpectrumTable.slots[row].shown = !SpectrumTable.slots[row].shown;
+    RepaintMainWindow();
+  }
+  int current = ListCurrentRow();
+  if (current >= 0) {
+    DrawList[0] = current;
+    DrawListLead = 1;
+    EndCommand();
+  } else {
+    DrawListLead = 0;
+  }
+}
+
+// ---------------------------------------------------------------------------
+// [SECTION] Commands
+
+static void WriteCursorMode(int mode) {
+  MenuCheckItem(AppSettings.CursorDisplayMode, false);
+  MenuCheckItem(mode, true);
+  AppSettings.CursorDisplayMode = mode;
+  SettingsWriteDword(kSettingsKey, "CursorDisplayMode", static_cast<uint32_t>(mode));
+}
+
+static void WriteThreshold(int command) {
+  double value = 1.0;
+  switch (command) {
+    case kCmdThreshold01: value = 0.1; break;
+    case kCmdThreshold02: value = 0.2; break;
+    case kCmdThreshold05: value = 0.5; break;
+    case kCmdThreshold2: value = 2.0; break;
+    case kCmdThreshold5: value = 5.0; break;
+    default: value = 1.0; break;
+  }
+  MenuCheckItem(AppSettings.DataFileThresholdCommand, false);
+  MenuCheckItem(command, true);
+  AppSettings.DataFileThresholdCommand = command;
+  AppSettings.DataFileThreshold = value;
+  FormatText(AppSettings.DataFileThresholdText, sizeof AppSettings.DataFileThresholdText, "%.1f", value);
+  SettingsWriteString(kSettingsKey, "Wavelengthstep", AppSettings.DataFileThresholdText);
+  EndCommand();
+}
+
+void MainWindowCommand(int command) {
+  switch (command) {
+    case kCmdExit:
+      WindowPostClose();
+      return;
+    case kCmdThreshold01:
+    case kCmdThreshold02:
+    case kCmdThreshold05:
+    case kCmdThreshold1:
+    case kCmdThreshold2:
+    case kCmdThreshold5:
+      WriteThreshold(command);
+      return;
+    default:
+      break;
+  }
+
+  BeginCommand();
+  switch (command) {
+    case kCmdNew:
+      NewCommand();
+      break;
+    case kCmdOpen:
+      OpenCommand();
+      if (SpectrumTable.documentKind == DocumentKind::Spectrum || SpectrumTable.documentKind == DocumentKind::Data) {
+        ListSetCurrentRow(0);
+        DrawList[0] = 0;
+        DrawListLead = 1;
+      }
+      break;
+    case kCmdSave:
+      SaveDocumentCommand("Save file");
+      break;
+    case kCmdSaveAs:
+      SaveDocumentCommand("Save file as");
+      break;
+    case kCmdClose:
+      CloseCommand();
+      if (SpectrumTable.documentKind == DocumentKind::None) DrawListLead = 0;
+      break;
+    case kCmdAppendData:
+      AppendDataFileCommand();
+      break;
+    case kCmdSaveAppended:
+      SaveAppendedDataCommand();
+      break;
+    case kCmdCursorNo:
+    case kCmdCursorIndependent:
+    case kCmdCursorData:
+      WriteCursorMode(command);
+      break;
+    case kCmdHelpIndex:
+      OpenHelpTopic("Main_menu", HelpCommand::DisplayToc);
+      break;
+    default:
+      // Editors, jobs, options, printing and the About box open their dialogs here
+      // once they exist; until then the command only redraws.
+      break;
+  }
+  EndCommand();
+}
+
+bool MainWindowClose() {
+  if (SpectrumTable.documentKind != DocumentKind::None && AskToSaveChanges("Exit program") == 2) return false;
+  WindowPostQuit();
+  return true;
+}
+
+// ---------------------------------------------------------------------------
+// [SECTION] Start-up
+
+int StartProgram() {
+  LoadMenus();
+  ApplyMenuSet(DocumentKind::None);
+  WindowShow();
+  ClearSpectrumTable();
+  DrawListLead = 0;
+  if (LoadStartupSettings() != 0) return -1;
+  // The menu resource checks No and 1 nm; the stored choices replace them.
+  if (AppSettings.CursorDisplayMode == kCmdCursorIndependent || AppSettings.CursorDisplayMode == kCmdCursorData) {
+    MenuCheckItem(kCmdCursorNo, false);
+    MenuCheckItem(AppSettings.CursorDisplayMode, true);
+    EndCommand();
+  }
+  for (int item : {kCmdThreshold01, kCmdThreshold02, kCmdThreshold05, kCmdThreshold1, kCmdThreshold2, kCmdThreshold5})
+    MenuCheckItem(item, false);
+  MenuCheckItem(AppSettings.DataFileThresholdCommand, true);
+  WindowFocusSpectrumList();
+  return 0;
+}
+
+void MainWindowMouseMoved() {
+  CursorOnlyRepaint = 1;
+  RepaintMainWindow();
+  CursorOnlyRepaint = 0;
+}
+
+void MainWindowHelpKey() { OpenHelpTopic("Using_the_menu", HelpCommand::DisplayTopic); }
+
+void MainWindowFocused() { RepaintMainWindow(); }

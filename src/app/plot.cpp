@@ -1,0 +1,370 @@
+// The plot and the cursor read-out. The layout follows from the measured text
+// sizes of the canvas, so the same code serves the screen and the printer.
+#include "app/plot.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "app/app_settings.h"
+#include "app/main_window.h"
+#include "document/spectrum_table.h"
+#include "document/text_util.h"
+
+const CanvasColor CurvePalette[kCurvePaletteSize] = {
+    {0, 0, 0},       {255, 0, 0},     {0, 255, 0},     {0, 0, 255},     {255, 255, 0},   {255, 0, 255},
+    {0, 255, 255},   {128, 0, 0},     {0, 128, 0},     {0, 0, 128},     {255, 128, 0},   {255, 0, 128},
+    {128, 255, 0},   {0, 255, 128},   {128, 0, 255},   {0, 128, 255},   {255, 255, 128}, {255, 128, 255},
+    {128, 255, 255}, {255, 128, 128}, {128, 255, 128}, {128, 128, 255},
+};
+
+namespace {
+
+// Device positions far outside any surface are clamped, so that a wild value
+// never overflows the integer conversion; NaN maps to the clamp as well and the
+// callers skip what it touches.
+constexpr double kDeviceLimit = 1.0e9;
+int ToDevice(double v) {
+  if (!(v > -kDeviceLimit)) return -static_cast<int>(kDeviceLimit);
+  if (v > kDeviceLimit) return static_cast<int>(kDeviceLimit);
+  return static_cast<int>(v);
+}
+
+// Labels are at most 19 characters.
+constexpr size_t kLabelSize = 20;
+
+// The tick at zero is reached by adding steps to a first tick that is not exact
+// in binary (-1 + 5 x 0.2 gives 1.1e-16): such a remainder is labelled 0.
+double TickValue(double first, int k, double step) {
+  double v = first + k * step;
+  return std::fabs(v) < std::fabs(step) * 1e-9 ? 0.0 : v;
+}
+
+struct DataRange {
+  double xmin, xmax, ymin, ymax, xr, yr;
+};
+
+bool HasArrays(int slot) {
+  return slot >= 0 && slot < kMaxSlots && SpectrumTable.slots[slot].x && SpectrumTable.slots[slot].y;
+}
+
+// The Y extent of one slot. A Gaussian's stored extremes are of its unit curve
+// and scale with the intensity; a loaded slot's extremes already hold
+// multiplier x y, so with a multiplier other than 1 they would be scaled twice:
+// such a slot's extent is taken from its points.
+void SlotYExtent(const SpectrumSlot& s, double* ymax, double* ymin) {
+  double m = s.multiplier;
+  if (s.kind == SlotKind::Gaussian || m == 1.0) {
+    double a = m * s.maxY, b = m * s.minY;
+    if (s.kind == SlotKind::Gaussian && a < b) std::swap(a, b);
+    *ymax = a;
+    *ymin = b;
+    return;
+  }
+  *ymax = -kLargestDouble;
+  *ymin = kLargestDouble;
+  int count = s.pointCount < 0 ? 0 : (s.pointCount > kMaxPoints ? kMaxPoints : s.pointCount);
+  for (int j = 0; j < count; ++j) {
+    double v = m * s.y[j];
+    if (v > *ymax) *ymax = v;
+    if (v < *ymin) *ymin = v;
+  }
+}
+
+// Steps 1 to 4 of the plot: false when there is nothing to draw.
+bool ComputeDataRange(int n, const int* slots, DataRange* r) {
+  double xmax = -kLargestDouble, ymax = -kLargestDouble;
+  double xmin = kLargestDouble, ymin = kLargestDouble;
+  for (int i = 0; i < n; ++i) {
+    if (!HasArrays(slots[i])) continue;
+    const SpectrumSlot& s = SpectrumTable.slots[slots[i]];
+    double sy_max, sy_min;
+    SlotYExtent(s, &sy_max, &sy_min);
+    if (s.maxX > xmax) xmax = s.maxX;
+    if (s.minX < xmin) xmin = s.minX;
+    if (sy_max > ymax) ymax = sy_max;
+    if (sy_min < ymin) ymin = sy_min;
+  }
+  if (AppSettings.XAxisAutoScale == 0) {
+    xmin = std::fmin(AppSettings.XAxisScaleFrom, AppSettings.XAxisScaleTo);
+    xmax = std::fmax(AppSettings.XAxisScaleFrom, AppSettings.XAxisScaleTo);
+  }
+  if (xmax == -kLargestDouble || xmin == kLargestDouble || ymax == -kLargestDouble || ymin == kLargestDouble)
+    return false;
+  double xr = xmax - xmin, yr = ymax - ymin;
+  if (xr == 0) {
+    xmin = 180;
+    xr = 80;
+  }
+  if (yr == 0) {
+    ymax = 1;
+    ymin = -1;
+    yr = 2;
+  }
+  *r = {xmin, xmax, ymin, ymax, xr, yr};
+  return true;
+}
+
+// The measured layout of one drawing (step 6).
+struct Layout {
+  int width, height;
+  int half, th, cw, ch;
+  int axisLeft, axisRight, plotWidth, axisBottom;
+  TickSteps xt, yt;
+  double x0, y0;
+};
+
+Layout MeasureLayout(Canvas* canvas, int width, int height, const DataRange& r) {
+  Layout l{};
+  l.width = width;
+  l.height = height;
+  l.xt = ComputeTickSteps(r.xr);
+  l.yt = ComputeTickSteps(r.yr);
+  l.x0 = l.xt.count > 0 ? std::ceil(r.xmin / l.xt.step) * l.xt.step : 0;
+  l.y0 = l.yt.count > 0 ? std::ceil(r.ymin / l.yt.step) * l.yt.step : 0;
+  int lw = 0;
+  char label[kLabelSize];
+  for (int k = 0; k < l.yt.count; ++k) {
+    FormatText(label, sizeof label, "%.6g", TickValue(l.y0, k, l.yt.step));
+    CanvasTextSize size = CanvasTextExtent(canvas, label);
+    if (size.width > lw) lw = size.width;
+    l.th = size.height;
+  }
+  CanvasTextSize zero = CanvasTextExtent(canvas, "0");
+  l.cw = zero.width;
+  l.ch = zero.height;
+  l.half = l.ch / 2;
+  l.axisLeft = lw + 2 * l.cw;
+  l.axisRight = width - l.half;
+  l.plotWidth = l.axisRight - l.axisLeft;
+  l.axisBottom = height - l.half - (2 * l.th + 2);
+  return l;
+}
+
+// Step 6.4: distance right of the Y axis in the increasing direction, and the
+// device x for the configured direction.
+double DeltaX(const Layout& l, const DataRange& r, double u) { return (u - r.xmin) * l.plotWidth / r.xr; }
+double DeviceX(const Layout& l, double dx) {
+  return AppSettings.XAxisDirection == 0 ? l.axisLeft + l.plotWidth - dx : l.axisLeft + dx;
+}
+double DeltaY(const Layout& l, const DataRange& r, double v) { return (v - r.ymin) * l.axisBottom / r.yr; }
+
+void DrawYTicks(Canvas* canvas, const Layout& l, const DataRange& r, int top) {
+  int lastLabel = 0;
+  char label[kLabelSize];
+  for (int k = 0; k < l.yt.count; ++k) {
+    double v = TickValue(l.y0, k, l.yt.step);
+    double dy = DeltaY(l, r, v);
+    double y = l.axisBottom - dy;
+    if (y < 0) continue;
+    int yi = top + ToDevice(y);
+    FormatText(label, sizeof label, "%.6g", v);
+    if (dy > lastLabel) {
+      CanvasTextOut(canvas, l.half, yi - l.th / 2, label);
+      CanvasLine(canvas, l.axisLeft - l.half / 2, yi, l.axisLeft + l.half / 2, yi);
+      lastLabel = ToDevice(dy) + l.th;
+    } else {
+      CanvasLine(canvas, l.axisLeft - l.half / 3, yi, l.axisLeft + l.half / 3, yi);
+    }
+  }
+}
+
+// " %.1f " labels longer than 19 characters (a fixed scale of 1e14 and more)
+// are shortened to three significant digits.
+void FormatXLabel(char* out, size_t size, double u) {
+  char wide[64];
+  snprintf(wide, sizeof wide, " %.1f ", u);
+  if (strlen(wide) <= kLabelSize - 1) {
+    CopyText(out, size, wide);
+    return;
+  }
+  FormatText(out, size, " %.3g ", u);
+}
+
+void DrawXTicks(Canvas* canvas, const Layout& l, const DataRange& r, int top) {
+  int lastRight = 0;
+  int axisY = top + l.axisBottom;
+  char label[kLabelSize];
+  for (int k = 0; k < l.xt.count; ++k) {
+    double u = TickValue(l.x0, k, l.xt.step);
+    double dx = DeltaX(l, r, u);
+    int x = ToDevice(DeviceX(l, dx));
+    FormatXLabel(label, sizeof label, u);
+    int lw2 = CanvasTextExtent(canvas, label).width;
+    CanvasSetTextAlign(canvas, TextAlign::Center);
+    if (l.axisLeft + dx > lastRight) {
+      lastRight = ToDevice(dx) + lw2 + l.axisLeft;
+      CanvasTextOut(canvas, x, axisY + l.half / 2 + 1, label);
+      CanvasLine(canvas, x, axisY - l.half / 2, x, axisY + l.half / 2);
+    } else {
+      CanvasLine(canvas, x, axisY - l.half / 3, x, axisY + l.half / 3);
+    }
+  }
+}
+
+// Joined segments are gathered into one polyline: a segment whose start is the
+// end of the previous one extends it. The buffer is kept between calls, so a
+// drawing allocates nothing per point.
+struct PolylineRun {
+  std::vector<CanvasPoint> points;
+  void Add(Canvas* canvas, CanvasPoint a, CanvasPoint b) {
+    if (a == b) return;  // a zero-length segment draws nothing
+    if (points.empty() || !(points.back() == a)) {
+      Flush(canvas);
+      points.push_back(a);
+    }
+    points.push_back(b);
+  }
+  void Flush(Canvas* canvas) {
+    if (points.size() >= 2) CanvasPolyline(canvas, points.data(), static_cast<int>(points.size()));
+    points.clear();
+  }
+};
+
+// Moves an end of the segment (ax, ay)-(bx, by) along its line to height t.
+double XAtHeight(double ax, double ay, double bx, double by, double t) {
+  return ax + (t - ay) * (bx - ax) / (by - ay);
+}
+
+void DrawCurve(Canvas* canvas, const Layout& l, const DataRange& r, int top, const SpectrumSlot& s, PolylineRun& run) {
+  int count = s.pointCount < 0 ? 0 : (s.pointCount > kMaxPoints ? kMaxPoints : s.pointCount);
+  double m = s.multiplier;
+  double ax = 0, ay = 0;
+  for (int j = 0; j < count; ++j) {
+    double bx = s.x[j], by = m * s.y[j];
+    if (j == 0) {
+      ax = bx;
+      ay = by;
+    }
+    bool skip = (ay > r.ymax && by > r.ymax) || (ay < r.ymin && by < r.ymin);
+    if (!skip) {
+      double cax = ax, cay = ay, cbx = bx, cby = by;
+      if (ay != by) {
+        if (ay < r.ymin) cax = XAtHeight(ax, ay, bx, by, r.ymin), cay = r.ymin;
+        if (by < r.ymin) cbx = XAtHeight(ax, ay, bx, by, r.ymin), cby = r.ymin;
+        if (ay > r.ymax) cax = XAtHeight(ax, ay, bx, by, r.ymax), cay = r.ymax;
+        if (by > r.ymax) cbx = XAtHeight(ax, ay, bx, by, r.ymax), cby = r.ymax;
+      }
+      double dax = DeviceX(l, DeltaX(l, r, cax)), dbx = DeviceX(l, DeltaX(l, r, cbx));
+      double day = l.axisBottom - DeltaY(l, r, cay), dby = l.axisBottom - DeltaY(l, r, cby);
+      if (std::isnan(dax) || std::isnan(dbx) || std::isnan(day) || std::isnan(dby)) skip = true;
+      CanvasPoint a{ToDevice(dax), top + ToDevice(day)};
+      CanvasPoint b{ToDevice(dbx), top + ToDevice(dby)};
+      long gap = static_cast<long>(a.x) - static_cast<long>(b.x);
+      if (gap < 0) gap = -gap;
+      if (gap >= 200) skip = true;
+      if (!skip) run.Add(canvas, a, b);
+    }
+    ax = bx;
+    ay = by;
+  }
+  run.Flush(canvas);
+}
+
+}  // namespace
+
+TickSteps ComputeTickSteps(double range) {
+  if (!(range > 0) || !std::isfinite(range)) return {0, 0};
+  double step = std::pow(10.0, std::floor(std::log10(range)));
+  double count = std::ceil(range / step);
+  if (!(step > 0) || !std::isfinite(step) || !(count >= 1 && count <= 10)) return {0, 0};
+  if (count < 3) {
+    step = step / 5;
+    count = count * 5;
+  }
+  if (count < 6) {
+    step = step / 2;
+    count = count * 2;
+  }
+  return {step, static_cast<int>(count)};
+}
+
+void DrawPlot(Canvas* canvas, PlotRect rect, int n, const int* slots) {
+  DataRange r;
+  if (!ComputeDataRange(n, slots, &r)) return;
+  int top = rect.top;
+  Layout l = MeasureLayout(canvas, rect.right - rect.left, rect.bottom - rect.top, r);
+
+  CanvasSetPen(canvas, PenStyle::Solid, 1, kBlack);
+  CanvasSetBrush(canvas, kWhite);
+  CanvasRectangle(canvas, rect.left, rect.top, rect.right, rect.bottom);
+  CanvasLine(canvas, l.axisLeft, top + l.half, l.axisLeft, top + l.axisBottom);
+  CanvasLine(canvas, l.axisLeft, top + l.axisBottom, l.axisRight, top + l.axisBottom);
+
+  CanvasSetTextAlign(canvas, TextAlign::Left);
+  DrawYTicks(canvas, l, r, top);
+
+  CanvasTextSize unit = CanvasTextExtent(canvas, AppSettings.XAxisUnit);
+  CanvasTextOut(canvas, l.axisRight - unit.width, top + l.axisBottom + l.half / 2 + unit.height + 2,
+                AppSettings.XAxisUnit);
+
+  DrawXTicks(canvas, l, r, top);
+
+  static PolylineRun run;
+  if (run.points.capacity() == 0) run.points.reserve(kMaxPoints + 1);
+  for (int i = 0; i < n; ++i) {
+    if (!HasArrays(slots[i])) continue;
+    CanvasSetPen(canvas, PenStyle::Solid, 2, CurvePalette[i % kCurvePaletteSize]);
+    DrawCurve(canvas, l, r, top, SpectrumTable.slots[slots[i]], run);
+  }
+
+  if (r.ymin < 0 && 0 < r.ymax) {
+    CanvasSetPen(canvas, PenStyle::Dot, 1, kBlack);
+    int y = top + ToDevice(l.axisBottom - (-r.ymin) * l.axisBottom / r.yr);
+    CanvasLine(canvas, l.axisLeft, y, l.width - 5, y);
+  }
+
+  CanvasSetTransparentBackground(canvas, true);
+  CanvasSetTextAlign(canvas, TextAlign::Left);
+  CanvasTextOut(canvas, l.half, top + l.half, SpectrumTable.header.dataNotation);
+  CanvasSetTransparentBackground(canvas, false);
+  CanvasSetPen(canvas, PenStyle::Solid, 1, kBlack);
+}
+
+void FormatReadoutValue(char* out, size_t size, double value) {
+  double magnitude = std::log10(std::fabs(value));
+  if (magnitude >= 0 && magnitude < 6)
+    FormatText(out, size, "%.1lf", value);
+  else
+    FormatText(out, size, "%.1E", value);
+}
+
+void DrawCursorReadout(Canvas* pane, PlotRect client, int n, const int* slots, int currentRow) {
+  DataRange r;
+  if (!ComputeDataRange(n, slots, &r)) return;
+  Layout l = MeasureLayout(pane, client.right - client.left, client.bottom - client.top, r);
+  auto CursorOffset = [&]() {
+    return AppSettings.XAxisDirection == 0 ? static_cast<double>(l.plotWidth - CursorPosition.x + l.axisLeft)
+                                           : static_cast<double>(CursorPosition.x - l.axisLeft);
+  };
+
+  if (AppSettings.CursorDisplayMode == 126 && currentRow >= 0 && currentRow < kMaxSlots && HasArrays(currentRow) &&
+      SpectrumTable.slots[currentRow].pointCount > 0) {
+    const SpectrumSlot& s = SpectrumTable.slots[currentRow];
+    int count = s.pointCount > kMaxPoints ? kMaxPoints : s.pointCount;
+    double xd = CursorOffset() / (l.plotWidth / r.xr) + r.xmin;
+    bool descending = s.x[0] > s.x[count - 1];
+    for (int k = 0; k + 1 < count; ++k) {
+      int j = descending ? count - 2 - k : k;
+      int p = descending ? j + 1 : j;
+      int q = descending ? j : j + 1;
+      if (s.x[p] <= xd && xd < s.x[q]) {
+        double yc = s.multiplier * (s.y[p] + (xd - s.x[p]) / (s.x[q] - s.x[p]) * (s.y[q] - s.y[p]));
+        double y = l.axisBottom - (yc - r.ymin) * l.axisBottom / r.yr;
+        if (!std::isnan(y)) CursorPosition.y = ToDevice(y);
+      }
+    }
+  }
+
+  double xv = CursorOffset() / (l.plotWidth / r.xr) + r.xmin;
+  double yv = (l.axisBottom - CursorPosition.y) / (l.axisBottom / r.yr) + r.ymin;
+  char xs[64], ys[64], text[160];
+  FormatReadoutValue(xs, sizeof xs, xv);
+  FormatReadoutValue(ys, sizeof ys, yv);
+  FormatText(text, sizeof text, "                  X=%s Y=%s", xs, ys);
+  CanvasTextSize size = CanvasTextExtent(pane, text);
+  CanvasSetTransparentBackground(pane, false);
+  CanvasSetTextAlign(pane, TextAlign::Left);
+  CanvasTextOut(pane, client.right - size.height - size.width, client.top + size.height / 2, text);
+}

@@ -1,0 +1,39 @@
+// The plot: curves of the listed slots in a framed area with a Y axis and an X
+// axis with numeric labels, the X unit, a dotted zero line and the data notation;
+// and the cursor read-out, which repeats the plot's scaling to turn the cursor
+// position into data coordinates. Drawn in device units of any canvas (the
+// screen's off-screen image or a printer page) with that canvas's font.
+#pragma once
+
+#include <cstddef>
+
+#include "platform/canvas.h"
+
+constexpr int kCurvePaletteSize = 22;
+// Curve i of the drawing list is drawn in CurvePalette[i % 22]; the list rows and
+// the printed legend use the same colours.
+extern const CanvasColor CurvePalette[kCurvePaletteSize];
+
+struct PlotRect {
+  int left, top, right, bottom;
+};
+
+// Draws the curves of the n slots in `slots` into rect. Horizontal positions are
+// measured from x = 0 of the canvas, vertical ones from rect.top.
+void DrawPlot(Canvas* canvas, PlotRect rect, int n, const int* slots);
+
+// Draws "X=... Y=..." in the top right corner of the pane's client rectangle.
+// In Data cursor mode with a current row that has points, moves
+// CursorPosition.y onto that row's curve at the cursor's X.
+void DrawCursorReadout(Canvas* pane, PlotRect client, int n, const int* slots, int currentRow);
+
+// Tick step and count for a data range: the count always lies between 6 and 10
+// for a finite positive range; 0 when the range cannot be divided.
+struct TickSteps {
+  double step;
+  int count;
+};
+TickSteps ComputeTickSteps(double range);
+
+// One read-out value: "%.1lf" when 1 <= |value| < 1000000, otherwise "%.1E".
+void FormatReadoutValue(char* out, size_t size, double value);

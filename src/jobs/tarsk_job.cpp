@@ -1,0 +1,291 @@
+// The deconvolution job: reload the data matrix, check it, copy it into the work
+// storage, write the output file (header sections, the stages' trace, the results)
+// with CR LF line ends and C-locale numbers, and open the output as the document.
+#include "jobs/tarsk_job.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+#include "app/menu_sets.h"
+#include "document/native_reader.h"
+#include "document/spectrum_table.h"
+#include "document/text_util.h"
+#include "jobs/job_parameters.h"
+#include "jobs/tarsk_factor.h"
+#include "jobs/tarsk_search.h"
+#include "jobs/tarsk_simplex.h"
+#include "platform/message_box.h"
+#include "platform/profile_write.h"
+
+namespace {
+
+const char kCaption[] = "Tarsk+ job control";
+
+void ShowJobError(const char* text) { ShowMessageBox(text, kCaption, MessageButtons::Ok, MessageIcon::Error); }
+
+// Walking back from the last used slot, drops every slot that is not a spectrum
+// until a spectrum is met.
+void DropTrailingNonSpectra() {
+  while (SpectrumTable.slotCount > 0 && SpectrumTable.slots[SpectrumTable.slotCount - 1].kind != SlotKind::Spectrum) {
+    ReleaseSlot(SpectrumTable.slotCount - 1);
+    SpectrumTable.slotCount = SpectrumTable.slotCount - 1;
+  }
+}
+
+void CopyData(TarskWorkspace& ws) {
+  const SpectrumSlot& first = SpectrumTable.slots[0];
+  for (int i = 1; i <= ws.P; ++i) ws.x[i] = first.x[i - 1];
+  for (int j = 1; j <= ws.S; ++j) {
+    const SpectrumSlot& s = SpectrumTable.slots[j - 1];
+    CopyText(TarskName(ws, j), kTextSize, s.name);
+    int n = s.y ? s.pointCount : 0;
+    if (n > ws.P) n = ws.P;
+    for (int i = 1; i <= n; ++i) ws.D[i][j] = s.y[i - 1] * s.multiplier;
+  }
+}
+
+void WriteHeader(FILE* out, int P, int S) {
+  const TarskParametersRecord& p = TarskParameters;
+  const DocumentHeader& h = SpectrumTable.header;
+  const int F = p.componentCount;
+  WriteOutput(out, "[Parameters]\n");
+  WriteOutput(out, "Identifier=Output\n");
+  WriteOutput(out, "Owner=%s\n", h.owner);
+  WriteOutput(out, "Data notation=%s\n", h.dataNotation);
+  WriteOutput(out, "Solvent=%s\n", h.solvent);
+  WriteOutput(out, "Annotation=%s\n\n", h.annotation);
+  WriteOutput(out, "[Components]\n");
+  for (int i = 1; i <= F; ++i) {
+    WriteOutput(out, "Text%d=Calculated pure spectrum: Comp.%d\n", i, i);
+    WriteOutput(out, "Textdata%d=Component%d %d\n", i, i, P);
+  }
+  int n = F + 1;
+  WriteOutput(out, "Text%d=Iteration trace\n", n);
+  WriteOutput(out, "Textlink%d=Trace\n", n);
+  WriteOutput(out, "Text%d=Calculated spectrum coefficients\n", n + 1);
+  WriteOutput(out, "Textlink%d=Coefficients\n", n + 1);
+  WriteOutput(out, "Text%d=Calculated RMSD errors\n", n + 2);
+  WriteOutput(out, "Textlink%d=Errors\n", n + 2);
+  WriteOutput(out, "Text%d=Tarsk+ input parameters\n", n + 3);
+  WriteOutput(out, "Textlink%d=Tarsk+_parameters\n", n + 3);
+  n = F + 5;
+  for (int j = 1; j <= S; ++j) {
+    // The table still holds the reloaded data matrix: slot j - 1 is spectrum j.
+    const char* name = SpectrumTable.slots[j - 1].name;
+    WriteOutput(out, "Text%d=Original spectrum: %s\n", n, name);
+    WriteOutput(out, "Textdata%d=Original%d %d\n", n, j, P);
+    WriteOutput(out, "Text%d=Calculated spectrum: %s\n", n + 1, name);
+    WriteOutput(out, "Textdata%d=Calculated%d %d\n", n + 1, j, P);
+    n = n + 2;
+  }
+  WriteOutput(out, "\n[Tarsk+_parameters]\n");
+  WriteOutput(out, "Spectra set file =                          \t%s\n", p.inputFile);
+  WriteOutput(out, "Number of selected pure components =        \t%d\n", F);
+  WriteOutput(out, "Number of large circles =                   \t%d\n", p.largeCircles);
+  WriteOutput(out, "Permitted error term in outer calculations =\t%E\n", p.outerTolerance);
+  WriteOutput(out, "Minimal eigenvalue =                        \t%E\n", p.minimalEigenvalue);
+  WriteOutput(out, "Permitted error term in Newton iteration =  \t%E\n", p.newtonTolerance);
+  WriteOutput(out, "Maximal number of the inner circles =       \t%d\n", p.innerCircles);
+  WriteOutput(out, "Permitted error term in calculations =      \t%E\n", p.calculationTolerance);
+  WriteOutput(out, "Minimal deviation in one Bregman step =     \t%E\n", p.minimalDeviation);
+  WriteOutput(out, "Minimal inner product in one Bregman step = \t%E\n", p.minimalInnerProduct);
+  WriteOutput(out, "\n[Trace]\n");
+  WriteOutput(out, "Starting Calculations...\n");
+  WriteOutput(out, "Tarsk Analysis Ver. 05/09/1995.\n\n");
+  WriteOutput(out, "Number of Spectrum:                 \t%d\n", S);
+  WriteOutput(out, "Number of Spectrum Data Points:     \t%d\n", P);
+  WriteOutput(out, "Number of Selected Pure Components: \t%d\n\n", F);
+}
+
+void WriteValue(FILE* out, double v) {
+  if (fabs(v) > 0.001) {
+    WriteOutput(out, "%lf\n", v);
+  } else {
+    WriteOutput(out, "%e\n", v);
+  }
+}
+
+}  // namespace
+
+void WriteTarskResults(TarskWorkspace& ws) {
+  FILE* out = ws.trace;
+  const int P = ws.P, S = ws.S, F = ws.F;
+  double** E = ws.E;
+  double** H = ws.H;
+  double** D = ws.D;
+  WriteOutput(out, "\n");
+  for (int i = 1; i <= F; ++i) {
+    WriteOutput(out, "[Component%d]\n", i);
+    for (int p = 1; p <= P; ++p) {
+      WriteOutput(out, "%.3lf\t", ws.x[p]);
+      WriteValue(out, E[p][i]);
+    }
+    WriteOutput(out, "\n");
+  }
+  WriteOutput(out, "\n\n[Coefficients]\n");
+  WriteOutput(out, "%-30s\t", "Values are in %");
+  for (int i = 1; i <= F; ++i) {
+    WriteOutput(out, "Comp.%d", i);
+    if (i < F) WriteOutput(out, "\t");
+  }
+  WriteOutput(out, "\n(see Notes below)\n");
+  for (int j = 1; j <= S; ++j) {
+    WriteOutput(out, "%-30s\t", TarskName(ws, j));
+    for (int i = 1; i <= F; ++i) {
+      WriteOutput(out, "%5.1f", 100 * H[i][j]);
+      if (i < F) WriteOutput(out, "\t");
+    }
+    WriteOutput(out, "\n");
+  }
+  WriteOutput(out, "\nNote1: These are the deconvolution results in contribution of\n");
+  WriteOutput(out, "       the pure components for each spectra, which ends-up 100%%.\n\n");
+  WriteOutput(out, "Note2: The user must assign the individual components (e.g.\n");
+  WriteOutput(out, "       based on the shape of the curves of the pure components).\n\n");
+  // The per-spectrum error sums live in w, which the search no longer needs.
+  double* errorSum = ws.w;
+  for (int j = 1; j <= S; ++j) {
+    WriteOutput(out, "[Original%d]\n", j);
+    for (int p = 1; p <= P; ++p) {
+      WriteOutput(out, "%.3lf\t", ws.x[p]);
+      WriteValue(out, D[p][j]);
+    }
+    WriteOutput(out, "\n");
+    WriteOutput(out, "[Calculated%d]\n", j);
+    double sum = 0;
+    for (int p = 1; p <= P; ++p) {
+      double c = 0;
+      for (int i = 1; i <= F; ++i) c += E[p][i] * H[i][j];
+      WriteOutput(out, "%.3lf\t", ws.x[p]);
+      WriteValue(out, c);
+      double d = c - D[p][j];
+      sum += d * d;
+    }
+    errorSum[j] = sum;
+    WriteOutput(out, "\n");
+  }
+  WriteOutput(out, "\n[Errors]\n");
+  double all = 0;
+  for (int j = 1; j <= S; ++j) {
+    double e = errorSum[j] / P;
+    if (fabs(e) > 1e-4) {
+      WriteOutput(out, "%-30s\t%lf\n", TarskName(ws, j), e);
+    } else {
+      WriteOutput(out, "%-30s\t%e\n", TarskName(ws, j), e);
+    }
+    all += errorSum[j];
+  }
+  double total = all / (S * P);
+  if (fabs(total) > 0.001) {
+    WriteOutput(out, "Total average RMSD error:\t%8.4f\n\n", total);
+  } else {
+    WriteOutput(out, "Total average RMSD error:\t%e\n\n", total);
+  }
+  WriteOutput(out, "Note: Deviation between the calculated and the\n");
+  WriteOutput(out, "      original spectrum\n[END]\n");
+}
+
+TarskRunSizes PrepareTarskData(bool withMainWindow, TarskWorkspace& ws) {
+  TarskRunSizes sizes;
+  TarskParametersRecord saved = TarskParameters;
+  CloseDocument(withMainWindow);
+  LoadDocumentFile(saved.inputFile, false);
+  TarskParameters = saved;
+  DropTrailingNonSpectra();
+  sizes.S = SpectrumTable.slotCount;
+  sizes.P = sizes.S > 0 ? SpectrumTable.slots[0].pointCount : 0;
+  const int P = sizes.P, S = sizes.S, F = saved.componentCount;
+  if (S > 2000 || P > 2000) {
+    ShowJobError("The data file dimension exceeds\nthe limitations of the program.");
+    JobStatus = false;
+    return sizes;
+  }
+  // Nothing to decompose, or more components than the data can give: refused before
+  // anything is computed (the basis needs F - 1 eigenvectors of P and F scores).
+  if (S < 1 || P < 1 || !SpectrumTable.slots[0].x) {
+    ShowJobError("The data file holds no spectra to deconvolve.");
+    JobStatus = false;
+    return sizes;
+  }
+  if (F < 1 || F > P || F > S) {
+    char text[kTextSize];
+    FormatText(text, sizeof text,
+               "The number of components (%d) must lie between 1 and\nthe number of spectra (%d) and of data points (%d).",
+               F, S, P);
+    ShowJobError(text);
+    JobStatus = false;
+    return sizes;
+  }
+  if (!JobStatus) return sizes;
+  if (!AllocateTarskWorkspace(ws, P, S, F)) {
+    ShowJobError("Not enough memory.");
+    WriteProfileString(saved.inputFile, "Error", "Status", "Not enough memory.");
+    JobStatus = false;
+    return sizes;
+  }
+  sizes.allocated = true;
+  CopyData(ws);
+  return sizes;
+}
+
+int RunTarskJob(bool withMainWindow) {
+  // A failure of an earlier run must not silently empty this one.
+  JobStatus = true;
+  char outputPath[kPathSize];
+  CopyText(outputPath, sizeof outputPath, TarskParameters.outputFile);
+  TarskWorkspace ws;
+  TarskRunSizes sizes = PrepareTarskData(withMainWindow, ws);
+  FILE* out = fopen(outputPath, "wb");
+  if (!out) {
+    char text[kTextSize];
+    FormatText(text, sizeof text, "Can't create the output file\n%s.", outputPath);
+    ShowJobError(text);
+    ReleaseTarskWorkspace(ws);
+    return 0;
+  }
+  WriteHeader(out, sizes.P, sizes.S);
+  ws.trace = out;
+  bool written = false;
+  const TarskParametersRecord params = TarskParameters;
+  if (JobStatus && sizes.allocated) {
+    RunFactorAnalysis(ws, params.minimalEigenvalue);
+    if (JobStatus) BuildStartingSimplex(ws, params.outerTolerance);
+    if (JobStatus) RunBregmanSearch(ws, params);
+    if (JobStatus) {
+      WriteTarskResults(ws);
+      written = true;
+    }
+  }
+  bool closed = fclose(out) == 0;
+  ws.trace = nullptr;
+  ReleaseTarskWorkspace(ws);
+  CloseDocument(withMainWindow);
+  LoadDocumentFile(outputPath, false);
+  ApplyMenuSet(DocumentKind::Output);
+  if (!closed) {
+    char text[kTextSize];
+    FormatText(text, sizeof text, "Can't write the output file\n%s.", outputPath);
+    ShowJobError(text);
+    return 0;
+  }
+  return written ? 1 : 0;
+}
+
+void ComposeOutputPath(const char* directory, char* name, size_t size) {
+  if (name[0] == '/') return;
+  const char* slash = strrchr(name, '/');
+  const char* file = slash ? slash + 1 : name;
+  const char* dot = strrchr(file, '.');
+  char base[kPathSize];
+  char extension[kPathSize];
+  if (dot) {
+    CopyTextN(base, sizeof base, file, static_cast<size_t>(dot - file));
+    CopyText(extension, sizeof extension, dot + 1);
+  } else {
+    CopyText(base, sizeof base, file);
+    extension[0] = '\0';
+  }
+  char composed[kPathSize];
+  FormatText(composed, sizeof composed, "%s/%s.%s", directory, base, extension);
+  CopyText(name, size, composed);
+}

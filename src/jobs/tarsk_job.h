@@ -1,0 +1,30 @@
+// One deconvolution run from the data matrix file to the output document: reload
+// and checks, work storage, the output file's sections around the two numerical
+// stages, and the reload of the output. Also the completion of the output path.
+#pragma once
+
+#include <cstddef>
+
+#include "jobs/tarsk_workspace.h"
+
+// Runs the job on TarskParameters.inputFile, writing TarskParameters.outputFile.
+// Returns 1 when the results were written, 0 when the run was refused or failed
+// (the user has been told why, by a message or in the output's trace).
+int RunTarskJob(bool withMainWindow);
+
+// Sizes of the run being prepared; P and S as the reloaded table gives them.
+struct TarskRunSizes {
+  int P = 0;
+  int S = 0;
+  bool allocated = false;
+};
+// Reload, limit checks, work storage and the copy of the data. The parameters
+// survive the document reset.
+TarskRunSizes PrepareTarskData(bool withMainWindow, TarskWorkspace& ws);
+// The result sections, written to ws.trace.
+void WriteTarskResults(TarskWorkspace& ws);
+
+// Completes an output file name in place (size bytes): a name that is not an
+// absolute path becomes directory "/" base name "." extension, its own directory
+// part dropped; an absolute path stays as typed.
+void ComposeOutputPath(const char* directory, char* name, size_t size);

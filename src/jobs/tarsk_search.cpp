@@ -1,0 +1,203 @@
+// The constrained search. Each projection recomputes the partial sums over all other
+// spectra in increasing order; that order fixes the numbers in the output. What can
+// be shared without changing a single bit is shared: the running sum over the
+// spectra before l is the same for every projection after it in the sweep, so it is
+// carried along instead of being recomputed.
+#include "jobs/tarsk_search.h"
+
+#include <cmath>
+
+#include "jobs/tarsk_simplex.h"
+
+namespace {
+
+// Sum over m other than k of H[m][l] / u[m], in increasing m.
+double ConstraintValue(const TarskWorkspace& ws, int l, int k) {
+  double g = 0;
+  for (int m = 1; m <= ws.F; ++m) {
+    if (m != k) g += EdgeQuotient(ws.H[m][l], ws.u[m]);
+  }
+  return g;
+}
+
+// u[m] = sum over o != l of H[m][o] w[o] for m != k, continuing each component's
+// running sum over o < l (held in prefix[m]) with the spectra after l. Each sum is
+// one chain of additions in increasing o; up to four chains run side by side so
+// that their latencies overlap (a missing lane repeats the first, discarded).
+void PartialSums(TarskWorkspace& ws, int l, int k, const double* prefix) {
+  const int S = ws.S, F = ws.F;
+  const double* __restrict w = ws.w;
+  int m = 1;
+  while (m <= F) {
+    int lane[4];
+    int lanes = 0;
+    for (; m <= F && lanes < 4; ++m) {
+      if (m != k) lane[lanes++] = m;
+    }
+    if (lanes == 0) break;
+    for (int i = lanes; i < 4; ++i) lane[i] = lane[0];
+    const double* __restrict h0 = ws.H[lane[0]];
+    const double* __restrict h1 = ws.H[lane[1]];
+    const double* __restrict h2 = ws.H[lane[2]];
+    const double* __restrict h3 = ws.H[lane[3]];
+    double s0 = prefix[lane[0]], s1 = prefix[lane[1]], s2 = prefix[lane[2]], s3 = prefix[lane[3]];
+    for (int o = l + 1; o <= S; ++o) {
+      double wo = w[o];
+      s0 += h0[o] * wo;
+      s1 += h1[o] * wo;
+      s2 += h2[o] * wo;
+      s3 += h3[o] * wo;
+    }
+    double sums[4] = {s0, s1, s2, s3};
+    for (int i = 0; i < lanes; ++i) {
+      ws.u[lane[i]] = sums[i];
+      ws.u0[lane[i]] = sums[i];
+    }
+  }
+}
+
+}  // namespace
+
+double SolveMultiplier(TarskWorkspace& ws, int l, int k, double x, double newtonTolerance) {
+  const int F = ws.F;
+  double** H = ws.H;
+  double* u = ws.u;
+  const double* u0 = ws.u0;
+  for (int pass = 1;; ++pass) {
+    for (int m = 1; m <= F; ++m) u[m] = H[m][l] * x + u0[m];
+    double s = 0, s2 = 0;
+    bool allZero = true;
+    for (int m = 1; m <= F; ++m) {
+      if (m == k) continue;
+      double q = EdgeQuotient(H[m][l], u[m]);
+      if (q != 0) allZero = false;
+      s += q;
+      s2 += q * q;
+    }
+    // No other component in this spectrum: g is 0 for every x, and the iteration
+    // would only halve x for ever. The constraint needs no multiplier.
+    if (allZero) return 0;
+    double delta = (s - 1) / s2;
+    double half = -0.5 * x;
+    x = x + (half < delta ? delta : half);
+    if (!JobStatus || !(fabs(s - 1) >= newtonTolerance)) return x;
+    if (pass >= kMaxNewtonPasses) {
+      WriteOutput(ws.trace, "Newton iteration stopped after %d steps.\n", pass);
+      return x;
+    }
+  }
+}
+
+void ScaleToFeasible(TarskWorkspace& ws, int k) {
+  double c = 0;
+  for (int l = 1; l <= ws.S; ++l) {
+    double g = ConstraintValue(ws, l, k);
+    c = (c < g) ? g : c;
+  }
+  if (JobStatus && c > 1) {
+    for (int m = 1; m <= ws.F; ++m) {
+      if (m != k) ws.u[m] = c * ws.u[m];
+    }
+  }
+}
+
+namespace {
+
+// The projections of one component's inner circles. Returns false when JobStatus
+// failed meanwhile.
+bool RunInnerCircles(TarskWorkspace& ws, const TarskParametersRecord& p, int k, double b) {
+  const int S = ws.S, F = ws.F;
+  double** H = ws.H;
+  double* u = ws.u;
+  double* w = ws.w;
+  double* prefix = ws.prefix;
+  for (int l = 1; l <= S; ++l) w[l] = 0.1;
+  for (int sweep = 1; sweep <= p.innerCircles; ++sweep) {
+    if (!JobStatus) return false;
+    double change = 0;
+    for (int m = 0; m <= F; ++m) prefix[m] = 0;
+    for (int l = 1; l <= S; ++l) {
+      PartialSums(ws, l, k, prefix);
+      u[k] = 0;
+      bool feasible = true;
+      for (int m = 1; m <= F; ++m) {
+        if (m != k && !(u[m] >= 1e-6)) feasible = false;
+      }
+      double x = 0;
+      double step = 1;
+      bool active = true;
+      if (feasible && ConstraintValue(ws, l, k) < 1) {
+        w[l] = 0;
+        active = false;
+      }
+      if (active) {
+        if (!JobStatus) return false;
+        int doublings = 0;
+        double g;
+        do {
+          step = 2 * step;
+          for (int m = 1; m <= F; ++m) u[m] = H[m][l] * step + ws.u0[m];
+          g = ConstraintValue(ws, l, k);
+          ++doublings;
+        } while (!(g < 1) && doublings < kMaxBracketDoublings);
+        if (!(g < 1)) WriteOutput(ws.trace, "No bracket for spectrum %d.\n", l);
+        x = SolveMultiplier(ws, l, k, step, p.newtonTolerance);
+        double d = w[l] - x;
+        change += d * d;
+        w[l] = x;
+      }
+      for (int m = 1; m <= F; ++m) {
+        if (m != k) prefix[m] += H[m][l] * w[l];
+      }
+    }
+    if (change < b) break;
+  }
+  return true;
+}
+
+}  // namespace
+
+void RunBregmanSearch(TarskWorkspace& ws, const TarskParametersRecord& p) {
+  const int S = ws.S, F = ws.F;
+  double** H = ws.H;
+  double* u = ws.u;
+  CheckFit(ws, p.outerTolerance);
+  if (!JobStatus) return;
+  WriteOutput(ws.trace, "\nProcessing Bregman Algorithm\n");
+  WriteOutput(ws.trace, "Number of Maximal Outer Iterations:\t%d\n", p.largeCircles);
+  WriteOutput(ws.trace, "Number of Maximal Inner Iterations:\t%d\n", p.innerCircles);
+  WriteOutput(ws.trace, "Number of Factors:                 \t%d\n", F);
+  WriteOutput(ws.trace, "Minimal Inner Product:             \t%.12lf\n", p.minimalInnerProduct + 1);
+  double prod = p.minimalInnerProduct + 2;
+  static const double kToleranceScale[] = {100000, 10000, 1000, 100, 10};
+  for (int c = 1; c <= p.largeCircles; ++c) {
+    if (prod < 1 + p.minimalInnerProduct) continue;
+    double b = p.minimalDeviation * (c <= 5 ? kToleranceScale[c - 1] : 1);
+    prod = 1;
+    for (int k = 1; k <= F; ++k) {
+      if (!RunInnerCircles(ws, p, k, b)) return;
+      if (!JobStatus) return;
+      ScaleToFeasible(ws, k);
+      double v = 1;
+      for (int m = 1; m <= F; ++m) {
+        if (m != k) v = v * u[m];
+      }
+      if (v * b >= 1) WriteOutput(ws.trace, " VOID STEP !!!                              \n");
+      if (!JobStatus) return;
+      if (v <= 1 - p.calculationTolerance) {
+        prod = prod / v;
+        for (int l = 1; l <= S; ++l) {
+          double sum = 0;
+          for (int m = 1; m <= F; ++m) {
+            if (m == k) continue;
+            H[m][l] = EdgeQuotient(H[m][l], u[m]);
+            sum += H[m][l];
+          }
+          H[k][l] = 1 - sum;
+          if (H[k][l] < -p.calculationTolerance) H[k][l] = 0;
+        }
+        MoveVertices(ws, k, p.outerTolerance);
+      }
+    }
+  }
+}

@@ -1,0 +1,18 @@
+// Second stage of the deconvolution: shrinks the starting simplex component by
+// component, one edge factor per other component, by Bregman's successive
+// projections (one constraint per spectrum), each solved by a safeguarded Newton
+// iteration.
+#pragma once
+
+#include "jobs/job_parameters.h"
+#include "jobs/tarsk_workspace.h"
+
+// The whole search; leaves the pure components in E and the fractions in H.
+void RunBregmanSearch(TarskWorkspace& ws, const TarskParametersRecord& p);
+// Newton solution of the multiplier of spectrum l for component k, started from x;
+// u holds the edge factors of the last Newton point afterwards.
+double SolveMultiplier(TarskWorkspace& ws, int l, int k, double x, double newtonTolerance);
+// Scales the edge factors so that no constraint exceeds 1.
+void ScaleToFeasible(TarskWorkspace& ws, int k);
+// H[m][l] / u[m], except that 0 / 0 (a component with no fraction anywhere) is 0.
+inline double EdgeQuotient(double h, double u) { return (h == 0 && u == 0) ? 0 : h / u; }

@@ -1,0 +1,93 @@
+// The menu resources: IDR_MAINMENU (the "&File" popup), IDR_SPECTRUMEDITOR,
+// IDR_DATAMATRIX, IDR_JOBCONTROL, IDR_OPTIONSMENU and IDR_HELPMENU, with the
+// grayed and checked states the program starts with.
+#include "resources/menus.h"
+
+namespace {
+
+constexpr MenuEntry Item(int command, const char* text, bool grayed = false, bool checked = false) {
+  return {MenuEntry::Item, command, text, grayed, checked};
+}
+constexpr MenuEntry Separator() { return {MenuEntry::Separator, 0, nullptr, false, false}; }
+constexpr MenuEntry Popup(const char* text) { return {MenuEntry::PopupBegin, 0, text, false, false}; }
+constexpr MenuEntry EndPopup() { return {MenuEntry::PopupEnd, 0, nullptr, false, false}; }
+
+const MenuEntry kMainMenu[] = {
+    Popup("&File"),
+    Item(kCmdNew, "&New"),
+    Item(kCmdOpen, "&Open"),
+    Item(kCmdSave, "&Save", true),
+    Item(kCmdSaveAs, "Save  &As", true),
+    Item(kCmdClose, "&Close"),
+    Separator(),
+    Popup("Special"),
+    Item(kCmdAppendData, "Append data file"),
+    Item(kCmdSaveAppended, "Save appended data"),
+    EndPopup(),
+    Separator(),
+    Item(kCmdPrint, "&Print"),
+    Separator(),
+    Item(kCmdExit, "&Exit"),
+    EndPopup(),
+};
+
+const MenuEntry kSpectrumEditor[] = {
+    Item(kCmdSpectrumData, "Spectrum &data"),
+    Item(kCmdAddSpectrum, "Add &spectrum"),
+    Item(kCmdAddGaussian, "Add &Gaussian"),
+};
+
+const MenuEntry kDataMatrix[] = {
+    Item(kCmdDataMatrixParameters, "&Data matrix parameters"),
+    Item(kCmdSelectSpectrum, "&Select spectrum"),
+};
+
+const MenuEntry kJobControl[] = {
+    Item(kCmdMixfit, "&Mixfit"),
+    Item(kCmdTarsk, "&Tarsk+"),
+    Item(kCmdTestgen, "&Test data generator"),
+};
+
+const MenuEntry kOptions[] = {
+    Item(kCmdSolvents, "&Solvents"),
+    Item(kCmdDirectory, "&Directory"),
+    Popup("C&ursor"),
+    Item(kCmdCursorNo, "&No", false, true),
+    Item(kCmdCursorIndependent, "&Independent"),
+    Item(kCmdCursorData, "&Data"),
+    EndPopup(),
+    Popup("Data file &threshold"),
+    Item(kCmdThreshold01, "0.1 nm"),
+    Item(kCmdThreshold02, "0.2 nm"),
+    Item(kCmdThreshold05, "0.5 nm"),
+    Item(kCmdThreshold1, "1 nm", false, true),
+    Item(kCmdThreshold2, "2 nm"),
+    Item(kCmdThreshold5, "5 nm"),
+    EndPopup(),
+    Item(kCmdXAxisSettings, "X-Axis settings"),
+};
+
+const MenuEntry kHelp[] = {
+    Item(kCmdHelpIndex, "&Help index"),
+    Item(kCmdKeyboard, "&Keyboard"),
+    Separator(),
+    Item(kCmdAbout, "&About"),
+};
+
+template <size_t N>
+constexpr MenuTable Table(MenuId id, const char* name, const MenuEntry (&entries)[N]) {
+  return {id, name, entries, static_cast<int>(N)};
+}
+
+const MenuTable kTables[kMenuTableCount] = {
+    Table(MenuId::Main, "IDR_MAINMENU", kMainMenu),
+    Table(MenuId::SpectrumEditor, "IDR_SPECTRUMEDITOR", kSpectrumEditor),
+    Table(MenuId::DataMatrix, "IDR_DATAMATRIX", kDataMatrix),
+    Table(MenuId::JobControl, "IDR_JOBCONTROL", kJobControl),
+    Table(MenuId::Options, "IDR_OPTIONSMENU", kOptions),
+    Table(MenuId::Help, "IDR_HELPMENU", kHelp),
+};
+
+}  // namespace
+
+const MenuTable& GetMenuTable(MenuId id) { return kTables[static_cast<int>(id)]; }

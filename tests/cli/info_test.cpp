@@ -1,0 +1,99 @@
+// velmora-cli info as a program: exit codes, the JSON document and its numbers,
+// the messages it collects and echoes.
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "test_support.h"
+
+namespace {
+
+struct CliRun {
+  int status;
+  std::string out;
+};
+
+// Runs velmora-cli with the arguments (already quoted); standard error goes to errFile.
+CliRun RunCli(const std::string& args, const std::string& errFile) {
+  std::string command = std::string("'") + VELMORA_CLI_PATH + "' " + args + " 2>'" + errFile + "'";
+  FILE* pipe = popen(command.c_str(), "r");
+  CliRun run{-1, ""};
+  if (!pipe) return run;
+  char buffer[4096];
+  size_t n;
+  while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) run.out.append(buffer, n);
+  int status = pclose(pipe);
+  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return run;
+}
+
+std::string Quote(const std::string& path) { return "'" + path + "'"; }
+
+using InfoCommandTest = VelmoraTest;
+
+TEST_F(InfoCommandTest, JsonOfAnOutputFile) {
+  std::string err = TempDir() + "/err";
+  CliRun run = RunCli("info --json " + Quote(TestDataPath("document/output.out")), err);
+  ASSERT_EQ(run.status, 0) << ReadWholeFile(err);
+  nlohmann::json doc = nlohmann::json::parse(run.out);
+  EXPECT_EQ(doc["documentKind"], 3);
+  EXPECT_EQ(doc["fileName"], TestDataPath("document/output.out"));
+  EXPECT_EQ(doc["header"]["owner"], "Lab 3");
+  EXPECT_EQ(doc["header"]["dataNotation"], "Delta epsilon");
+  ASSERT_EQ(doc["slots"].size(), 6u);
+  const auto& curve = doc["slots"][1];
+  EXPECT_EQ(curve["index"], 1);
+  EXPECT_EQ(curve["kind"], 3);
+  EXPECT_EQ(curve["shown"], 1);
+  EXPECT_EQ(curve["label"], "Calculated pure spectrum: Comp.1");
+  EXPECT_EQ(curve["name"], "Component1");
+  EXPECT_EQ(curve["pointCount"], 3);
+  EXPECT_EQ(curve["maxY"], 3.0);
+  EXPECT_FALSE(curve.contains("x"));
+  // A slot without points carries the empty range, printed to the last digit.
+  EXPECT_EQ(doc["slots"][4]["minX"].get<double>(), 1.7976931348623157e308);
+  EXPECT_EQ(doc["list"].size(), 6u);
+  EXPECT_EQ(doc["list"][2], "Iteration trace");
+  EXPECT_TRUE(doc["messages"].empty());
+}
+
+TEST_F(InfoCommandTest, FilesLoadIntoOneDocumentAndRefusalsGiveExitCode1) {
+  std::string matrix = WriteFile("m.dat", "[Parameters]\r\nIdentifier=Data\r\n[Components]\r\nData=1 2\r\n[Data]\r\n"
+                                          "\"col\xe9\"\r\n190 0.1\r\n191 1e400\r\n");
+  std::string gauss = WriteFile("g.spf", "[Parameters]\r\nIdentifier=Spectrum\r\n[Components]\r\nGaussian1=220 1 0\r\n");
+  std::string missing = TempDir() + "/missing.spf";
+  std::string err = TempDir() + "/err";
+  CliRun run = RunCli("info --json --points " + Quote(gauss) + " " + Quote(missing) + " " + Quote(matrix), err);
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(ReadWholeFile(err), "Open: Can't open file: " + missing + ".\n");
+  // Doubles read back exactly; non-finite ones are null; Latin-1 texts become UTF-8.
+  EXPECT_NE(run.out.find("\"x\":[190,191],\"y\":[0.10000000000000001,null]"), std::string::npos) << run.out;
+  nlohmann::json doc = nlohmann::json::parse(run.out);
+  // The first file starts the document; the matrix only adds its column.
+  EXPECT_EQ(doc["documentKind"], 1);
+  EXPECT_EQ(doc["fileName"], gauss);
+  ASSERT_EQ(doc["slots"].size(), 3u);
+  EXPECT_EQ(doc["slots"][1]["kind"], 4);  // a Gaussian of half width 0: 0/0 at its peak
+  EXPECT_EQ(doc["slots"][1]["y"][0], 0.0);
+  EXPECT_TRUE(doc["slots"][1]["y"][70].is_null());
+  EXPECT_EQ(doc["slots"][2]["name"], "col\xc3\xa9");
+  EXPECT_EQ(doc["slots"][2]["y"][0].get<double>(), 0.1);
+  ASSERT_EQ(doc["messages"].size(), 1u);
+  EXPECT_EQ(doc["messages"][0]["caption"], "Open");
+}
+
+TEST_F(InfoCommandTest, TextFormAndUsage) {
+  std::string err = TempDir() + "/err";
+  CliRun run = RunCli("info " + Quote(TestDataPath("document/data_only.spf")), err);
+  EXPECT_EQ(run.status, 0);
+  EXPECT_NE(run.out.find("documentKind\t1 (Spectrum)\n"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("\n1\tSpectrum\t0\tSpectrum: lysozyme run, Intensity: 1.000000.\tlysozyme run\t"),
+            std::string::npos)
+      << run.out;
+  EXPECT_EQ(RunCli("info", err).status, 2);
+  EXPECT_EQ(RunCli("info --help", err).status, 0);
+}
+
+}  // namespace

@@ -151,7 +151,7 @@ TEST_F(FileCommandsTest, OpenChooserFailureAndLoadFailure) {
   EXPECT_EQ(Messages(), "ERROR OPEN: GetOpenFileName returned Error #12290|");
   EXPECT_EQ(SpectrumTable.slotCount, 3);  // nothing closed
   headless::ResetMessages();
-  std::string bad = WriteFile("bad.dat", "no sections at all\r\n");
+  std::string bad = WriteFile("bad.dat", "no-sections-at-all\r\n");  // no blank: not a column file
   headless::QueueChosenFile("Open file", bad);
   OpenCommand();
   EXPECT_EQ(SpectrumTable.slotCount, 0);

@@ -351,7 +351,7 @@ TEST_F(NativeReaderTest, PreviewReadsQuietlyIntoTheLastSlot) {
 
   // A refused file shows nothing in a preview.
   ResetProgramState();
-  std::string bad = WriteFile("bad.spf", "no sections");
+  std::string bad = WriteFile("bad.spf", "no-sections");  // no blank: not a column file
   EXPECT_EQ(LoadDocumentFile(bad.c_str(), true), -1);
   EXPECT_EQ(Messages(), "");
 }

@@ -1,0 +1,29 @@
+// The compound file container reader alone: open the tables, read every
+// directory entry's stream, then decode the spectrum streams. Nothing may be
+// read outside the input, and every chain must end.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <vector>
+
+#include "document/sectioned_text.h"
+#include "import/binary_formats.h"
+#include "import/compound_file.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  std::vector<unsigned char> bytes(data, data + size);
+  CompoundFile cf;
+  if (OpenCompoundFile({bytes.data(), bytes.size()}, &cf) == 1) {
+    for (size_t i = 0; i < DirectoryEntryCount(cf); ++i) {
+      std::vector<unsigned char> stream = ReadCompoundStream(cf, cf.directory.data() + i * kDirectoryEntrySize);
+      if (stream.size() > size) abort();  // no stream is larger than its file
+    }
+  }
+  SectionedText saved = UseText(reinterpret_cast<const char*>(bytes.data()), static_cast<int32_t>(bytes.size()));
+  ImportedSpectrum spectrum;
+  InitImportedSpectrum(&spectrum);
+  ReadCompoundFileSpectrum("/fuzz/input.jws", &spectrum);
+  UseText(saved.data, saved.size);
+  if (spectrum.pointCount < 0 || spectrum.pointCount > kMaxPoints) abort();
+  return 0;
+}

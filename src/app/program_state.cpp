@@ -3,8 +3,10 @@
 #include "app/app_settings.h"
 #include "app/main_window.h"
 #include "app/menu_sets.h"
+#include "app/startup_settings.h"
 #include "document/spectrum_table.h"
 #include "jobs/job_parameters.h"
+#include "jobs/testgen.h"
 #include "platform/menus.h"
 #include "platform/settings_store.h"
 #include "platform/spectrum_list.h"
@@ -21,7 +23,9 @@ void ResetProgramState() {
   ResetMainWindowState();
   ResetAppSettings();
   ResetSettingsStore();
+  ResetStartupSettings();
   ResetTarskParameters();
   ResetMixfitParameters();
   JobStatus = true;
+  ResetTestgenSettings();
 }

@@ -21,17 +21,38 @@ double ConstraintValue(const TarskWorkspace& ws, int l, int k) {
 }
 
 // u[m] = sum over o != l of H[m][o] w[o] for m != k, continuing each component's
-// running sum over o < l (held in prefix[m]) with the spectra after l.
+// running sum over o < l (held in prefix[m]) with the spectra after l. Each sum is
+// one chain of additions in increasing o; up to four chains run side by side so
+// that their latencies overlap (a missing lane repeats the first, discarded).
 void PartialSums(TarskWorkspace& ws, int l, int k, const double* prefix) {
   const int S = ws.S, F = ws.F;
-  const double* w = ws.w;
-  for (int m = 1; m <= F; ++m) {
-    if (m == k) continue;
-    const double* Hm = ws.H[m];
-    double sum = prefix[m];
-    for (int o = l + 1; o <= S; ++o) sum += Hm[o] * w[o];
-    ws.u[m] = sum;
-    ws.u0[m] = sum;
+  const double* __restrict w = ws.w;
+  int m = 1;
+  while (m <= F) {
+    int lane[4];
+    int lanes = 0;
+    for (; m <= F && lanes < 4; ++m) {
+      if (m != k) lane[lanes++] = m;
+    }
+    if (lanes == 0) break;
+    for (int i = lanes; i < 4; ++i) lane[i] = lane[0];
+    const double* __restrict h0 = ws.H[lane[0]];
+    const double* __restrict h1 = ws.H[lane[1]];
+    const double* __restrict h2 = ws.H[lane[2]];
+    const double* __restrict h3 = ws.H[lane[3]];
+    double s0 = prefix[lane[0]], s1 = prefix[lane[1]], s2 = prefix[lane[2]], s3 = prefix[lane[3]];
+    for (int o = l + 1; o <= S; ++o) {
+      double wo = w[o];
+      s0 += h0[o] * wo;
+      s1 += h1[o] * wo;
+      s2 += h2[o] * wo;
+      s3 += h3[o] * wo;
+    }
+    double sums[4] = {s0, s1, s2, s3};
+    for (int i = 0; i < lanes; ++i) {
+      ws.u[lane[i]] = sums[i];
+      ws.u0[lane[i]] = sums[i];
+    }
   }
 }
 

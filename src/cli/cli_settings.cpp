@@ -1,0 +1,36 @@
+// Settings for the file subcommands: read, overridden, never written back.
+#include "cli/cli_settings.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "app/app_settings.h"
+#include "app/startup_settings.h"
+#include "document/text_util.h"
+
+void ReadUserSettingsReadOnly() {
+  ReadStoredSettings();
+  if (!CheckDataFileThreshold())
+    fprintf(stderr, "Data treshold value: the stored value is invalid; 1.0 nm is used.\n");
+}
+
+bool SetThresholdForRun(const std::string& text) {
+  static const struct {
+    double value;
+    int command;
+  } kThresholds[] = {{0.1, 127}, {0.2, 130}, {0.5, 128}, {1.0, 129}, {2.0, 131}, {5.0, 132}};
+  char* end = nullptr;
+  double value = strtod(text.c_str(), &end);
+  if (end != text.c_str() && *end == '\0') {
+    for (const auto& t : kThresholds) {
+      if (value == t.value) {
+        AppSettings.DataFileThreshold = t.value;
+        AppSettings.DataFileThresholdCommand = t.command;
+        FormatText(AppSettings.DataFileThresholdText, sizeof AppSettings.DataFileThresholdText, "%.1f", t.value);
+        return true;
+      }
+    }
+  }
+  fprintf(stderr, "velmora-cli: --step must be one of 0.1, 0.2, 0.5, 1, 2, 5 (got '%s')\n", text.c_str());
+  return false;
+}

@@ -1,0 +1,333 @@
+// The writer of the native files: a spectrum document as a spectrum file (header,
+// component entries, inline blocks and the summarized spectrum on the grid), a data
+// matrix on a common grid or point by point in append mode, and an output document
+// exported as a data matrix of its calculated spectra. Every file is written whole
+// to a temporary file and renamed; a column that cannot give a value on the grid
+// refuses the save instead of writing a file the reader would drop.
+#include "document/native_writer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "app/app_settings.h"
+#include "document/spectrum_table.h"
+#include "document/text_file_writer.h"
+#include "document/text_util.h"
+#include "platform/message_box.h"
+
+int CountGridValues(double start, double end, double step) {
+  if (!(step > 0)) return 0;
+  int n = 0;
+  while (n < kMaxPoints && GridValue(start, n, step) <= end) ++n;
+  return n;
+}
+
+void BaseNameOf(const char* path, char* dest, size_t destSize) {
+  const char* name = path ? path : "";
+  for (const char* p = name; *p; ++p)
+    if (*p == '/' || *p == '\\') name = p + 1;
+  const char* dot = strrchr(name, '.');
+  CopyTextN(dest, destSize, name, dot ? static_cast<size_t>(dot - name) : strlen(name));
+}
+
+const char* SlotDisplayName(int slot) {
+  const SpectrumSlot& s = SpectrumTable.slots[slot];
+  if (s.columnTitle[0]) return s.columnTitle;
+  if (s.label[0]) return s.label;
+  return s.name;
+}
+
+void ShowSaveError(const char* text) {
+  ShowMessageBox(text, "Save", MessageButtons::Ok, MessageIcon::Error, MessageOwner::None);
+}
+
+void ReportMissingValue(int slot, double X) {
+  char text[kTextSize];
+  FormatText(text, sizeof text, "\"%s\" has no value at %.3f.\nThe file was not written.", SlotDisplayName(slot), X);
+  ShowSaveError(text);
+}
+
+namespace {
+
+// The ordinate formats: fixed width when the test ordinate is clearly non-zero.
+void WriteOrdinate(TextFileWriter* w, double value, double testOrdinate) {
+  if (fabs(testOrdinate) > 0.001)
+    WriteText(w, " %11f", value);
+  else
+    WriteText(w, " %e", value);
+}
+
+void WriteHeaderLine(TextFileWriter* w, const char* key, const char* value) {
+  if (value[0]) WriteText(w, "%s=%s\n", key, value);
+}
+
+// Checks that every column gives a value at every grid value, naming the first
+// that does not. The rows are computed again when written: storing them all
+// would cost as much as the whole table.
+bool EveryValueExists(const std::vector<int>& columns, double start, int n, double step) {
+  double value, test;
+  for (int k = 0; k < n; ++k) {
+    double X = GridValue(start, k, step);
+    for (int c : columns) {
+      if (!ResampleOnGrid(c, X, &value, &test)) {
+        ReportMissingValue(c, X);
+        return false;
+      }
+    }
+  }
+  return true;
+}
+
+void WriteGridRows(TextFileWriter* w, const std::vector<int>& columns, double start, int n, double step,
+                   bool lineEndAfterEach) {
+  for (int k = 0; k < n; ++k) {
+    double X = GridValue(start, k, step);
+    WriteText(w, "%10.3f", X);
+    for (int c : columns) {
+      double value = 0, test = 0;
+      ResampleOnGrid(c, X, &value, &test);
+      WriteOrdinate(w, value, test);
+      if (lineEndAfterEach) WriteText(w, "\n");
+    }
+    if (!lineEndAfterEach) WriteText(w, "\n");
+  }
+}
+
+// The grid of a spectrum file: the summarized spectrum's range.
+bool PrepareSpectrumGrid(double* start, int* n) {
+  const SpectrumSlot& s0 = SpectrumTable.slots[0];
+  *start = ceil(s0.minX);
+  *n = CountGridValues(*start, floor(s0.maxX), AppSettings.DataFileThreshold);
+  return EveryValueExists({0}, *start, *n, AppSettings.DataFileThreshold);
+}
+
+void WriteSpectrumDocument(TextFileWriter* w, double start, int n) {
+  const DocumentHeader& h = SpectrumTable.header;
+  WriteHeaderLine(w, "Owner", h.owner);
+  WriteHeaderLine(w, "Data notation", h.dataNotation);
+  WriteHeaderLine(w, "Solvent", h.solvent);
+  WriteHeaderLine(w, "Annotation", h.annotation);
+  WriteHeaderLine(w, "Substance", h.substance);
+  WriteHeaderLine(w, "Concentration", h.concentration);
+  WriteHeaderLine(w, "Cell lenght", h.cellLength);
+  WriteText(w, "\n[Components]\n");
+  char base[kTextSize];
+  int inlineCounter = 1;
+  int gaussianCounter = 1;
+  for (int i = 0; i < SpectrumTable.slotCount; ++i) {
+    const SpectrumSlot& s = SpectrumTable.slots[i];
+    if (i != 0 && s.kind == SlotKind::Spectrum) {
+      BaseNameOf(s.name, base, sizeof base);
+      WriteText(w, "Inline%d=\"%s\" %d %f\n", inlineCounter++, base, s.pointCount, s.multiplier);
+    } else if (s.kind == SlotKind::Gaussian) {
+      WriteText(w, "Gaussian%d=%f %f %f\n", gaussianCounter++, s.peakPosition, s.multiplier, s.halfWidth);
+    }
+  }
+  if (inlineCounter > 1) {
+    for (int i = 0; i < SpectrumTable.slotCount; ++i) {
+      const SpectrumSlot& s = SpectrumTable.slots[i];
+      if (s.kind != SlotKind::Spectrum) continue;
+      BaseNameOf(s.name, base, sizeof base);
+      WriteText(w, "[%s]\n", base);
+      int count = s.x && s.y ? std::min(s.pointCount, kMaxPoints) : 0;
+      for (int j = 0; j < count; ++j) {
+        if (fabs(s.y[j]) < 0.001)
+          WriteText(w, "%f %f\n", s.x[j], s.y[j]);
+        else
+          WriteText(w, "%f %e\n", s.x[j], s.y[j]);
+      }
+      WriteText(w, "\n");
+    }
+  }
+  WriteText(w, "Data=1 %d\n", n);
+  BaseNameOf(SpectrumTable.header.fileName, base, sizeof base);
+  WriteText(w, "\n[Data]\n          \"%s\"\n", base);
+  WriteGridRows(w, {0}, start, n, AppSettings.DataFileThreshold, true);
+}
+
+void WriteMatrixHeader(TextFileWriter* w) {
+  const DocumentHeader& h = SpectrumTable.header;
+  WriteHeaderLine(w, "Owner", h.owner);
+  WriteHeaderLine(w, "Data notation", h.dataNotation);
+  WriteHeaderLine(w, "Solvent", h.solvent);
+  WriteHeaderLine(w, "Annotation", h.annotation);
+  WriteText(w, "\n[Components]\n");
+}
+
+void WriteTitleLine(TextFileWriter* w, const std::vector<int>& columns) {
+  WriteText(w, "          ");
+  for (int c : columns) WriteText(w, "\"%s\" ", SpectrumTable.slots[c].columnTitle);
+  WriteText(w, "\n");
+}
+
+// Slots with points: the columns of a data matrix. Slots without points (the
+// text entry of a generated matrix, an empty column) have no extremes worth
+// taking into the grid and no rows to write.
+std::vector<int> ColumnsWithPoints() {
+  std::vector<int> columns;
+  for (int i = 0; i < SpectrumTable.slotCount; ++i) {
+    const SpectrumSlot& s = SpectrumTable.slots[i];
+    if (s.pointCount > 0 && s.x && s.y) columns.push_back(i);
+  }
+  return columns;
+}
+
+struct MatrixGrid {
+  double start;
+  int n;
+};
+
+MatrixGrid CommonGrid(const std::vector<int>& columns) {
+  double lo = -kLargestDouble;
+  double hi = kLargestDouble;
+  for (int c : columns) {
+    if (SpectrumTable.slots[c].minX > lo) lo = SpectrumTable.slots[c].minX;
+    if (SpectrumTable.slots[c].maxX < hi) hi = SpectrumTable.slots[c].maxX;
+  }
+  double start = ceil(lo);
+  return {start, CountGridValues(start, floor(hi), AppSettings.DataFileThreshold)};
+}
+
+// In append mode every column shares the abscissae of the first one.
+bool CheckAppendedColumns(const std::vector<int>& columns) {
+  int rows = SpectrumTable.slots[columns[0]].pointCount;
+  for (int c : columns) {
+    if (SpectrumTable.slots[c].pointCount < rows) {
+      char text[kTextSize];
+      FormatText(text, sizeof text, "\"%s\" has fewer rows than \"%s\".\nThe file was not written.",
+                 SlotDisplayName(c), SlotDisplayName(columns[0]));
+      ShowSaveError(text);
+      return false;
+    }
+  }
+  return true;
+}
+
+void WriteAppendedMatrix(TextFileWriter* w, const std::vector<int>& columns) {
+  const SpectrumSlot& first = SpectrumTable.slots[columns[0]];
+  int rows = std::min(first.pointCount, kMaxPoints);
+  WriteText(w, "Data=%d %d", static_cast<int>(columns.size()), rows);
+  WriteText(w, "\n[Data]\n");
+  WriteTitleLine(w, columns);
+  for (int r = 0; r < rows; ++r) {
+    WriteText(w, "%10.3f", first.x[r]);
+    for (int c : columns) WriteOrdinate(w, SpectrumTable.slots[c].y[r], SpectrumTable.slots[c].y[r]);
+    WriteText(w, "\n");
+  }
+}
+
+bool IsCalculatedSpectrum(const SpectrumSlot& s) {
+  return StartsWith(s.label, "Calculated spectrum component") || StartsWith(s.label, "Calculated pure spectrum");
+}
+
+// The calculated spectra of an output, each with at least the rows of the first.
+bool OutputColumns(std::vector<int>* columns) {
+  for (int i = 0; i < SpectrumTable.slotCount; ++i)
+    if (IsCalculatedSpectrum(SpectrumTable.slots[i]) && SpectrumTable.slots[i].x && SpectrumTable.slots[i].y)
+      columns->push_back(i);
+  if (columns->empty()) {
+    ShowSaveError("Nothing to save");
+    return false;
+  }
+  return CheckAppendedColumns(*columns);
+}
+
+void WriteOutputExport(TextFileWriter* w, const std::vector<int>& columns) {
+  const SpectrumSlot& first = SpectrumTable.slots[columns[0]];
+  int rows = std::min(first.pointCount, kMaxPoints);
+  WriteText(w, "\n[Components]\n");
+  WriteText(w, "Data=%d %d\n", static_cast<int>(columns.size()), rows);
+  WriteText(w, "\n[Data]\n          ");
+  for (int c : columns) WriteText(w, "\t\"%s\"", SpectrumTable.slots[c].label);
+  WriteText(w, "\n");
+  for (int r = 0; r < rows; ++r) {
+    WriteText(w, "%.1lf", first.x[r]);
+    for (int c : columns) {
+      double y = SpectrumTable.slots[c].y[r];
+      if (fabs(y) > 0.001)
+        WriteText(w, "\t%lf", y);
+      else
+        WriteText(w, "\t%e", y);
+    }
+    WriteText(w, "\n");
+  }
+}
+
+}  // namespace
+
+int SaveNativeDocument(const char* path) {
+  if (SpectrumTable.slotCount <= 0) {
+    ShowSaveError("Nothing to save");
+    return -1;
+  }
+  if (strcmp(SpectrumTable.header.dataNotation, "Unknown") == 0) {
+    ShowSaveError("The data notation is unknown");
+    return -1;
+  }
+  DocumentKind kind = SpectrumTable.documentKind;
+  // Everything that can refuse is settled before the file is begun.
+  double start = 0;
+  int n = 0;
+  std::vector<int> columns;
+  switch (kind) {
+    case DocumentKind::Spectrum:
+      if (!PrepareSpectrumGrid(&start, &n)) return -1;
+      break;
+    case DocumentKind::Data:
+    case DocumentKind::None:
+      columns = ColumnsWithPoints();
+      if (columns.empty()) {
+        ShowSaveError("Nothing to save");
+        return -1;
+      }
+      if (SpectrumTable.appendMode) {
+        if (!CheckAppendedColumns(columns)) return -1;
+      } else {
+        MatrixGrid grid = CommonGrid(columns);
+        start = grid.start;
+        n = grid.n;
+        if (!EveryValueExists(columns, start, n, AppSettings.DataFileThreshold)) return -1;
+      }
+      break;
+    case DocumentKind::Output:
+      if (!OutputColumns(&columns)) return -1;
+      break;
+  }
+
+  TextFileWriter w;
+  if (!BeginTextFile(&w, path)) {
+    ShowSaveError("Can't create file");
+    return -1;
+  }
+  WriteText(&w, "[Parameters]\n");
+  WriteText(&w, kind == DocumentKind::Spectrum ? "Identifier=Spectrum\n" : "Identifier=Data\n");
+  switch (kind) {
+    case DocumentKind::Spectrum:
+      WriteSpectrumDocument(&w, start, n);
+      break;
+    case DocumentKind::Data:
+    case DocumentKind::None:
+      WriteMatrixHeader(&w);
+      if (SpectrumTable.appendMode) {
+        WriteAppendedMatrix(&w, columns);
+      } else {
+        WriteText(&w, "Data=%d %d", static_cast<int>(columns.size()), n);
+        WriteText(&w, "\n[Data]\n");
+        WriteTitleLine(&w, columns);
+        WriteGridRows(&w, columns, start, n, AppSettings.DataFileThreshold, false);
+      }
+      break;
+    case DocumentKind::Output:
+      WriteOutputExport(&w, columns);
+      break;
+  }
+  if (!FinishTextFile(&w)) {
+    char text[kTextSize];
+    FormatText(text, sizeof text, "Can't write file %s.\nThe previous file is unchanged.", path);
+    ShowSaveError(text);
+    return -1;
+  }
+  return 1;
+}

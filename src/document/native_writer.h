@@ -1,0 +1,23 @@
+// Saving: the open document written as a native spectrum file, data matrix or
+// output export, and the grid and naming rules the exporters share with it.
+#pragma once
+
+#include <cstddef>
+
+// 1 when written, -1 after a "Save" message (the previous file is then untouched).
+int SaveNativeDocument(const char* path);
+
+// Number of grid values start + k * step (k = 0, 1, ...) not above end, at most
+// kMaxPoints; 0 when end is below start or a value is not a number.
+int CountGridValues(double start, double end, double step);
+inline double GridValue(double start, int k, double step) { return start + k * step; }
+
+// The file-name part of path without folder and extension; both "/" and "\" separate folders.
+void BaseNameOf(const char* path, char* dest, size_t destSize);
+
+// The name a refusal shows for a slot: its column title, else its label, else its name.
+const char* SlotDisplayName(int slot);
+// "Save" error message box, task-modal.
+void ShowSaveError(const char* text);
+// Refuses a grid value at which a slot has no value.
+void ReportMissingValue(int slot, double X);

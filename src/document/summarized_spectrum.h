@@ -1,0 +1,6 @@
+// The summarized spectrum: slot 0 of a spectrum document, the sum of its
+// components on the regular grid of the data file threshold.
+#pragma once
+
+// Recomputes slot 0 from slots 1.. (nothing when fewer than two slots are in use).
+void ComputeSummarizedSpectrum();

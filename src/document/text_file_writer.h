@@ -1,0 +1,31 @@
+// Writing a text file so that a failure never costs the previous file: the text
+// goes to a temporary file beside the target, every write and the close are
+// checked, and only a complete file is renamed over the target. Lines are written
+// as the original wrote them in text mode: every "\n" becomes CR LF.
+#pragma once
+
+#include <cstdio>
+#include <string>
+
+struct TextFileWriter {
+  std::string target;  // the file replaced on success (a link's own target)
+  std::string temp;    // the temporary file beside it
+  FILE* stream;
+  bool failed;         // a write failed; FinishTextFile will refuse
+};
+
+// Creates the temporary file. False when it cannot be created (nothing written).
+bool BeginTextFile(TextFileWriter* writer, const char* path);
+// printf-style; each "\n" of the result is written as CR LF.
+void WriteText(TextFileWriter* writer, const char* format, ...) __attribute__((format(printf, 2, 3)));
+// Flushes, closes and renames. False when anything failed; the temporary file is
+// then removed and the target is untouched.
+bool FinishTextFile(TextFileWriter* writer);
+// Removes the temporary file without touching the target.
+void AbandonTextFile(TextFileWriter* writer);
+
+namespace text_file_testing {
+// Makes the file begun next fail its writes after this many bytes, as a full
+// disk would; negative turns it off.
+void FailNextFileAfter(long bytes);
+}  // namespace text_file_testing

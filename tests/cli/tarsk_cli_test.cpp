@@ -1,0 +1,62 @@
+// velmora-cli tarsk as a program: the output it writes by default and on request,
+// its exit codes, and the dialog messages it echoes for refused settings.
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <string>
+
+#include "test_support.h"
+
+namespace {
+
+struct TarskCliRun {
+  int status;
+  std::string err;
+};
+
+// Runs velmora-cli tarsk inside dir with the arguments (already quoted).
+TarskCliRun RunTarskCli(const std::string& dir, const std::string& args) {
+  std::string errFile = dir + "/stderr.txt";
+  std::string command = "cd '" + dir + "' && '" + std::string(VELMORA_CLI_PATH) + "' tarsk " + args + " >/dev/null 2>'" +
+                        errFile + "'";
+  int status = system(command.c_str());
+  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadWholeFile(errFile)};
+}
+
+using TarskCommandTest = VelmoraTest;
+
+TEST_F(TarskCommandTest, WritesTheSameBytesAsTheJobNextToTheCurrentDirectory) {
+  WriteFile("mix2.dat", ReadWholeFile(TestDataPath("tarsk/mix2.dat")));
+  TarskCliRun run = RunTarskCli(TempDir(), "mix2.dat --components 2");
+  ASSERT_EQ(run.status, 0) << run.err;
+  // Default name: the data file's base name with .out, in the current directory.
+  EXPECT_EQ(ReadWholeFile(TempDir() + "/mix2.out"), ReadWholeFile(TestDataPath("tarsk/mix2.out")));
+  run = RunTarskCli(TempDir(), "mix2.dat --components 2 -o other.out --inner-circles 2 --large-circles 1");
+  ASSERT_EQ(run.status, 0) << run.err;
+  std::string out = ReadWholeFile(TempDir() + "/other.out");
+  EXPECT_NE(out.find("Number of large circles =                   \t1\r\n"), std::string::npos);
+  EXPECT_NE(out.find("Maximal number of the inner circles =       \t2\r\n"), std::string::npos);
+}
+
+TEST_F(TarskCommandTest, RefusedSettingsGiveTheDialogMessagesAndExitCodeOne) {
+  WriteFile("mix2.dat", ReadWholeFile(TestDataPath("tarsk/mix2.dat")));
+  struct Case {
+    const char* args;
+    const char* message;
+  } cases[] = {
+      {"mix2.dat", "Tarsk+ job control: Please enter the desired component number."},
+      {"mix2.dat --components 2 --large-circles 0", "Tarsk+ job control: Please enter valid large circle number."},
+      {"mix2.dat --components 2 --inner-circles 1",
+       "Tarsk+ job control: Please enter valid number for the\nmaximal number of the inner circles."},
+      {"mix2.dat --components 2 --newton-tol -1",
+       "Tarsk+ job control: Please enter valid number for the\npermitted error term in Newton iteration."},
+      {"mix2.dat --components 9", "Tarsk+ job control: The number of components (9) must lie between 1 and"},
+  };
+  for (const Case& c : cases) {
+    TarskCliRun run = RunTarskCli(TempDir(), c.args);
+    EXPECT_EQ(run.status, 1) << c.args;
+    EXPECT_NE(run.err.find(c.message), std::string::npos) << c.args << "\n" << run.err;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,222 @@
+// Saving native files: the exact bytes of each kind of document against golden
+// files computed independently, the refusals, the safety of the previous file,
+// and round trips through the reader.
+#include <sys/stat.h>
+
+#include <cmath>
+#include <filesystem>
+
+#include "app/program_state.h"
+#include "document/native_reader.h"
+#include "document/native_writer.h"
+#include "document/text_file_writer.h"
+#include "import/jcamp_export.h"
+#include "save_documents.h"
+#include "test_support.h"
+
+namespace {
+
+using SaveNativeTest = VelmoraTest;
+
+std::string Messages() {
+  std::string all;
+  for (const auto& m : headless::RecordedMessages()) all += m.caption + ": " + m.text + "|";
+  return all;
+}
+
+TEST_F(SaveNativeTest, GoldenFiles) {
+  struct Case {
+    const char* golden;
+    void (*build)();
+    int expected;
+    int (*write)(const char*);
+  } cases[] = {
+      {"save/spectrum.spf", BuildSpectrumDocument, 1, SaveNativeDocument},
+      {"save/spectrum.jdx", BuildSpectrumDocument, 0, ExportJcampDx},
+      {"save/matrix.dat", BuildDataMatrix, 1, SaveNativeDocument},
+      {"save/appended.dat",
+       [] {
+         StartDataMatrix();
+         CopyText(SpectrumTable.header.dataNotation, kTextSize, "Molar CD");
+         PutSlot(0, SlotKind::OutputText, "no points", {}, {});
+         PutSlot(1, SlotKind::Spectrum, "first", {260, 259.5, 259, 258.5}, {0.0005, -0.002, 1234.5, 0});
+         PutSlot(2, SlotKind::Spectrum, "second", {1, 2, 3, 4}, {1, 2, -0.001, 0.0011});
+         SpectrumTable.appendMode = 1;
+       },
+       1, SaveNativeDocument},
+      {"save/output.dat",
+       [] {
+         SpectrumTable.documentKind = DocumentKind::Output;
+         CopyText(SpectrumTable.header.dataNotation, kTextSize, "CD");  // not written
+         PutSlot(0, SlotKind::OutputCurve, "Calculated spectrum component 1", {190, 190.5, 191}, {1.5, 0.0009, -2.25});
+         PutSlot(1, SlotKind::OutputText, "Trace", {}, {});
+         PutSlot(2, SlotKind::OutputCurve, "Calculated pure spectrum 2", {190, 190.5, 191}, {-0.001, 0.002, 3});
+         PutSlot(3, SlotKind::OutputCurve, "Measured spectrum", {190, 190.5, 191}, {7, 7, 7});
+       },
+       1, SaveNativeDocument},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.golden);
+    ResetProgramState();
+    c.build();
+    std::string path = TempDir() + "/out";
+    ASSERT_EQ(c.write(path.c_str()), c.expected) << Messages();
+    EXPECT_EQ(ReadWholeFile(path), ReadWholeFile(TestDataPath(c.golden)));
+    EXPECT_EQ(Messages(), "");
+  }
+}
+
+TEST_F(SaveNativeTest, GridRules) {
+  struct Case {
+    double start, end, step;
+    int n;
+  } cases[] = {
+      {191, 250, 1, 60},    // components 190.4 .. 250.7
+      {200, 250, 2, 26},    // columns 190-260 and 200-250
+      {200, 255, 2, 28},    // 200, 202, ... 254
+      {190, 189, 1, 0},     // end below start
+      {150, 700, 0.1, 5000},  // cut at the point limit
+      {NAN, 200, 1, 0},
+  };
+  for (const Case& c : cases) EXPECT_EQ(CountGridValues(c.start, c.end, c.step), c.n) << c.start << " " << c.step;
+}
+
+TEST_F(SaveNativeTest, RefusalsWriteNothingAndKeepThePreviousFile) {
+  struct Case {
+    const char* name;
+    void (*build)();
+    const char* message;
+  } cases[] = {
+      {"empty table", [] {}, "Save: Nothing to save|"},
+      {"unknown notation",
+       [] {
+         BuildDataMatrix();
+         CopyText(SpectrumTable.header.dataNotation, kTextSize, "Unknown");
+       },
+       "Save: The data notation is unknown|"},
+      {"column of one point",
+       [] {
+         BuildDataMatrix();
+         PutSlot(3, SlotKind::Spectrum, "Lonely", {210}, {1});
+         UpdateExtremes();
+       },
+       "Save: \"Lonely\" has no value at 210.000.\nThe file was not written.|"},
+      {"column whose abscissae leave a gap",
+       [] {
+         BuildDataMatrix();
+         PutSlot(3, SlotKind::Spectrum, "Gap", {200, NAN, 260}, {1, 2, 3});
+         UpdateExtremes();
+       },
+       "Save: \"Gap\" has no value at 203.000.\nThe file was not written.|"},
+      {"appended column shorter than the first",
+       [] {
+         BuildDataMatrix();
+         PutSlot(3, SlotKind::Spectrum, "Short", {190, 195}, {1, 2});
+         SpectrumTable.appendMode = 1;
+       },
+       "Save: \"Short\" has fewer rows than \"Col A\".\nThe file was not written.|"},
+      {"output without calculated spectra",
+       [] {
+         SpectrumTable.documentKind = DocumentKind::Output;
+         PutSlot(0, SlotKind::OutputText, "Trace", {}, {});
+       },
+       "Save: Nothing to save|"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ResetProgramState();
+    headless::ResetMessages();
+    std::string path = WriteFile("previous.dat", "previous\r\n");
+    c.build();
+    EXPECT_EQ(SaveNativeDocument(path.c_str()), -1);
+    EXPECT_EQ(Messages(), c.message);
+    EXPECT_EQ(ReadWholeFile(path), "previous\r\n");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(TempDir()), {}), 3) << "stray files";  // config, data, previous.dat
+  }
+}
+
+TEST_F(SaveNativeTest, FailedWriteKeepsThePreviousFile) {
+  BuildDataMatrix();
+  std::string path = WriteFile("m.dat", "old");
+  chmod(path.c_str(), 0640);
+  text_file_testing::FailNextFileAfter(100);
+  EXPECT_EQ(SaveNativeDocument(path.c_str()), -1);
+  EXPECT_EQ(Messages(), "Save: Can't write file " + path + ".\nThe previous file is unchanged.|");
+  EXPECT_EQ(ReadWholeFile(path), "old");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(TempDir()), {}), 3);
+
+  EXPECT_EQ(SaveNativeDocument(path.c_str()), 1);  // a save that works keeps the file's permissions
+  struct stat st;
+  ASSERT_EQ(stat(path.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0640u);
+  EXPECT_EQ(SaveNativeDocument((TempDir() + "/missing/dir/m.dat").c_str()), -1);
+  EXPECT_EQ(headless::RecordedMessages().back().text, "Can't create file");
+}
+
+TEST_F(SaveNativeTest, DataMatrixRoundTrip) {
+  BuildDataMatrix();
+  std::string path = TempDir() + "/m.dat";
+  ASSERT_EQ(SaveNativeDocument(path.c_str()), 1);
+  ResetProgramState();
+  ASSERT_EQ(LoadDocumentFile(path.c_str(), false), 1) << Messages();
+  ASSERT_EQ(SpectrumTable.slotCount, 2);  // the text entry without points is left out
+  EXPECT_STREQ(SpectrumTable.slots[1].columnTitle, "B b");
+  EXPECT_STREQ(SpectrumTable.header.annotation, "two columns");
+  ASSERT_EQ(SpectrumTable.slots[0].pointCount, 27);
+  EXPECT_EQ(SpectrumTable.slots[0].x[0], 203);
+  EXPECT_EQ(SpectrumTable.slots[0].x[26], 255);
+  EXPECT_NEAR(SpectrumTable.slots[0].y[26], 0.55, 1e-6);
+}
+
+TEST_F(SaveNativeTest, SpectrumFileRoundTripRestoresComponents) {
+  BuildSpectrumDocument();
+  std::string path = TempDir() + "/with blanks.spf";
+  ASSERT_EQ(SaveDocumentToPath(path.c_str()), 1);
+  ResetProgramState();
+  ASSERT_EQ(LoadDocumentFile(path.c_str(), false), 1) << Messages();
+  ASSERT_EQ(SpectrumTable.slotCount, 3);
+  EXPECT_EQ(SpectrumTable.slots[1].kind, SlotKind::Gaussian);  // Gaussians are read first
+  EXPECT_EQ(SpectrumTable.slots[1].multiplier, -1.5);
+  EXPECT_EQ(SpectrumTable.slots[2].kind, SlotKind::Spectrum);
+  EXPECT_STREQ(SpectrumTable.slots[2].name, "a");
+  EXPECT_EQ(SpectrumTable.slots[2].pointCount, 3);
+  EXPECT_EQ(SpectrumTable.slots[2].multiplier, 2);
+  EXPECT_EQ(SpectrumTable.slots[2].y[1], -0.0004);
+
+  // Previewed, the file gives its summarized spectrum under the whole title.
+  ResetProgramState();
+  SpectrumTable.documentKind = DocumentKind::Data;
+  ASSERT_EQ(LoadDocumentFile(path.c_str(), false), 1);
+  ASSERT_EQ(SpectrumTable.slotCount, 1);
+  EXPECT_STREQ(SpectrumTable.slots[0].columnTitle, "with blanks");
+  EXPECT_EQ(SpectrumTable.slots[0].pointCount, 151);
+}
+
+TEST_F(SaveNativeTest, NewSpectrumDocumentWithNothingAdded) {
+  StartSpectrumDocument();
+  CopyText(SpectrumTable.header.dataNotation, kTextSize, "CD");
+  std::string path = TempDir() + "/new.spf";
+  ASSERT_EQ(SaveDocumentToPath(path.c_str()), 1);
+  EXPECT_EQ(ReadWholeFile(path),
+            "[Parameters]\r\nIdentifier=Spectrum\r\nData notation=CD\r\n\r\n[Components]\r\nData=1 0\r\n\r\n"
+            "[Data]\r\n          \"new\"\r\n");
+  ResetProgramState();
+  ASSERT_EQ(LoadDocumentFile(path.c_str(), false), 1);
+  ASSERT_EQ(SpectrumTable.slotCount, 2);
+  EXPECT_EQ(SpectrumTable.slots[1].pointCount, 0);
+}
+
+TEST_F(SaveNativeTest, OrdinateFormats) {
+  StartDataMatrix();
+  PutSlot(0, SlotKind::Spectrum, "c", {200, 201, 202}, {0.0005, 0.002, -0.001});
+  UpdateExtremes();
+  std::string path = TempDir() + "/f.dat";
+  ASSERT_EQ(SaveNativeDocument(path.c_str()), 1);
+  // The format follows the stored ordinate at the low end of the interval used:
+  // 201 lies in (200, 201), whose low end holds 0.0005.
+  EXPECT_EQ(ReadWholeFile(path),
+            "[Parameters]\r\nIdentifier=Data\r\n\r\n[Components]\r\nData=1 3\r\n[Data]\r\n          \"c\" \r\n"
+            "   200.000 5.000000e-04\r\n   201.000 2.000000e-03\r\n   202.000   -0.001000\r\n");
+}
+
+}  // namespace

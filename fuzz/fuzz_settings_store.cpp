@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "app/app_settings.h"
@@ -31,10 +32,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   ParseSettingsText(reinterpret_cast<const char*>(data), size);
 
   const std::string& path = StoreFile();
-  std::string dir = path.substr(0, path.rfind('/'));
-  std::string mk = "mkdir -p '" + dir + "'";
-  static bool made = system(mk.c_str()) == 0;
-  (void)made;
+  std::error_code ec;
+  std::filesystem::create_directories(path.substr(0, path.rfind('/')), ec);
   FILE* f = fopen(path.c_str(), "wb");
   if (!f) return 0;
   fwrite(data, 1, size, f);

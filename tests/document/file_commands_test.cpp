@@ -5,6 +5,7 @@
 
 #include "app/menu_sets.h"
 #include "app/program_state.h"
+#include "document/text_file_writer.h"
 #include "platform/headless/headless_dialogs.h"
 #include "resources/dialog_templates.h"
 #include "save_documents.h"
@@ -263,6 +264,11 @@ TEST_F(FileCommandsTest, SaveByNameWritesNativeOrJcamp) {
 
   // A failed save leaves the document modified.
   SpectrumTable.modified = 1;
+  text_file_testing::FailNextFileAfter(10);
+  headless::QueueChosenFile("Save file", spf);
+  EXPECT_EQ(SaveDocumentCommand("Save file"), -1);
+  EXPECT_EQ(SpectrumTable.modified, 1);
+  EXPECT_EQ(ReadWholeFile(spf), ReadWholeFile(TestDataPath("save/spectrum.spf")));
   CopyText(SpectrumTable.header.dataNotation, kTextSize, "Unknown");
   headless::QueueChosenFile("Save file", spf);
   EXPECT_EQ(SaveDocumentCommand("Save file"), -1);

@@ -1,5 +1,6 @@
 // The JCAMP-DX export: grid and header values, number forms, and the refusals
 // that leave no file (the whole file is pinned by the golden-file test).
+#include <cmath>
 #include <filesystem>
 
 #include "app/program_state.h"
@@ -80,6 +81,13 @@ TEST_F(JcampExportTest, RefusalsLeaveNoFile) {
          UpdateExtremes();
        },
        "The range of the spectrum holds no grid value.\nThe file was not written."},
+      {"abscissa that is not a number",
+       [] {
+         StartDataMatrix();
+         PutSlot(0, SlotKind::Spectrum, "Broken", {200, NAN, 210}, {1, 2, 3});
+         UpdateExtremes();
+       },
+       "\"Broken\" has no value at 200.000.\nThe file was not written."},
       {"empty table", [] {}, "Nothing to save"},
   };
   for (const Case& c : cases) {

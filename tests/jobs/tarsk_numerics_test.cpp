@@ -156,6 +156,17 @@ TEST_F(TarskNumericsTest, JacobiConventionsForTinyAndDegenerateMatrices) {
   }
 }
 
+TEST_F(TarskNumericsTest, JacobiOnAnInfiniteElementStopsAndSaysSo) {
+  Work w(2, 1, 1);
+  w.ws.A[1][1] = 1;
+  w.ws.A[2][2] = 2;
+  w.ws.A[2][1] = w.ws.A[1][2] = INFINITY;
+  JacobiEigen(w.ws, 2);
+  EXPECT_EQ(w.Trace(), "Eigenvalue iteration stopped without convergence.\r\n");
+  EXPECT_EQ(w.ws.V[0][1], 2);
+  EXPECT_EQ(w.ws.V[0][2], 1);
+}
+
 TEST_F(TarskNumericsTest, SortKeepsTheOrderOfEqualEigenvalues) {
   Work w(4, 1, 1);
   double** V = w.ws.V;

@@ -167,6 +167,22 @@ TEST_F(TarskNumericsTest, JacobiOnAnInfiniteElementStopsAndSaysSo) {
   EXPECT_EQ(w.ws.V[0][2], 1);
 }
 
+TEST_F(TarskNumericsTest, ScatterMatrixHasTheSameBitsOnAnyNumberOfThreads) {
+  Work one(67, 30, 3), three(67, 30, 3);
+  for (Work* w : {&one, &three}) {
+    w->ws.S = 30;
+    for (int i = 1; i <= 67; ++i)
+      for (int j = 1; j <= 30; ++j) w->ws.C[i][j] = sin(i * 0.37 + j * 1.91) * (1 + j % 5);
+  }
+  FormScatterMatrix(one.ws, 1);
+  FormScatterMatrix(three.ws, 3);
+  for (int i = 1; i <= 67; ++i)
+    for (int k = 1; k <= 67; ++k) ASSERT_EQ(one.ws.A[i][k], three.ws.A[i][k]) << i << "," << k;
+  double literal = 0;
+  for (int j = 1; j <= 30; ++j) literal += one.ws.C[40][j] * one.ws.C[13][j];
+  EXPECT_EQ(three.ws.A[40][13], literal);
+}
+
 TEST_F(TarskNumericsTest, SortKeepsTheOrderOfEqualEigenvalues) {
   Work w(4, 1, 1);
   double** V = w.ws.V;

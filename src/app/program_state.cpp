@@ -7,6 +7,7 @@
 #include "document/spectrum_table.h"
 #include "jobs/job_parameters.h"
 #include "jobs/tarsk_workspace.h"
+#include "jobs/testgen.h"
 #include "platform/menus.h"
 #include "platform/settings_store.h"
 #include "platform/spectrum_list.h"
@@ -28,4 +29,5 @@ void ResetProgramState() {
   ResetMixfitParameters();
   JobStatus = true;
   TarskWorkspaceByteLimit = 0;
+  ResetTestgenSettings();
 }

@@ -1,8 +1,60 @@
+// velmora-cli testgen: a test data matrix of random mixtures of a data matrix's
+// spectra, the same file the program's generator writes for the same seed.
+#include <CLI/CLI.hpp>
+
 #include <cstdio>
+#include <ctime>
+#include <string>
+#include <sys/stat.h>
 
+#include "app/app_settings.h"
 #include "cli/commands.h"
+#include "document/native_reader.h"
+#include "document/spectrum_table.h"
+#include "document/text_util.h"
+#include "jobs/mixfit_job.h"
+#include "jobs/testgen.h"
 
-int RunTestgenCommand(int, char**) {
-  fprintf(stderr, "velmora-cli testgen: not available in this build\n");
-  return 2;
+int RunTestgenCommand(int argc, char** argv) {
+  CLI::App app{"Generate a test data matrix of random mixtures of a data matrix's spectra", "velmora-cli testgen"};
+  std::string matrix, output, distribution = "Evenly distributed";
+  int count = 0;
+  long long seed = -1;
+  app.add_option("matrix", matrix, "source data matrix (.dat)")->required();
+  app.add_option("--count", count, "number of virtual spectra (1..200)")->required();
+  app.add_option("--distribution", distribution, "\"Evenly distributed\" or \"More populated edges\"");
+  app.add_option("--seed", seed, "seed of the random numbers (default: the current time in seconds)");
+  app.add_option("-o,--output", output, "output file (default: the source's base name with .dat in the data directory)");
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::ParseError& e) {
+    return app.exit(e) == 0 ? 0 : 1;
+  }
+  if (!CheckVirtualSpectrumCount(count)) return 1;
+  bool explicitOutput = !output.empty();
+  if (!explicitOutput) {
+    std::string directory, name;
+    SplitFilePath((BaseNameOf(matrix.c_str()) + ".dat").c_str(), AppSettings.DataDirectory, &directory, &name);
+    output = directory.empty() ? name : directory + "/" + name;
+  }
+  if (output.size() >= static_cast<size_t>(kPathSize) || matrix.size() >= static_cast<size_t>(kTextSize)) {
+    fprintf(stderr, "velmora-cli testgen: path too long\n");
+    return 1;
+  }
+  struct stat info;
+  if (!explicitOutput && stat(output.c_str(), &info) == 0) {
+    // The dialog would ask; a script names the file it means to replace.
+    fprintf(stderr, "velmora-cli testgen: %s exists; name it with -o to replace it\n", output.c_str());
+    return 1;
+  }
+  if (LoadDocumentFile(matrix.c_str(), false) < 0) return 1;
+  if (SpectrumTable.documentKind != DocumentKind::Data) {
+    fprintf(stderr, "velmora-cli testgen: %s is not a data matrix\n", matrix.c_str());
+    return 1;
+  }
+  CopyText(TestgenOutputPath, sizeof TestgenOutputPath, output.c_str());
+  TestgenSpectrumCount = count;
+  TestgenLoadAfter = false;
+  uint32_t s = seed < 0 ? static_cast<uint32_t>(time(nullptr)) : static_cast<uint32_t>(seed);
+  return GenerateTestData(distribution.c_str(), s) ? 0 : 1;
 }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/app_settings.h"
+#include "app/help_viewer.h"
 #include "app/menu_sets.h"
 #include "document/native_reader.h"
 #include "document/native_writer.h"
@@ -45,7 +46,10 @@ const FileFilter kSpectrumSaveFilters[] = {
     {"All Files (*.*)", "*.*"}, {"Spectrum files (*.spf)", "*.spf"}, {"JCAMP-DX files (*.jdx)", "*.jdx"}};
 const FileFilter kDataSaveFilters[] = {{"All Files (*.*)", "*.*"}, {"Data matrices (*.dat)", "*.dat"}};
 
-constexpr int kCount(const FileFilter* begin, const FileFilter* end) { return static_cast<int>(end - begin); }
+template <size_t N>
+constexpr int FilterCount(const FileFilter (&)[N]) {
+  return static_cast<int>(N);
+}
 
 void ShowChooserError(const char* what, const char* caption, int errorNumber) {
   char text[kTextSize];
@@ -131,8 +135,7 @@ void StartDataMatrix() {
 
 namespace {
 
-// The help page of the New dialog.
-void ShowNewDialogHelp() {}
+void ShowNewDialogHelp() { OpenHelpTopic("File_new", HelpCommand::DisplayTopic, kPathSize); }
 
 }  // namespace
 
@@ -253,10 +256,10 @@ void OpenDocumentCommand() {
   request.title = "Open file";
   if (SpectrumTable.appendMode) {
     request.filters = kAppendFilters;
-    request.filterCount = kCount(std::begin(kAppendFilters), std::end(kAppendFilters));
+    request.filterCount = FilterCount(kAppendFilters);
   } else {
     request.filters = kOpenFilters;
-    request.filterCount = kCount(std::begin(kOpenFilters), std::end(kOpenFilters));
+    request.filterCount = FilterCount(kOpenFilters);
   }
   request.filterIndex = 1;
   request.initialFileName = "";
@@ -294,7 +297,7 @@ int SaveDocumentCommand(const char* title) {
   switch (SpectrumTable.documentKind) {
     case DocumentKind::Spectrum:
       request.filters = kSpectrumSaveFilters;
-      request.filterCount = kCount(std::begin(kSpectrumSaveFilters), std::end(kSpectrumSaveFilters));
+      request.filterCount = FilterCount(kSpectrumSaveFilters);
       request.filterIndex = 3;
       request.defaultExtension = "spf";
       request.initialFolder = AppSettings.SpectrumDirectory;
@@ -302,7 +305,7 @@ int SaveDocumentCommand(const char* title) {
     case DocumentKind::Data:
     case DocumentKind::Output:
       request.filters = kDataSaveFilters;
-      request.filterCount = kCount(std::begin(kDataSaveFilters), std::end(kDataSaveFilters));
+      request.filterCount = FilterCount(kDataSaveFilters);
       request.filterIndex = 2;
       request.defaultExtension = "dat";
       request.initialFolder = AppSettings.DataDirectory;

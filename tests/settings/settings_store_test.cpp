@@ -1,5 +1,9 @@
 // The file-backed settings store: values, order, persistence, and what a
 // damaged file or an interrupted save leaves behind.
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <filesystem>
 
 #include "document/limits.h"
@@ -77,6 +81,34 @@ TEST_F(SettingsStoreTest, InterruptedSaveLeavesThePreviousFile) {
   ASSERT_TRUE(SettingsWriteString(kKey, "DataDirectory", "/new"));  // the stale temporary file is overwritten
   ResetSettingsStore();
   EXPECT_EQ(ReadString(kKey, "DataDirectory"), "/new");
+}
+
+// A process killed while it rewrites the store leaves the previous or the next
+// whole file, never a torn one.
+TEST_F(SettingsStoreTest, KilledWriterLeavesAWholeFile) {
+  ASSERT_TRUE(SettingsWriteString(kKey, "Counter", "0"));
+  for (int round = 0; round < 6; ++round) {
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      char text[32];
+      for (int i = 1;; ++i) {
+        snprintf(text, sizeof text, "%d", i);
+        SettingsWriteString(kKey, "Counter", text);
+        SettingsWriteString(kUnits, text, std::string(500, 'x').c_str());  // grows the file
+      }
+    }
+    usleep(2000 + round * 7000);
+    kill(child, SIGKILL);
+    waitpid(child, nullptr, 0);
+    ResetSettingsStore();
+    headless::ResetMessages();
+    std::string counter = ReadString(kKey, "Counter");
+    EXPECT_NE(counter, "<unchanged>") << round;
+    EXPECT_TRUE(headless::RecordedMessages().empty()) << round;
+    // Every unit written before the counter's value is there.
+    EXPECT_GE(SettingsValues(kUnits).size() + 1, static_cast<size_t>(atoi(counter.c_str()))) << round;
+  }
 }
 
 TEST_F(SettingsStoreTest, DamagedFileIsRefusedOnceAndKeptAside) {

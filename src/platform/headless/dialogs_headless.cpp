@@ -1,5 +1,7 @@
 // Headless dialogs: the controls of a template kept in memory, the procedure run
 // on them, and a test's script playing the user. What was shown is recorded.
+#include <strings.h>
+
 #include <cstring>
 #include <deque>
 #include <map>
@@ -97,9 +99,10 @@ int RunDialog(const DialogTemplate& dialogTemplate, DialogProcedure procedure, v
     c.visible = !(t.styles & kControlHidden);
     dialog.controls.push_back(c);
   }
+  // Nested dialogs append their own records: keep an index, not a reference.
   size_t recordIndex = recorded.size();
-  recorded.push_back({dialog.caption, dialog.caption, {}, {}, kDialogClosed, false});
-  recorded[recordIndex].resourceName = dialogTemplate.resourceName ? dialogTemplate.resourceName : "";
+  recorded.push_back({dialogTemplate.resourceName ? dialogTemplate.resourceName : "", dialog.caption, {}, {},
+                      kDialogClosed, false});
 
   Send(&dialog, DialogEventKind::Open, 0, ControlNotification::Clicked);
   recorded[recordIndex].caption = dialog.caption;

@@ -1,0 +1,109 @@
+// The Mixfit run: reloads the data matrix and the spectrum file into the table,
+// resamples them on the common grid, fits every subset, writes the output file
+// and opens it in place of the document. Problems are told in message boxes
+// captioned "Mixfit job control".
+#include "jobs/mixfit_job.h"
+
+#include <cstdio>
+#include <string>
+
+#include "app/app_settings.h"
+#include "app/menu_sets.h"
+#include "document/native_reader.h"
+#include "document/text_util.h"
+#include "jobs/job_parameters.h"
+#include "platform/message_box.h"
+
+namespace {
+
+const char kCaption[] = "Mixfit job control";
+
+void ShowJobError(const std::string& text) {
+  ShowMessageBox(text.c_str(), kCaption, MessageButtons::Ok, MessageIcon::Error);
+}
+
+// Releases trailing slots that are not spectra (an output entry of the data
+// matrix, for instance): the references end at the last Spectrum slot.
+void DropTrailingNonSpectra() {
+  while (SpectrumTable.slotCount > 0 &&
+         SpectrumTable.slots[SpectrumTable.slotCount - 1].kind != SlotKind::Spectrum) {
+    ReleaseSlot(SpectrumTable.slotCount - 1);
+    SpectrumTable.slotCount -= 1;
+  }
+}
+
+// Loads both inputs: references in slots 0..M-1, the target in slot M. A
+// spectrum file with several spectra gives only its last one. Returns M, or -1
+// after the user was told.
+int LoadInputs(const char* dataFile, const char* spectrumFile) {
+  if (LoadDocumentFile(dataFile, false) < 0) return -1;
+  DropTrailingNonSpectra();
+  const int M = SpectrumTable.slotCount;
+  if (M == 0 || SpectrumTable.documentKind == DocumentKind::None) {
+    ShowJobError(std::string("No reference spectra in data file\n") + dataFile + ".");
+    return -1;
+  }
+  if (LoadDocumentFile(spectrumFile, false) < 0) return -1;
+  DropTrailingNonSpectra();
+  if (SpectrumTable.slotCount <= M) {
+    ShowJobError(std::string("No spectrum in file\n") + spectrumFile + ".");
+    return -1;
+  }
+  while (SpectrumTable.slotCount > M + 1) DeleteSlot(M);
+  return M;
+}
+
+void OpenOutput(const char* outputFile) {
+  CloseDocument(true);
+  LoadDocumentFile(outputFile, false);
+  ApplyMenuSet(SpectrumTable.documentKind);
+}
+
+}  // namespace
+
+bool RunMixfitJob() {
+  JobStatus = true;
+  // CloseDocument resets the job settings; the run needs them.
+  MixfitParametersRecord kept = MixfitParameters;
+  CloseDocument(true);
+  MixfitParameters = kept;
+  const int K = kept.maxSubsetSize;
+  const int L = kept.keptLimit;
+
+  const int M = LoadInputs(kept.dataFile, kept.spectrumFile);
+  if (M < 0) {
+    CloseDocument(true);
+    return false;
+  }
+  MixfitWorkspace ws{};
+  switch (ResampleOnCommonGrid(ws, M, L, AppSettings.DataFileThreshold)) {
+    case MixfitGridResult::Ok:
+      break;
+    case MixfitGridResult::EmptyGrid:
+      ShowJobError(
+          "The spectrum and the reference spectra have no common\nwavelength range.\nNo output file was written.");
+      CloseDocument(true);
+      return false;
+    case MixfitGridResult::NoMemory:
+      ShowJobError("Not enough memory.");
+      CloseDocument(true);
+      return false;
+  }
+  bool written = false;
+  if (FILE* file = fopen(kept.outputFile, "wb")) {
+    RunMixfitEnumeration(ws, K);
+    MixfitOutputInputs inputs;
+    inputs.dataFile = kept.dataFile;
+    inputs.spectrumFile = kept.spectrumFile;
+    inputs.maxSubsetSize = K;
+    inputs.header = &SpectrumTable.header;
+    written = WriteMixfitOutput(file, ws, inputs);
+  }
+  if (!written) {
+    ShowJobError("Abnormal termination.");
+    JobStatus = false;
+  }
+  ReleaseMixfitWorkspace(ws);
+  OpenOutput(kept.outputFile);
+  return written;
+}

@@ -1,0 +1,33 @@
+// The Mixfit job: loads the data matrix (the references) and the spectrum file
+// (the target), drives the numerics, writes the output file and opens it as the
+// document. Also the path splitting that the job dialogs share.
+#pragma once
+
+#include <cstdio>
+#include <string>
+
+#include "document/spectrum_table.h"
+#include "jobs/mixfit_numerics.h"
+
+// Splits path into its directory (with its trailing separator) and its file name
+// (base name plus extension). A path without a directory part gets defaultDir.
+// Both "/" and "\" separate.
+void SplitFilePath(const char* path, const char* defaultDir, std::string* directory, std::string* fileName);
+// The base name of a path or name: after the last separator, before the last dot.
+std::string BaseNameOf(const char* path);
+
+// The run, with the paths and limits of MixfitParameters. Returns true when the
+// output file was written; the output (or nothing) is the open document after.
+bool RunMixfitJob();
+
+// Writes the whole output file for a finished enumeration (kept rows stored),
+// summary keys included, and closes it. Returns false when writing failed.
+struct MixfitOutputInputs {
+  const char* dataFile;
+  const char* spectrumFile;
+  int maxSubsetSize;  // K
+  const DocumentHeader* header;
+};
+bool WriteMixfitOutput(FILE* file, const MixfitWorkspace& ws, const MixfitOutputInputs& in);
+// Enumerates k = 1..K on a resampled workspace and stores the kept rows.
+void RunMixfitEnumeration(MixfitWorkspace& ws, int K);

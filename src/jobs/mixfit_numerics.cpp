@@ -1,0 +1,483 @@
+// Mixfit numerics: common grid, subset enumeration, bordered normal equations
+// solved by Gauss-Jordan elimination without row exchanges, and the ranked list
+// of kept fits.
+//
+// The normal matrix of a subset is min |y - X c|^2 under sum c = 1 with a
+// Lagrange multiplier, bordered by the target's cross products:
+//
+//   [ X'X   1   X'y ]        rows/columns 1..k: the subset's references
+//   [ 1'    0   1   ]        row/column k+1: the constraint
+//   [ y'X   1   y'y ]        row/column k+2: the target
+//
+// After elimination with pivots 1..k+1, A[i][k+2] = c_i and A[k+2][k+2] = RSS.
+// Every entry of X'X, X'y and y'y is a sum over the grid in increasing t; those
+// sums are computed once per run for all pairs of references, which gives the
+// same bits as summing the subset's columns every time.
+#include "jobs/mixfit_numerics.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <new>
+
+#include "document/spectrum_table.h"
+#include "jobs/mixfit_chunks.h"
+
+int MixfitThreadCount = 0;
+uint64_t MixfitChunkSubsets = 16384;
+
+namespace {
+
+// Above this many subsets of one size the enumeration runs as one sequential
+// chunk (such a run does not finish in practice, but must not misbehave).
+constexpr uint64_t kMaxChunkedSubsets = uint64_t(1) << 52;
+// Outcomes kept for the trace, all sizes together (8 bytes each).
+constexpr uint64_t kMaxKeptOutcomes = uint64_t(1) << 27;
+// Grid points and work storage a run may ask for.
+constexpr double kMaxGridPoints = 50000000.0;
+constexpr uint64_t kMaxWorkspaceDoubles = uint64_t(1) << 28;
+
+constexpr double kOutcomeNegative = -1.0;
+constexpr double kOutcomeSingular = -2.0;
+
+// d_1 < ... < d_k of rank r (0-based) among the subsets of size k of 1..M in
+// lexicographic order.
+void UnrankSubset(int M, int k, uint64_t r, int* d) {
+  int x = 1;
+  for (int pos = 1; pos <= k; ++pos) {
+    for (;;) {
+      uint64_t c = CountSubsets(M - x, k - pos);
+      if (r < c) {
+        d[pos] = x++;
+        break;
+      }
+      r -= c;
+      ++x;
+    }
+  }
+}
+
+bool NextSubset(int M, int k, int* d) {
+  int i = k;
+  while (i >= 1 && d[i] == M - k + i) --i;
+  if (i == 0) return false;
+  ++d[i];
+  for (int j = i + 1; j <= k; ++j) d[j] = d[j - 1] + 1;
+  return true;
+}
+
+void AppendInt(std::string& out, int value) {
+  char buffer[16];
+  auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+  out.append(buffer, result.ptr);
+}
+
+double OutcomeCode(MixfitFitStatus status, double s) {
+  switch (status) {
+    case MixfitFitStatus::Positive:
+      return s;
+    case MixfitFitStatus::Negative:
+      return kOutcomeNegative;
+    case MixfitFitStatus::Singular:
+      return kOutcomeSingular;
+  }
+  return kOutcomeSingular;
+}
+
+// How the enumeration of size k is cut into chunks.
+struct ChunkPlan {
+  uint64_t total;     // subsets of size k (saturated)
+  uint64_t perChunk;  // subsets per chunk; the last one may hold fewer
+  size_t chunks;
+};
+
+ChunkPlan PlanChunks(int M, int k) {
+  ChunkPlan plan;
+  plan.total = CountSubsets(M, k);
+  if (plan.total > kMaxChunkedSubsets) {
+    plan.perChunk = UINT64_MAX;
+    plan.chunks = plan.total == 0 ? 0 : 1;
+  } else {
+    plan.perChunk = MixfitChunkSubsets < 1 ? 1 : MixfitChunkSubsets;
+    plan.chunks = static_cast<size_t>((plan.total + plan.perChunk - 1) / plan.perChunk);
+  }
+  return plan;
+}
+
+// Calls visit(index, d) for the subsets of chunk i, in enumeration order.
+template <typename Visit>
+void ForEachSubsetOfChunk(int M, int k, const ChunkPlan& plan, size_t i, Visit visit) {
+  int d[kMixfitMaxSubsetSize + 1];
+  uint64_t first = plan.perChunk == UINT64_MAX ? 0 : plan.perChunk * i;
+  uint64_t n = plan.perChunk == UINT64_MAX ? UINT64_MAX : plan.perChunk;
+  if (plan.perChunk != UINT64_MAX && plan.total - first < n) n = plan.total - first;
+  UnrankSubset(M, k, first, d);
+  for (uint64_t index = first, end = first + n;; ++index) {
+    visit(index, d);
+    if (index + 1 == end || !NextSubset(M, k, d)) break;
+  }
+}
+
+}  // namespace
+
+uint64_t CountSubsets(int M, int k) {
+  if (k < 0 || M < 0 || k > M) return 0;
+  if (k > M - k) k = M - k;
+  unsigned __int128 c = 1;
+  for (int i = 1; i <= k; ++i) {
+    c = c * static_cast<unsigned>(M - k + i) / static_cast<unsigned>(i);
+    if (c > UINT64_MAX) return UINT64_MAX;
+  }
+  return static_cast<uint64_t>(c);
+}
+
+void AppendFixed(std::string& out, double value, int decimals) {
+  char buffer[400];
+  if (std::isfinite(value)) {
+    auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
+    if (result.ec == std::errc()) {
+      out.append(buffer, result.ptr);
+      return;
+    }
+  }
+  int n = snprintf(buffer, sizeof buffer, "%.*f", decimals, value);
+  if (n > 0) out.append(buffer, static_cast<size_t>(n) < sizeof buffer ? static_cast<size_t>(n) : sizeof buffer - 1);
+}
+
+// ---------------------------------------------------------------------------
+// Ranking
+
+void ResetRanking(MixfitRanking& ranking, int limit) {
+  ranking.limit = limit;
+  ranking.count = 1;
+  ranking.row.assign(static_cast<size_t>(limit) + 1, 0);
+  ranking.fits.assign(static_cast<size_t>(limit) + 1, MixfitFit{});
+  for (int i = 1; i <= limit; ++i) {
+    ranking.row[i] = i;
+    ranking.fits[i].s = kMixfitInitialRmsd;
+    ranking.fits[i].k = 0;
+  }
+}
+
+double RankedRmsd(const MixfitRanking& ranking, int i) { return ranking.fits[ranking.row[i]].s; }
+const MixfitFit& RankedFit(const MixfitRanking& ranking, int i) { return ranking.fits[ranking.row[i]]; }
+
+void RankCombination(MixfitRanking& ranking, const MixfitFit& fit) {
+  const int L = ranking.limit;
+  const double s = fit.s;
+  if (L < 1 || !(s < RankedRmsd(ranking, L))) return;
+  int i = L;
+  double v = RankedRmsd(ranking, L);
+  while (s < v && i > 1) {
+    v = RankedRmsd(ranking, i - 1);
+    i = i - 1;
+  }
+  if (RankedRmsd(ranking, i) <= s) i = i + 1;
+  int spare = ranking.row[L];
+  for (int j = L; j > i; --j) ranking.row[j] = ranking.row[j - 1];
+  ranking.row[i] = spare;
+  ranking.fits[spare] = fit;
+  if (ranking.count <= L) ranking.count += 1;
+}
+
+void StoreCombination(MixfitWorkspace& ws, int i) {
+  const MixfitFit& fit = RankedFit(ws.ranking, i);
+  const int M = ws.referenceCount, N = ws.capacity;
+  ws.keptRmsd[i] = fit.s;
+  double* f = &ws.keptFitted[static_cast<size_t>(i) * (N + 1)];
+  for (int t = 1; t <= ws.gridCount; ++t) {
+    double sum = 0.0;
+    for (int p = 1; p <= fit.k; ++p) sum = sum + fit.c[p] * ReferenceAt(ws, t, fit.d[p]);
+    f[t] = sum;
+  }
+  double* percent = &ws.keptPercentages[static_cast<size_t>(i) * (M + 1)];
+  for (int p = 0; p <= M; ++p) percent[p] = 0.0;
+  for (int p = 1; p <= fit.k; ++p) percent[p] = 100 * fit.c[p];
+  int* subset = &ws.keptSubset[static_cast<size_t>(i) * kMixfitSubsetColumns];
+  for (int p = 0; p < kMixfitSubsetColumns; ++p) subset[p] = 0;
+  for (int p = 1; p <= fit.k; ++p) subset[p] = fit.d[p];
+}
+
+// ---------------------------------------------------------------------------
+// Work storage and the common grid
+
+bool AllocateMixfitWorkspace(MixfitWorkspace& ws, int N, int M, int L) {
+  ReleaseMixfitWorkspace(ws);
+  if (N < 1 || M < 0 || L < 1) return false;
+  uint64_t doubles = (uint64_t(N) + 1) * (uint64_t(M) + 3) + (uint64_t(L) + 1) * (uint64_t(N) + uint64_t(M) + 3) +
+                     (uint64_t(M) + 1) * (uint64_t(M) + 2);
+  if (doubles > kMaxWorkspaceDoubles) return false;
+  try {
+    ws.capacity = N;
+    ws.referenceCount = M;
+    ws.keptLimit = L;
+    ws.gridCount = 0;
+    ws.gx.assign(static_cast<size_t>(N) + 1, 0.0);
+    ws.y.assign(static_cast<size_t>(N) + 1, 0.0);
+    ws.Y.assign((static_cast<size_t>(M) + 1) * (static_cast<size_t>(N) + 1), 0.0);
+    ws.names.assign(static_cast<size_t>(M) + 1, std::string());
+    ws.pairSums.assign((static_cast<size_t>(M) + 1) * (static_cast<size_t>(M) + 1), 0.0);
+    ws.targetSums.assign(static_cast<size_t>(M) + 1, 0.0);
+    ws.targetSquares = 0.0;
+    ResetRanking(ws.ranking, L);
+    ws.keptRmsd.assign(static_cast<size_t>(L) + 1, kMixfitInitialRmsd);
+    ws.keptSubset.assign((static_cast<size_t>(L) + 1) * kMixfitSubsetColumns, 0);
+    ws.keptPercentages.assign((static_cast<size_t>(L) + 1) * (static_cast<size_t>(M) + 1), 0.0);
+    ws.keptFitted.assign((static_cast<size_t>(L) + 1) * (static_cast<size_t>(N) + 1), 0.0);
+    ws.outcomes.assign(kMixfitMaxSubsetSize + 1, std::vector<double>());
+  } catch (const std::bad_alloc&) {
+    ReleaseMixfitWorkspace(ws);
+    return false;
+  }
+  return true;
+}
+
+void ReleaseMixfitWorkspace(MixfitWorkspace& ws) {
+  MixfitWorkspace empty{};
+  std::swap(ws, empty);
+}
+
+double InterpolateSlotAt(const double* px, const double* py, int count, double x) {
+  if (count < 2) return 0.0;
+  const bool ascending = px[0] < px[count - 1];
+  for (int i = 0; i + 1 < count; ++i) {
+    int p = ascending ? i : count - 1 - i;
+    int q = ascending ? i + 1 : count - 2 - i;
+    if (px[p] <= x && x <= px[q]) return py[p] + (x - px[p]) / (px[q] - px[p]) * (py[q] - py[p]);
+  }
+  return 0.0;
+}
+
+namespace {
+
+// Resamples one slot on the grid gx[1..T] into out[1..T]. When the points, walked
+// in increasing x order, never decrease, the first enclosing pair for a growing
+// x is found with a cursor; otherwise every point is searched from the start.
+// Both give the pair the plain search would find.
+void ResampleSlot(const SpectrumSlot& slot, const double* gx, int T, double* out) {
+  const int n = slot.pointCount;
+  if (n < 2 || !slot.x || !slot.y) return;
+  const double* px = slot.x;
+  const double* py = slot.y;
+  const bool ascending = px[0] < px[n - 1];
+  auto at = [&](int i) { return ascending ? i : n - 1 - i; };
+  bool monotone = true;
+  for (int i = 0; i + 1 < n && monotone; ++i) monotone = px[at(i)] <= px[at(i + 1)];
+  if (!monotone) {
+    for (int t = 1; t <= T; ++t) out[t] = InterpolateSlotAt(px, py, n, gx[t]);
+    return;
+  }
+  int i = 0;  // first pair (i, i+1) whose upper end is not below x
+  for (int t = 1; t <= T; ++t) {
+    const double x = gx[t];
+    while (i + 1 < n && px[at(i + 1)] < x) ++i;
+    if (i + 1 >= n) break;  // beyond the last point, and so are the later grid points
+    const int p = at(i), q = at(i + 1);
+    if (px[p] <= x && x <= px[q]) out[t] = py[p] + (x - px[p]) / (px[q] - px[p]) * (py[q] - py[p]);
+  }
+}
+
+}  // namespace
+
+MixfitGridResult ResampleOnCommonGrid(MixfitWorkspace& ws, int M, int L, double step) {
+  ReleaseMixfitWorkspace(ws);
+  double lo = -kLargestDouble, hi = kLargestDouble;
+  for (int s = 0; s <= M; ++s) {
+    const SpectrumSlot& slot = SpectrumTable.slots[s];
+    if (slot.minX > lo) lo = slot.minX;
+    if (slot.maxX < hi) hi = slot.maxX;
+  }
+  const double a = std::ceil(lo), b = std::floor(hi);
+  if (!(a <= b)) return MixfitGridResult::EmptyGrid;
+  if (!(step > 0)) return MixfitGridResult::EmptyGrid;
+  const double q = std::ceil((b - a) / step);
+  if (!(q < kMaxGridPoints)) return MixfitGridResult::NoMemory;
+  const int N = static_cast<int>(q) + 1;
+  if (!AllocateMixfitWorkspace(ws, N, M, L)) return MixfitGridResult::NoMemory;
+  for (int j = 1; j <= M; ++j) ws.names[j] = SpectrumTable.slots[j - 1].name;
+
+  // The grid advances by repeated addition, as the values are compared with b.
+  int t = 1;
+  for (double x = a; x <= b && t <= N; x = x + step, ++t) ws.gx[t] = x;
+  ws.gridCount = t - 1;
+  for (int j = 1; j <= M; ++j) ResampleSlot(SpectrumTable.slots[j - 1], ws.gx.data(), ws.gridCount, &ReferenceAt(ws, 0, j));
+  ResampleSlot(SpectrumTable.slots[M], ws.gx.data(), ws.gridCount, ws.y.data());
+  return MixfitGridResult::Ok;
+}
+
+// ---------------------------------------------------------------------------
+// Normal equations
+
+void ComputeGridSums(MixfitWorkspace& ws) {
+  const int M = ws.referenceCount, T = ws.gridCount;
+  const double* y = ws.y.data();
+  auto row = [&](size_t i0, int) {
+    const int i = static_cast<int>(i0) + 1;
+    const double* yi = &ReferenceAt(ws, 0, i);
+    for (int j = i; j <= M; ++j) {
+      const double* yj = &ReferenceAt(ws, 0, j);
+      double sum = 0.0;
+      for (int t = 1; t <= T; ++t) sum = sum + yi[t] * yj[t];
+      ws.pairSums[static_cast<size_t>(i) * (M + 1) + j] = sum;
+      ws.pairSums[static_cast<size_t>(j) * (M + 1) + i] = sum;
+    }
+    double sum = 0.0;
+    for (int t = 1; t <= T; ++t) sum = sum + yi[t] * y[t];
+    ws.targetSums[i] = sum;
+  };
+  RunOrderedChunks(static_cast<size_t>(M), ResolveThreadCount(MixfitThreadCount), row, [](size_t, int) {});
+  double sum = 0.0;
+  for (int t = 1; t <= T; ++t) sum = sum + y[t] * y[t];
+  ws.targetSquares = sum;
+}
+
+void BuildNormalEquations(const MixfitWorkspace& ws, const int* d, int k, double A[][kMixfitMatrixStride]) {
+  const int M = ws.referenceCount;
+  for (int i = 1; i <= k + 2; ++i)
+    for (int j = 1; j <= k + 2; ++j) A[i][j] = 0.0;
+  for (int i = 1; i <= k; ++i) {
+    const double* row = &ws.pairSums[static_cast<size_t>(d[i]) * (M + 1)];
+    for (int j = 1; j <= k; ++j) A[i][j] = row[d[j]];
+  }
+  for (int i = 1; i <= k; ++i) {
+    A[i][k + 1] = 1.0;
+    A[k + 1][i] = 1.0;
+  }
+  A[k + 1][k + 1] = 0.0;
+  A[k + 1][k + 2] = 1.0;
+  A[k + 2][k + 1] = 1.0;
+  for (int i = 1; i <= k; ++i) {
+    A[i][k + 2] = ws.targetSums[d[i]];
+    A[k + 2][i] = ws.targetSums[d[i]];
+  }
+  A[k + 2][k + 2] = ws.targetSquares;
+}
+
+MixfitFitStatus SolveNormalEquations(double A[][kMixfitMatrixStride], int k) {
+  const int n = k + 2;
+  for (int p = 1; p <= k + 1; ++p) {
+    const double pivot = A[p][p];
+    // Linearly dependent references leave a zero pivot: no fit, and no division.
+    if (pivot == 0.0) return MixfitFitStatus::Singular;
+    for (int j = p + 1; j <= n; ++j) A[p][j] = A[p][j] / pivot;
+    for (int r = 1; r <= n; ++r) {
+      if (r == p) continue;
+      const double factor = A[r][p];
+      for (int j = p + 1; j <= n; ++j) A[r][j] = A[r][j] - A[p][j] * factor;
+    }
+  }
+  for (int i = 1; i <= k; ++i)
+    if (!(A[i][n] > 0.0)) return MixfitFitStatus::Negative;
+  return MixfitFitStatus::Positive;
+}
+
+MixfitFitStatus FitSubset(const MixfitWorkspace& ws, const int* d, int k, double* s, double* c) {
+  double A[kMixfitMatrixStride][kMixfitMatrixStride];
+  BuildNormalEquations(ws, d, k, A);
+  MixfitFitStatus status = SolveNormalEquations(A, k);
+  if (status == MixfitFitStatus::Singular) return status;
+  for (int i = 1; i <= k; ++i) c[i] = A[i][k + 2];
+  double rss = A[k + 2][k + 2];
+  // An exact fit can leave the residual a little below zero through round-off.
+  if (rss <= 0.0) rss = 0.0;
+  *s = std::sqrt(rss / ws.gridCount / k);
+  return status;
+}
+
+// ---------------------------------------------------------------------------
+// Enumeration and trace
+
+void EnumerateCombinations(MixfitWorkspace& ws, int k) {
+  const int M = ws.referenceCount, L = ws.keptLimit;
+  const ChunkPlan plan = PlanChunks(M, k);
+  if (plan.chunks == 0) return;
+  std::vector<double>* outcomes = nullptr;
+  if (plan.perChunk != UINT64_MAX) {
+    uint64_t kept = 0;
+    for (const std::vector<double>& v : ws.outcomes) kept += v.size();
+    if (kept + plan.total <= kMaxKeptOutcomes) {
+      try {
+        ws.outcomes[k].assign(static_cast<size_t>(plan.total), 0.0);
+        outcomes = &ws.outcomes[k];
+      } catch (const std::bad_alloc&) {
+        ws.outcomes[k].clear();
+      }
+    }
+  }
+  const int threads = ResolveThreadCount(MixfitThreadCount);
+  std::vector<MixfitRanking> local(static_cast<size_t>(ChunkWindow(threads)));
+  auto produce = [&](size_t i, int slot) {
+    MixfitRanking& ranking = local[slot];
+    ResetRanking(ranking, L);
+    MixfitFit fit;
+    fit.k = k;
+    ForEachSubsetOfChunk(M, k, plan, i, [&](uint64_t index, const int* d) {
+      MixfitFitStatus status = FitSubset(ws, d, k, &fit.s, fit.c);
+      if (outcomes) (*outcomes)[index] = OutcomeCode(status, fit.s);
+      if (status == MixfitFitStatus::Positive) {
+        for (int p = 1; p <= k; ++p) fit.d[p] = d[p];
+        RankCombination(ranking, fit);
+      }
+    });
+  };
+  auto consume = [&](size_t, int slot) {
+    const MixfitRanking& ranking = local[slot];
+    for (int r = 1; r < ranking.count; ++r) RankCombination(ws.ranking, RankedFit(ranking, r));
+  };
+  RunOrderedChunks(plan.chunks, threads, produce, consume);
+}
+
+void AppendTraceLine(std::string& out, const int* d, int k, MixfitFitStatus status, double s) {
+  out += "Combination:\t";
+  for (int p = 1; p <= k; ++p) {
+    AppendInt(out, d[p]);
+    out += ' ';
+  }
+  out += '\t';
+  switch (status) {
+    case MixfitFitStatus::Positive:
+      out += "Standard deviation:\t";
+      AppendFixed(out, s, 3);
+      out += "\r\n";
+      break;
+    case MixfitFitStatus::Negative:
+      out += "Some of the coefficients are negative.\r\n";
+      break;
+    case MixfitFitStatus::Singular:
+      out += "The spectra are linearly dependent.\r\n";
+      break;
+  }
+}
+
+bool WriteCombinationTrace(const MixfitWorkspace& ws, int k, MixfitBlockWriter write, void* context) {
+  const int M = ws.referenceCount;
+  const ChunkPlan plan = PlanChunks(M, k);
+  const std::vector<double>* outcomes =
+      ws.outcomes.size() > static_cast<size_t>(k) && ws.outcomes[k].size() == plan.total ? &ws.outcomes[k] : nullptr;
+  const int threads = ResolveThreadCount(MixfitThreadCount);
+  std::vector<std::string> blocks(static_cast<size_t>(ChunkWindow(threads)));
+  bool ok = true;
+  auto produce = [&](size_t i, int slot) {
+    std::string& out = blocks[slot];
+    out.clear();
+    double c[kMixfitMaxSubsetSize + 1];
+    ForEachSubsetOfChunk(M, k, plan, i, [&](uint64_t index, const int* d) {
+      double s = 0.0;
+      MixfitFitStatus status;
+      if (outcomes) {
+        s = (*outcomes)[index];
+        status = s == kOutcomeNegative   ? MixfitFitStatus::Negative
+                 : s == kOutcomeSingular ? MixfitFitStatus::Singular
+                                         : MixfitFitStatus::Positive;
+      } else {
+        status = FitSubset(ws, d, k, &s, c);
+      }
+      AppendTraceLine(out, d, k, status, s);
+    });
+  };
+  auto consume = [&](size_t, int slot) {
+    if (ok) ok = write(context, blocks[slot]);
+  };
+  RunOrderedChunks(plan.chunks, threads, produce, consume);
+  return ok;
+}

@@ -1,0 +1,208 @@
+// The test data generator: reloads the open data matrix from its file, draws the
+// mixture percentages with its own linear congruential generator and writes the
+// generated matrix with LF line ends. Messages are captioned "Test data
+// generator".
+#include "jobs/testgen.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "app/menu_sets.h"
+#include "document/native_reader.h"
+#include "document/spectrum_table.h"
+#include "document/text_util.h"
+#include "jobs/mixfit_job.h"
+#include "jobs/mixfit_numerics.h"
+#include "platform/message_box.h"
+
+char TestgenOutputPath[kPathSize];
+int TestgenSpectrumCount = 0;
+bool TestgenLoadAfter = true;
+
+namespace {
+
+const char kCaption[] = "Test data generator";
+uint32_t randomState = 1;
+
+void ShowGeneratorError(const char* text) { ShowMessageBox(text, kCaption, MessageButtons::Ok, MessageIcon::Error); }
+
+void DropTrailingNonSpectra() {
+  while (SpectrumTable.slotCount > 0 &&
+         SpectrumTable.slots[SpectrumTable.slotCount - 1].kind != SlotKind::Spectrum) {
+    ReleaseSlot(SpectrumTable.slotCount - 1);
+    SpectrumTable.slotCount -= 1;
+  }
+}
+
+void FillEdges(int L, int N, int j, double* coefficients) {
+  std::vector<int> order;
+  std::vector<char> taken(static_cast<size_t>(L), 0);
+  for (int pos = 0; pos < L; ++pos) {
+    int k;
+    do {
+      k = static_cast<int>(std::floor(static_cast<double>(L) * NextTestgenRandom() / 32768));
+    } while (k < 0 || k >= L || taken[k]);
+    taken[k] = 1;
+    order.push_back(k);
+  }
+  double u = 0;
+  for (int pos = 0; pos + 1 < L; ++pos) {
+    double r = NextTestgenRandom();
+    double c = std::floor(r * (100 - u) / 32768 * 10) / 10;
+    coefficients[static_cast<size_t>(order[pos]) * N + j] = c;
+    u = u + c;
+  }
+  coefficients[static_cast<size_t>(order[L - 1]) * N + j] = 100 - u;
+}
+
+void FillEvenly(int L, int N, int j, double* coefficients) {
+  std::vector<int> r(static_cast<size_t>(L));
+  long long s = 0;
+  for (int i = 0; i < L; ++i) {
+    r[i] = NextTestgenRandom();
+    s += r[i];
+  }
+  double others = 0;
+  for (int i = 0; i + 1 < L; ++i) {
+    // All draws zero leave nothing to normalise by: every source gets an equal share.
+    double share = s == 0 ? 1.0 / L : static_cast<double>(r[i]) / static_cast<double>(s);
+    coefficients[static_cast<size_t>(i) * N + j] = std::floor(share * 1000) / 10;
+  }
+  for (int i = 0; i + 1 < L; ++i) others = others + coefficients[static_cast<size_t>(i) * N + j];
+  coefficients[static_cast<size_t>(L - 1) * N + j] = 100 - others;
+}
+
+struct LfFile {
+  FILE* file;
+  std::string buffer;
+  bool ok;
+  void Put(const std::string& text) {
+    buffer += text;
+    if (buffer.size() >= (size_t(1) << 20)) Flush();
+  }
+  void Flush() {
+    if (ok && !buffer.empty() && fwrite(buffer.data(), 1, buffer.size(), file) != buffer.size()) ok = false;
+    buffer.clear();
+  }
+};
+
+std::string Line(const char* key, const char* value) { return std::string(key) + value + "\n"; }
+
+}  // namespace
+
+void ResetTestgenSettings() {
+  TestgenOutputPath[0] = '\0';
+  TestgenSpectrumCount = 0;
+  TestgenLoadAfter = true;
+}
+
+void SeedTestgenRandom(uint32_t seed) { randomState = seed; }
+
+int NextTestgenRandom() {
+  randomState = randomState * 214013u + 2531011u;
+  return static_cast<int>((randomState >> 16) & 32767u);
+}
+
+bool CheckVirtualSpectrumCount(int n) {
+  if (n >= 1 && n <= 200) return true;
+  ShowMessageBox("Maximal virtual spectrum number should be\nin the 1..200 range.", "Test generator",
+                 MessageButtons::Ok, MessageIcon::Error);
+  return false;
+}
+
+void FillMixtureColumn(const char* distribution, int L, int N, int j, double* coefficients) {
+  if (L < 1) return;
+  if (strcmp(distribution, "More populated edges") == 0)
+    FillEdges(L, N, j, coefficients);
+  else
+    FillEvenly(L, N, j, coefficients);
+}
+
+bool GenerateTestData(const char* distribution, uint32_t seed) {
+  const int N = TestgenSpectrumCount;
+  // The source is reloaded before the output is created, so that a test matrix
+  // written over its own source file is still made from the source's contents.
+  DocumentHeader header = SpectrumTable.header;
+  CloseDocument(false);
+  LoadDocumentFile(header.fileName, false);
+  DropTrailingNonSpectra();
+  const int L = SpectrumTable.slotCount;
+
+  LfFile out{fopen(TestgenOutputPath, "wb"), std::string(), true};
+  if (!out.file) {
+    ShowGeneratorError("Can't open output file");
+    return false;
+  }
+  out.Put("[Parameters]\nIdentifier=Data\n");
+  out.Put(Line("Owner=", header.owner));
+  out.Put(Line("Data notation=", header.dataNotation));
+  out.Put(Line("Solvent=", header.solvent));
+  out.Put(Line("Annotation=", header.annotation) + "\n");
+  out.Put("[Components]\nText1=Generated coefficients\nTextlink1=Coefficients\n");
+  const SpectrumSlot& first = SpectrumTable.slots[0];
+  const int points = L > 0 ? first.pointCount : 0;
+  out.Put("Data=" + std::to_string(N) + " " + std::to_string(points) + "\n\n");
+
+  std::vector<double> coefficients;
+  try {
+    coefficients.assign(static_cast<size_t>(L) * static_cast<size_t>(N > 0 ? N : 0), 0.0);
+  } catch (const std::bad_alloc&) {
+    out.Flush();
+    fclose(out.file);
+    ShowGeneratorError("Not enough memory to complete operation");
+    return false;
+  }
+  std::string text = "[Coefficients]\n";
+  for (int i = 0; i < L; ++i) text += "\t\"" + BaseNameOf(SpectrumTable.slots[i].name) + "\"";
+  text += "\n";
+  out.Put(text);
+
+  SeedTestgenRandom(seed);
+  for (int j = 0; j < N; ++j) FillMixtureColumn(distribution, L, N, j, coefficients.data());
+
+  for (int j = 0; j < N; ++j) {
+    std::string row = "GEN_" + std::to_string(j + 1);
+    for (int i = 0; i < L; ++i) {
+      row += '\t';
+      AppendFixed(row, coefficients[static_cast<size_t>(i) * N + j], 1);
+    }
+    row += "\n";
+    out.Put(row);
+  }
+  out.Put("Component percentages.\n\n[Data]\n");
+  text.clear();
+  for (int j = 1; j <= N; ++j) text += "\t\"GEN_" + std::to_string(j) + "\"";
+  text += "\n";
+  out.Put(text);
+  for (int p = 0; p < points; ++p) {
+    std::string row;
+    AppendFixed(row, first.x[p], 1);
+    row += '\t';
+    for (int j = 0; j < N; ++j) {
+      double value = 0;
+      for (int i = 0; i < L; ++i) {
+        const double* y = SpectrumTable.slots[i].y;
+        if (y) value = value + y[p] * coefficients[static_cast<size_t>(i) * N + j] / 100;
+      }
+      row += '\t';
+      AppendFixed(row, value, 6);
+    }
+    row += "\n";
+    out.Put(row);
+  }
+  out.Flush();
+  bool written = out.ok;
+  written = (fclose(out.file) == 0) && written;
+  if (!written) ShowGeneratorError("Can't open output file");
+
+  if (TestgenLoadAfter) {
+    CloseDocument(false);
+    LoadDocumentFile(TestgenOutputPath, false);
+    ApplyMenuSet(DocumentKind::Data);
+  }
+  return written;
+}

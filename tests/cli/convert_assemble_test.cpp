@@ -1,0 +1,117 @@
+// velmora-cli convert and assemble as programs: the files they write are the
+// bytes the commands write in the program, the settings they read, the options
+// they take and their refusals.
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "app/app_settings.h"
+#include "app/program_state.h"
+#include "document/file_commands.h"
+#include "document/spectrum_table.h"
+#include "platform/settings_store.h"
+#include "test_support.h"
+
+namespace {
+
+struct CliResult {
+  int status;
+  std::string err;
+};
+
+CliResult Cli(const std::string& args, const std::string& dir) {
+  std::string errFile = dir + "/stderr";
+  std::string command = std::string("'") + VELMORA_CLI_PATH + "' " + args + " 2>'" + errFile + "' >/dev/null";
+  int status = system(command.c_str());
+  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadWholeFile(errFile)};
+}
+
+std::string Q(const std::string& path) { return "'" + path + "'"; }
+
+const char* kMatrix =
+    "[Parameters]\r\nIdentifier=Data\r\nData notation=CD\r\n[Components]\r\nData=2 4\r\n[Data]\r\n"
+    " \"a\" \"b b\"\r\n 203 1 0.0005\r\n 202 2 3\r\n 201 3 4\r\n 200.5 4 5\r\n";
+
+using ConvertAssembleTest = VelmoraTest;
+
+TEST_F(ConvertAssembleTest, ConvertWritesWhatOpenAndSaveWrite) {
+  std::string input = WriteFile("in.dat", kMatrix);
+  std::string cliOut = TempDir() + "/cli.dat";
+  CliResult run = Cli("convert " + Q(input) + " -o " + Q(cliOut) + " --step 0.5", TempDir());
+  ASSERT_EQ(run.status, 0) << run.err;
+
+  AppSettings.DataFileThreshold = 0.5;
+  ASSERT_EQ(OpenDocumentPath(input.c_str()), 1);
+  std::string here = TempDir() + "/here.dat";
+  ASSERT_EQ(SaveDocumentToPath(here.c_str()), 1);
+  EXPECT_EQ(ReadWholeFile(cliOut), ReadWholeFile(here));
+  EXPECT_FALSE(std::filesystem::exists(SettingsStoreFile()));  // settings are never written
+}
+
+TEST_F(ConvertAssembleTest, ConvertSpectrumFileToJcamp) {
+  std::string out = TempDir() + "/s.JDX";
+  CliResult run = Cli("convert " + Q(TestDataPath("save/spectrum.spf")) + " -o " + Q(out), TempDir());
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(ReadWholeFile(out), ReadWholeFile(TestDataPath("save/spectrum.jdx")));
+}
+
+TEST_F(ConvertAssembleTest, StoredThresholdIsUsedAndOptionsOverride) {
+  std::string input = WriteFile("in.dat", kMatrix);
+  SettingsWriteString("SOFTWARE\\Orvane\\TarskPlus", "Wavelengthstep", "0.5");
+  std::string before = ReadWholeFile(SettingsStoreFile());
+  std::string out = TempDir() + "/o.dat";
+  ASSERT_EQ(Cli("convert " + Q(input) + " -o " + Q(out), TempDir()).status, 0);
+  EXPECT_NE(ReadWholeFile(out).find("Data=2 5\r\n"), std::string::npos);  // 201 .. 203 by 0.5
+  ASSERT_EQ(Cli("convert " + Q(input) + " -o " + Q(out) + " --step 2", TempDir()).status, 0);
+  EXPECT_NE(ReadWholeFile(out).find("Data=2 2\r\n"), std::string::npos);  // 201, 203
+  EXPECT_EQ(ReadWholeFile(SettingsStoreFile()), before);
+}
+
+TEST_F(ConvertAssembleTest, Refusals) {
+  std::string unknown = WriteFile("u.dat", std::string(kMatrix).replace(std::string(kMatrix).find("CD"), 2, "Unknown"));
+  std::string out = TempDir() + "/o.dat";
+  struct Case {
+    std::string args;
+    int status;
+    const char* err;
+  } cases[] = {
+      {"convert " + Q(unknown) + " -o " + Q(out), 1, "Save: The data notation is unknown\n"},
+      {"convert " + Q(TempDir() + "/missing.dat") + " -o " + Q(out), 1, "Can't open file"},
+      {"convert " + Q(unknown) + " -o " + Q(out) + " --step 3", 2, "--step must be one of"},
+      {"assemble " + Q(TempDir() + "/missing.dat") + " -o " + Q(out), 1, "Save: Nothing to save\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args);
+    CliResult run = Cli(c.args, TempDir());
+    EXPECT_EQ(run.status, c.status);
+    EXPECT_NE(run.err.find(c.err), std::string::npos) << run.err;
+    EXPECT_FALSE(std::filesystem::exists(out));
+  }
+  ASSERT_EQ(Cli("convert " + Q(unknown) + " -o " + Q(out) + " --notation 'Molar CD'", TempDir()).status, 0);
+  EXPECT_NE(ReadWholeFile(out).find("Data notation=Molar CD\r\n"), std::string::npos);
+}
+
+TEST_F(ConvertAssembleTest, AssembleLoadsEveryFileIntoANewMatrix) {
+  std::string a = WriteFile("a.dat", kMatrix);
+  std::string b = WriteFile("b.dat",
+                            "[Parameters]\r\nIdentifier=Data\r\nOwner=Someone\r\n[Components]\r\nData=1 3\r\n"
+                            "[Data]\r\n \"c\"\r\n 199 1\r\n 201 2\r\n 205 3\r\n");
+  std::string out = TempDir() + "/m.dat";
+  CliResult run = Cli("assemble " + Q(a) + " " + Q(TempDir() + "/missing.dat") + " " + Q(b) + " -o " + Q(out) +
+                    " --notation CD",
+                TempDir());
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(run.err.find("Can't open file"), std::string::npos);  // reported and skipped
+  // The new matrix keeps its own (empty) header; the columns are not sorted, and
+  // the common grid is 201 .. 203.
+  EXPECT_EQ(ReadWholeFile(out),
+            "[Parameters]\r\nIdentifier=Data\r\nData notation=CD\r\n\r\n[Components]\r\nData=3 3\r\n[Data]\r\n"
+            "          \"a\" \"b b\" \"c\" \r\n"
+            "   201.000    3.000000    4.000000    2.000000\r\n"
+            "   202.000    2.000000    3.000000    2.250000\r\n"
+            "   203.000    1.000000    0.000500    2.500000\r\n");
+}
+
+}  // namespace

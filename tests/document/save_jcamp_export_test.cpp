@@ -1,0 +1,107 @@
+// The JCAMP-DX export: grid and header values, number forms, and the refusals
+// that leave no file (the whole file is pinned by the golden-file test).
+#include <cmath>
+#include <filesystem>
+
+#include "app/program_state.h"
+#include "import/jcamp_export.h"
+#include "save_documents.h"
+#include "test_support.h"
+
+namespace {
+
+using JcampExportTest = VelmoraTest;
+
+std::string Line(const std::string& text, const std::string& label) {
+  size_t at = text.find(label);
+  if (at == std::string::npos) return "<absent>";
+  return text.substr(at, text.find("\r\n", at) - at);
+}
+
+void HalfNanometreSpectrum() {
+  StartDataMatrix();
+  CopyText(SpectrumTable.header.dataNotation, kTextSize, "Molar ellipticity");
+  std::vector<double> x, y;
+  for (int i = 0; i <= 141; ++i) {
+    x.push_back(190.2 + 0.5 * i);
+    y.push_back(i == 1 ? 0.0005 : 1.0);
+  }
+  PutSlot(0, SlotKind::Spectrum, "s", x, y, 3);
+  UpdateExtremes();
+}
+
+TEST_F(JcampExportTest, GridOfWholeNumbersAndHeaderValues) {
+  HalfNanometreSpectrum();  // 190.2 .. 260.7
+  struct Case {
+    const char* concentration;
+    const char* expected;
+  } cases[] = {{"0.25 M", "##PROTEIN CONCENTRATION=0.250000"},
+               {"  12", "##PROTEIN CONCENTRATION=12.000000"},
+               {"M 0.5", "##PROTEIN CONCENTRATION=0.000000"},
+               {"", "##PROTEIN CONCENTRATION=0.000000"}};
+  for (const Case& c : cases) {
+    CopyText(SpectrumTable.header.concentration, kTextSize, c.concentration);
+    std::string path = TempDir() + "/s.jdx";
+    ASSERT_EQ(ExportJcampDx(path.c_str()), 0);
+    std::string text = ReadWholeFile(path);
+    EXPECT_EQ(Line(text, "##PROTEIN"), c.expected);
+    EXPECT_EQ(Line(text, "##NPOINTS="), "##NPOINTS=70");
+    EXPECT_EQ(Line(text, "##FIRSTX="), "##FIRSTX=191.000000");
+    EXPECT_EQ(Line(text, "##LASTX="), "##LASTX=260.000000");
+    EXPECT_EQ(Line(text, "##YUNITS="), "##YUNITS=Molar ellipticity");
+    // 191 lies in (190.7, 191.2), whose low end holds 0.0005: exponent form, multiplier applied.
+    EXPECT_EQ(Line(text, "   191.000"), "   191.000 1.800600e+00");
+    EXPECT_EQ(Line(text, "   192.000"), "   192.000    3.000000");
+  }
+}
+
+TEST_F(JcampExportTest, RefusalsLeaveNoFile) {
+  struct Case {
+    const char* name;
+    void (*build)();
+    const char* message;
+  } cases[] = {
+      {"unknown notation",
+       [] {
+         HalfNanometreSpectrum();
+         CopyText(SpectrumTable.header.dataNotation, kTextSize, "Unknown");
+       },
+       "The data notation is unknown"},
+      {"one point",
+       [] {
+         StartDataMatrix();
+         PutSlot(0, SlotKind::Spectrum, "s", {200}, {1});
+         UpdateExtremes();
+       },
+       "The spectrum has fewer than two points.\nThe file was not written."},
+      {"no whole number in range",
+       [] {
+         StartDataMatrix();
+         PutSlot(0, SlotKind::Spectrum, "s", {200.2, 200.8}, {1, 2});
+         UpdateExtremes();
+       },
+       "The range of the spectrum holds no grid value.\nThe file was not written."},
+      {"abscissa that is not a number",
+       [] {
+         StartDataMatrix();
+         PutSlot(0, SlotKind::Spectrum, "Broken", {200, NAN, 210}, {1, 2, 3});
+         UpdateExtremes();
+       },
+       "\"Broken\" has no value at 200.000.\nThe file was not written."},
+      {"empty table", [] {}, "Nothing to save"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ResetProgramState();
+    headless::ResetMessages();
+    c.build();
+    std::string path = TempDir() + "/x.jdx";
+    EXPECT_EQ(ExportJcampDx(path.c_str()), -1);
+    ASSERT_EQ(headless::RecordedMessages().size(), 1u);
+    EXPECT_EQ(headless::RecordedMessages()[0].caption, "Save");
+    EXPECT_EQ(headless::RecordedMessages()[0].text, c.message);
+    EXPECT_FALSE(std::filesystem::exists(path));
+  }
+}
+
+}  // namespace

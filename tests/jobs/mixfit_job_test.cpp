@@ -1,0 +1,153 @@
+// The Mixfit run through its inputs and outputs: golden output files written by
+// velmora-cli from small fixtures, the limits, and the refusals and mends of the
+// run (empty grid, unwritable output, job status, several spectra in the
+// spectrum file, the menu set after the run).
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "app/app_settings.h"
+#include "app/menu_sets.h"
+#include "document/spectrum_table.h"
+#include "document/text_util.h"
+#include "jobs/job_parameters.h"
+#include "jobs/mixfit_job.h"
+#include "test_support.h"
+
+namespace {
+
+class MixfitJobTest : public VelmoraTest {
+ protected:
+  // Runs velmora-cli in the fixture folder; stderr goes to TempDir()/stderr.
+  int Cli(const std::string& args) {
+    std::string command = "cd '" + TestDataPath("mixfit") + "' && '" + VELMORA_CLI_PATH + "' mixfit " + args +
+                          " 2>'" + TempDir() + "/stderr'";
+    int status = std::system(command.c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+  std::string Stderr() { return ReadWholeFile(TempDir() + "/stderr"); }
+
+  void SetUpRun(const std::string& spectrum, const std::string& data, int K, int L, const std::string& output) {
+    CopyText(MixfitParameters.spectrumFile, kPathSize, TestDataPath("mixfit/" + spectrum).c_str());
+    CopyText(MixfitParameters.dataFile, kPathSize, TestDataPath("mixfit/" + data).c_str());
+    CopyText(MixfitParameters.outputFile, kPathSize, output.c_str());
+    MixfitParameters.maxSubsetSize = K;
+    MixfitParameters.keptLimit = L;
+  }
+};
+
+TEST_F(MixfitJobTest, CliWritesTheGoldenOutputs) {
+  struct Case {
+    const char* args;
+    const char* golden;
+  } cases[] = {
+      {"--spectrum target.spf --data refs.dat --max-spectra 3 --max-combinations 4", "k3_l4.out"},
+      {"--spectrum target.spf --data refs.dat --max-spectra 2 --max-combinations 1 --step 0.5", "k2_l1_step05.out"},
+      // A file of two spectra: only the last one is the target.
+      {"--spectrum two_spectra.dat --data refs.dat --max-spectra 2 --max-combinations 3", "two_spectra.out"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.golden);
+    std::string out = TempDir() + "/" + c.golden;
+    ASSERT_EQ(Cli(std::string(c.args) + " -o '" + out + "'"), 0) << Stderr();
+    EXPECT_TRUE(ReadWholeFile(out) == ReadWholeFile(TestDataPath(std::string("mixfit/") + c.golden)));
+  }
+}
+
+TEST_F(MixfitJobTest, CliRefusesLimitsOutsideTheirRanges) {
+  struct Case {
+    int K, L;
+    const char* message;
+  } cases[] = {
+      {1, 4, "Mixfit input parameters: Maximal component number should be\nin the 2..9 range."},
+      {10, 4, "Mixfit input parameters: Maximal component number should be\nin the 2..9 range."},
+      {2, 0, "Mixfit input parameters: Maximal outputted component number\n should be in the 1..100 range."},
+      {9, 101, "Mixfit input parameters: Maximal outputted component number\n should be in the 1..100 range."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.message);
+    std::string out = TempDir() + "/x.out";
+    EXPECT_EQ(Cli("--spectrum target.spf --data refs.dat --max-spectra " + std::to_string(c.K) +
+                  " --max-combinations " + std::to_string(c.L) + " -o '" + out + "'"),
+              1);
+    EXPECT_NE(Stderr().find(c.message), std::string::npos) << Stderr();
+    EXPECT_FALSE(std::filesystem::exists(out));
+  }
+  std::string out = TempDir() + "/x.out";
+  EXPECT_EQ(Cli("--spectrum target.spf --data refs.dat --max-spectra 9 --max-combinations 100 -o '" + out + "'"), 0);
+}
+
+TEST_F(MixfitJobTest, TheRunOpensItsOutputWithTheOutputMenuSet) {
+  std::string out = TempDir() + "/run.out";
+  SetUpRun("target.spf", "refs.dat", 2, 2, out);
+  JobStatus = false;  // a failure of an earlier run does not hold this one back
+  ASSERT_TRUE(RunMixfitJob());
+  EXPECT_TRUE(JobStatus);
+  EXPECT_EQ(SpectrumTable.documentKind, DocumentKind::Output);
+  EXPECT_EQ(CurrentMenuSet(), DocumentKind::Output);
+  std::string text = ReadWholeFile(out);
+  EXPECT_NE(text.find("Text4=Combination: "), std::string::npos);
+  EXPECT_NE(text.find("[Error]\r\nStatus=Iteration has finished.\r\n"), std::string::npos);
+  // Trace, target, then a text and a curve slot for each of the two kept fits.
+  ASSERT_EQ(SpectrumTable.slotCount, 4);
+  EXPECT_EQ(SpectrumTable.slots[1].pointCount, 31);
+  EXPECT_STREQ(SpectrumTable.slots[2].name, "Coefficients1");
+  // The run ends with the job settings cleared, as every CloseDocument does.
+  EXPECT_EQ(MixfitParameters.maxSubsetSize, 0);
+}
+
+TEST_F(MixfitJobTest, NoCommonRangeIsRefusedWithoutAnOutputFile) {
+  std::string out = TempDir() + "/far.out";
+  SetUpRun("far.spf", "refs.dat", 2, 2, out);
+  EXPECT_FALSE(RunMixfitJob());
+  EXPECT_FALSE(std::filesystem::exists(out));
+  ASSERT_EQ(headless::RecordedMessages().size(), 1u);
+  EXPECT_EQ(headless::RecordedMessages()[0].caption, "Mixfit job control");
+  EXPECT_NE(headless::RecordedMessages()[0].text.find("no common"), std::string::npos);
+  EXPECT_EQ(SpectrumTable.documentKind, DocumentKind::None);
+  EXPECT_EQ(SpectrumTable.slotCount, 0);
+}
+
+TEST_F(MixfitJobTest, AnOutputThatCannotBeCreatedIsAnAbnormalTermination) {
+  SetUpRun("target.spf", "refs.dat", 2, 2, TempDir() + "/");
+  EXPECT_FALSE(RunMixfitJob());
+  EXPECT_FALSE(JobStatus);
+  ASSERT_GE(headless::RecordedMessages().size(), 1u);
+  EXPECT_EQ(headless::RecordedMessages()[0].caption, "Mixfit job control");
+  EXPECT_EQ(headless::RecordedMessages()[0].text, "Abnormal termination.");
+  EXPECT_EQ(CurrentMenuSet(), DocumentKind::None);
+}
+
+TEST_F(MixfitJobTest, TooFineAGridIsNotEnoughMemory) {
+  SetUpRun("target.spf", "refs.dat", 2, 2, TempDir() + "/fine.out");
+  AppSettings.DataFileThreshold = 1e-9;
+  EXPECT_FALSE(RunMixfitJob());
+  ASSERT_EQ(headless::RecordedMessages().size(), 1u);
+  EXPECT_EQ(headless::RecordedMessages()[0].text, "Not enough memory.");
+  EXPECT_FALSE(std::filesystem::exists(TempDir() + "/fine.out"));
+}
+
+TEST(MixfitPaths, SplitFilePathKeepsTheDirectoryOrTakesTheDefault) {
+  struct Case {
+    const char* path;
+    const char* directory;
+    const char* name;
+  } cases[] = {
+      {"/data/spectra/a.spf", "/data/spectra/", "a.spf"},
+      {"b.dat", "/default", "b.dat"},
+      {"", "/default", ""},
+      {"C:\\old\\c.out", "C:\\old\\", "c.out"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    std::string directory, name;
+    SplitFilePath(c.path, "/default", &directory, &name);
+    EXPECT_EQ(directory, c.directory);
+    EXPECT_EQ(name, c.name);
+  }
+  EXPECT_EQ(BaseNameOf("/a/b.c/name.part.dat"), "name.part");
+  EXPECT_EQ(BaseNameOf("dir\\col.1"), "col");
+  EXPECT_EQ(BaseNameOf("plain"), "plain");
+}
+
+}  // namespace

@@ -10,8 +10,12 @@
 #include "app/app_settings.h"
 #include "app/help_viewer.h"
 #include "app/list_rows.h"
+#include "app/menu_sets.h"
 #include "app/plot.h"
+#include "app/startup_settings.h"
+#include "document/file_commands.h"
 #include "document/spectrum_table.h"
+#include "document/summarized_spectrum.h"
 #include "document/text_util.h"
 #include "platform/main_window.h"
 #include "platform/menus.h"
@@ -28,7 +32,6 @@ CanvasPoint CursorPosition{0, 0};
 int CursorOnlyRepaint = 0;
 int ExtraRepaints = 0;
 
-static const char kSettingsKey[] = "SOFTWARE\\Orvane\\TarskPlus";
 constexpr int kCursorNo = 125;
 constexpr int kCursorData = 126;
 
@@ -177,6 +180,7 @@ static void DeleteCurrentRow() {
     if (kind == DocumentKind::Spectrum && count == 1) SpectrumTable.slots[0].pointCount = 0;
     SpectrumTable.modified = 1;
   }
+  if (kind == DocumentKind::Spectrum) ComputeSummarizedSpectrum();
   EndCommand();
 }
 
@@ -277,6 +281,33 @@ void MainWindowCommand(int command) {
 
   BeginCommand();
   switch (command) {
+    case kCmdNew:
+      NewCommand();
+      break;
+    case kCmdOpen:
+      OpenCommand();
+      if (SpectrumTable.documentKind == DocumentKind::Spectrum || SpectrumTable.documentKind == DocumentKind::Data) {
+        ListSetCurrentRow(0);
+        DrawList[0] = 0;
+        DrawListLead = 1;
+      }
+      break;
+    case kCmdSave:
+      SaveDocumentCommand("Save file");
+      break;
+    case kCmdSaveAs:
+      SaveDocumentCommand("Save file as");
+      break;
+    case kCmdClose:
+      CloseCommand();
+      if (SpectrumTable.documentKind == DocumentKind::None) DrawListLead = 0;
+      break;
+    case kCmdAppendData:
+      AppendDataFileCommand();
+      break;
+    case kCmdSaveAppended:
+      SaveAppendedDataCommand();
+      break;
     case kCmdCursorNo:
     case kCmdCursorIndependent:
     case kCmdCursorData:
@@ -294,8 +325,32 @@ void MainWindowCommand(int command) {
 }
 
 bool MainWindowClose() {
+  if (SpectrumTable.documentKind != DocumentKind::None && AskToSaveChanges("Exit program") == 2) return false;
   WindowPostQuit();
   return true;
+}
+
+// ---------------------------------------------------------------------------
+// [SECTION] Start-up
+
+int StartProgram() {
+  LoadMenus();
+  ApplyMenuSet(DocumentKind::None);
+  WindowShow();
+  ClearSpectrumTable();
+  DrawListLead = 0;
+  if (LoadStartupSettings() != 0) return -1;
+  // The menu resource checks No and 1 nm; the stored choices replace them.
+  if (AppSettings.CursorDisplayMode == kCmdCursorIndependent || AppSettings.CursorDisplayMode == kCmdCursorData) {
+    MenuCheckItem(kCmdCursorNo, false);
+    MenuCheckItem(AppSettings.CursorDisplayMode, true);
+    EndCommand();
+  }
+  for (int item : {kCmdThreshold01, kCmdThreshold02, kCmdThreshold05, kCmdThreshold1, kCmdThreshold2, kCmdThreshold5})
+    MenuCheckItem(item, false);
+  MenuCheckItem(AppSettings.DataFileThresholdCommand, true);
+  WindowFocusSpectrumList();
+  return 0;
 }
 
 void MainWindowMouseMoved() {

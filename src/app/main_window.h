@@ -19,6 +19,11 @@ extern int ExtraRepaints;           // repaints still due after the window was m
 
 void ResetMainWindowState();
 
+// Start-up once the window exists: menus, the empty table, the per-user folder,
+// the configuration file and the stored settings, the focus on the list.
+// Returns 0, or -1 when the program must end with that code.
+int StartProgram();
+
 // Around every menu command: the plot is redrawn without the cross-hair before a
 // dialog opens, and with it (unless the cursor mode is No) afterwards.
 void BeginCommand();

@@ -6,6 +6,7 @@
 
 // Repainting the whole window is RepaintMainWindow (platform/main_window.h): the
 // backend then runs PaintMainWindow on the pane and redraws the list rows.
+void WindowShow();
 void WindowFocusSpectrumList();
 // Asks the window to close as the user's close button does (Exit).
 void WindowPostClose();

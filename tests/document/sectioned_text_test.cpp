@@ -162,6 +162,30 @@ TEST_F(SectionedTextTest, ParseNumberFollowsTheScanConversion) {
   }
 }
 
+// Every short text over the number alphabet converts as the C library's scan does.
+TEST_F(SectionedTextTest, ParseNumberAgreesWithTheScanOnShortTexts) {
+  const char alphabet[] = "10+-.eE";
+  char text[6];
+  int tried = 0;
+  for (int length = 1; length <= 5; ++length) {
+    int combinations = 1;
+    for (int k = 0; k < length; ++k) combinations *= 7;
+    for (int code = 0; code < combinations; ++code) {
+      int rest = code;
+      for (int k = 0; k < length; ++k, rest /= 7) text[k] = alphabet[rest % 7];
+      text[length] = '\0';
+      double expected = 0, got = 0;
+      int scanned = sscanf(text, "%lf", &expected) == 1 ? 1 : 0;
+      ASSERT_EQ(ParseNumber(text, &got), scanned) << text;
+      if (scanned) {
+        ASSERT_EQ(got, expected) << text;
+      }
+      ++tried;
+    }
+  }
+  EXPECT_GT(tried, 19000);
+}
+
 TEST_F(SectionedTextTest, ReadTextLineKeepsLineFeedsAndStopsAtEnd) {
   std::string path = WriteFile("lines.txt", "first\r\nsecond");
   FILE* f = fopen(path.c_str(), "rb");

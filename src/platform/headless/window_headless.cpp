@@ -57,6 +57,7 @@ void headless::PaintPane() {
   PaintMainWindow(&pane, pane.width, pane.height, paneMouse);
 }
 
+void WindowShow() {}
 void WindowFocusSpectrumList() {}
 void WindowPostClose() {
   closePosted = true;

@@ -1,0 +1,138 @@
+// The menu bar over QMenuBar: the six menus are built once from the menu tables
+// and kept, so the popups (and their check marks) survive every change of set.
+// A chosen command reaches the core after the menu has closed, as a posted
+// command does.
+#include <QAction>
+#include <QApplication>
+#include <QMenu>
+#include <QMenuBar>
+#include <map>
+#include <vector>
+
+#include "app/main_window.h"
+#include "platform/menus.h"
+#include "platform/qt/qt_backend.h"
+#include "resources/menus.h"
+
+namespace {
+std::vector<QMenu*> menus;  // by MenuId
+std::map<int, QAction*> actions;
+
+QMenuBar* Bar() { return MainWindowWidget() ? MainWindowWidget()->menuBar() : nullptr; }
+
+void AddEntries(QMenu* top, const MenuTable& table, int first) {
+  std::vector<QMenu*> stack{top};
+  for (int i = first; i < table.count; ++i) {
+    const MenuEntry& e = table.entries[i];
+    QMenu* current = stack.back();
+    switch (e.kind) {
+      case MenuEntry::Item: {
+        QAction* action = current->addAction(QtText(e.text));
+        action->setEnabled(!e.grayed);
+        if (e.checked) action->setCheckable(true);
+        action->setChecked(e.checked);
+        int command = e.command;
+        QObject::connect(action, &QAction::triggered, action, [command] {
+          QMetaObject::invokeMethod(
+              qApp, [command] { MainWindowCommand(command); }, Qt::QueuedConnection);
+        });
+        actions[command] = action;
+        break;
+      }
+      case MenuEntry::Separator:
+        current->addSeparator();
+        break;
+      case MenuEntry::PopupBegin:
+        stack.push_back(current->addMenu(QtText(e.text)));
+        break;
+      case MenuEntry::PopupEnd:
+        if (stack.size() > 1) stack.pop_back();
+        break;
+    }
+  }
+  // Items of a popup that holds a checked item show their check column.
+  for (auto& [command, action] : actions) {
+    QMenu* owner = qobject_cast<QMenu*>(action->parent());
+    if (!owner) continue;
+    for (QAction* sibling : owner->actions())
+      if (sibling->isChecked()) action->setCheckable(true);
+  }
+}
+
+}  // namespace
+
+void DetachMenus() {
+  for (QMenu* m : menus) delete m;
+  menus.clear();
+  actions.clear();
+}
+
+void LoadMenus() {
+  QMenuBar* bar = Bar();
+  if (!bar) return;
+  bar->clear();
+  DetachMenus();
+  for (int t = 0; t < kMenuTableCount; ++t) {
+    const MenuTable& table = GetMenuTable(static_cast<MenuId>(t));
+    QMenu* menu = new QMenu();
+    int first = 0;
+    // IDR_MAINMENU is the bar itself: its one popup is "&File".
+    if (table.id == MenuId::Main && table.count > 0 && table.entries[0].kind == MenuEntry::PopupBegin) {
+      menu->setTitle(QtText(table.entries[0].text));
+      first = 1;
+    }
+    AddEntries(menu, table, first);
+    menus.push_back(menu);
+  }
+  bar->addMenu(menus[0]);
+}
+
+void MenuBarRemoveAt(int position) {
+  QMenuBar* bar = Bar();
+  if (!bar) return;
+  QList<QAction*> items = bar->actions();
+  if (position >= 0 && position < items.size()) bar->removeAction(items[position]);
+}
+
+void MenuBarAppendPopup(MenuId id, const char* text, bool enabled) {
+  QMenuBar* bar = Bar();
+  size_t index = static_cast<size_t>(id);
+  if (!bar || index >= menus.size()) return;
+  QMenu* menu = menus[index];
+  menu->setTitle(QtText(text));
+  bar->addAction(menu->menuAction());
+  menu->menuAction()->setEnabled(enabled);
+}
+
+void MenuBarRedraw() {
+  if (Bar()) Bar()->update();
+}
+
+void MenuEnableItem(int command, bool enabled) {
+  auto it = actions.find(command);
+  if (it != actions.end()) it->second->setEnabled(enabled);
+}
+
+void MenuCheckItem(int command, bool checked) {
+  auto it = actions.find(command);
+  if (it == actions.end()) return;
+  it->second->setCheckable(true);
+  it->second->setChecked(checked);
+}
+
+int MenuBarCount() { return Bar() ? static_cast<int>(Bar()->actions().size()) : 0; }
+std::string MenuBarText(int position) {
+  if (position < 0 || position >= MenuBarCount()) return std::string();
+  return CoreText(Bar()->actions()[position]->text()).toStdString();
+}
+bool MenuBarEnabled(int position) {
+  return position >= 0 && position < MenuBarCount() && Bar()->actions()[position]->isEnabled();
+}
+bool MenuItemEnabled(int command) {
+  auto it = actions.find(command);
+  return it != actions.end() && it->second->isEnabled();
+}
+bool MenuItemChecked(int command) {
+  auto it = actions.find(command);
+  return it != actions.end() && it->second->isChecked();
+}

@@ -1,0 +1,257 @@
+// The program's window, started for real under the offscreen platform: the menus
+// after start-up, a file opened through the File menu with the file chooser
+// driven like a user would, the list rows, a screenshot of the plot, and Exit
+// with and without unsaved changes.
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QTextBrowser>
+#include <QDir>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+#include <clocale>
+#include <functional>
+
+#include "app/app_settings.h"
+#include "app/main_window.h"
+#include "app/program_state.h"
+#include "document/spectrum_table.h"
+#include "platform/main_window.h"
+#include "platform/menus.h"
+#include "platform/qt/qt_backend.h"
+#include "platform/spectrum_list.h"
+#include "resources/menus.h"
+
+namespace {
+
+// Plays the user on the next modal window of type T: action runs once the window
+// is shown and is repeated until the window has closed (a busy machine may show
+// the window before it can take the input).
+template <typename T>
+void WhenModal(std::function<void(T*)> action) {
+  auto poll = std::make_shared<std::function<void()>>();
+  *poll = [action, poll]() {
+    auto* w = qobject_cast<T*>(QApplication::activeModalWidget());
+    if (w && w->isVisible()) {
+      action(w);
+      if (!w->isVisible()) return;
+    }
+    QTimer::singleShot(20, *poll);
+  };
+  QTimer::singleShot(20, *poll);
+}
+
+// A modal window nobody expected would wait forever: close it after a while, so
+// the test fails instead of hanging.
+void StartWatchdog() {
+  static QTimer watchdog;
+  static QWidget* seen = nullptr;
+  static int ticks = 0;
+  QObject::connect(&watchdog, &QTimer::timeout, [] {
+    QWidget* modal = QApplication::activeModalWidget();
+    ticks = modal && modal == seen ? ticks + 1 : 0;
+    seen = modal;
+    if (modal && ticks >= 20) {
+      qWarning("closing an unexpected window: %s", qPrintable(modal->windowTitle()));
+      if (auto* dialog = qobject_cast<QDialog*>(modal)) dialog->reject();
+    }
+  });
+  watchdog.start(500);
+}
+
+QAction* FindAction(QMenuBar* bar, const QString& text) {
+  for (QAction* top : bar->actions())
+    if (top->menu())
+      for (QAction* a : top->menu()->actions())
+        if (a->text() == text) return a;
+  return nullptr;
+}
+
+}  // namespace
+
+class GuiTest : public QObject {
+  Q_OBJECT
+
+ private:
+  QTemporaryDir home_;
+  VelmoraWindow* window_ = nullptr;
+
+ private Q_SLOTS:
+  void initTestCase() {
+    QVERIFY(home_.isValid());
+    StartWatchdog();
+    qputenv("XDG_CONFIG_HOME", (home_.path() + "/config").toUtf8());
+    qputenv("XDG_DATA_HOME", (home_.path() + "/data").toUtf8());
+    QDir().mkpath(home_.path() + "/data/TarskPlus");
+    QFile ini(home_.path() + "/data/TarskPlus/TarskPlus.ini");
+    QVERIFY(ini.open(QIODevice::WriteOnly));
+    QByteArray examples = VELMORA_EXAMPLES_DIR;
+    ini.write("[Configuration]\r\nDefaultSpectrumDirectory=" + examples + "\r\nDefaultDataDirectory=" + examples +
+              "\r\nDefaultOutputDirectory=" + examples + "\r\nHelpFilePath=\r\n");
+    ini.close();
+    ResetProgramState();
+    window_ = new VelmoraWindow;
+    SetMainWindowCaption("Velmora System 32\t bit V2.30");
+    QCOMPARE(StartProgram(), 0);
+    QVERIFY(QTest::qWaitForWindowExposed(window_));
+  }
+
+  void cleanupTestCase() {
+    delete window_;
+    window_ = nullptr;
+  }
+
+  void startsWithTheMenusOfNoDocument() {
+    QStringList bar;
+    for (QAction* a : window_->menuBar()->actions()) bar << a->text();
+    QCOMPARE(bar, QStringList({"&File", "&Spectrum Editor", "&Data Matrix", "&Job Control", "&Options", "&Help"}));
+    QVERIFY(!MenuBarEnabled(1) && !MenuBarEnabled(2) && !MenuBarEnabled(3));
+    QVERIFY(MenuBarEnabled(4) && MenuBarEnabled(5));
+    QVERIFY(!FindAction(window_->menuBar(), "&Save")->isEnabled());
+    QVERIFY(MenuItemChecked(kCmdCursorNo) && MenuItemChecked(kCmdThreshold1));
+    QCOMPARE(QString::fromStdString(MainWindowCaption()), QString("Velmora System 32\t bit V2.30"));
+    QCOMPARE(window_->windowTitle(), QString("Velmora System 32  bit V2.30"));
+    QCOMPARE(QString(AppSettings.DataDirectory), QString(VELMORA_EXAMPLES_DIR));
+    QVERIFY(window_->list->hasFocus() || QApplication::focusWidget() == window_->list);
+    // Numbers are read and written in the C locale whatever the environment says.
+    char number[16];
+    snprintf(number, sizeof number, "%.1f", 1.5);
+    QCOMPARE(QString(number), QString("1.5"));
+  }
+
+  void opensADataMatrixThroughTheFileMenu() {
+    const QString path = QString(VELMORA_EXAMPLES_DIR) + "/references.dat";
+    QString title;
+    WhenModal<QFileDialog>([&](QFileDialog* chooser) {
+      title = chooser->windowTitle();
+      chooser->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(path);
+      static_cast<QDialog*>(chooser)->accept();
+    });
+    FindAction(window_->menuBar(), "&Open")->trigger();
+    QTRY_COMPARE_WITH_TIMEOUT(SpectrumTable.documentKind, DocumentKind::Data, 10000);
+    QCOMPARE(title, QString("Open file"));
+    QCOMPARE(SpectrumTable.slotCount, 5);
+    QCOMPARE(ListEntryCount(), 5);
+    QCOMPARE(QString::fromStdString(ListEntryText(0)), QString(SpectrumTable.slots[0].label));
+    QCOMPARE(ListCurrentRow(), 0);
+    QCOMPARE(DrawListLead, 1);
+    QCOMPARE(QString::fromStdString(MainWindowCaption()), path);
+    QVERIFY(MenuBarEnabled(2));  // Data Matrix
+    QVERIFY(FindAction(window_->menuBar(), "&Save")->isEnabled());
+  }
+
+  void drawsTheListRowsAndThePlot() {
+    SpectrumTable.slots[2].shown = 1;
+    SpectrumTable.slots[4].shown = 1;
+    window_->resize(900, 640);
+    QApplication::processEvents();
+    RepaintMainWindow();
+    const QImage& plot = window_->pane->Image();
+    // The current row's curve in black, the ticked rows in red and green.
+    int black = 0, red = 0, green = 0;
+    for (int y = 0; y < plot.height(); y += 1)
+      for (int x = plot.width() / 5; x < plot.width(); x += 1) {
+        QRgb c = plot.pixel(x, y);
+        if (c == qRgb(255, 0, 0)) red++;
+        if (c == qRgb(0, 255, 0)) green++;
+        if (c == qRgb(0, 0, 0)) black++;
+      }
+    QVERIFY2(black > 200 && red > 200 && green > 200,
+             qPrintable(QString("black %1 red %2 green %3").arg(black).arg(red).arg(green)));
+    // The current row is navy, a ticked row carries its swatch.
+    QImage list = window_->list->viewport()->grab().toImage();
+    int rowHeight = window_->list->sizeHintForRow(0);
+    QCOMPARE(list.pixelColor(200, rowHeight / 2), QColor(0, 0, 128));
+    QCOMPARE(list.pixelColor(20, 2 * rowHeight + 8), QColor(255, 0, 0));
+    QVERIFY(window_->grab().save(QString(VELMORA_SCREENSHOT_DIR) + "/velmora-window.png"));
+    QVERIFY(plot.save(QString(VELMORA_SCREENSHOT_DIR) + "/velmora-plot.png"));
+  }
+
+  void listKeysActOnTheCurrentRow() {
+    window_->list->setFocus();
+    ListSetCurrentRow(1);
+    QTest::keyClick(window_->list, Qt::Key_Space);
+    QCOMPARE(SpectrumTable.slots[1].shown, 1);
+    QTest::keyClick(window_->list, Qt::Key_Down);
+    QCOMPARE(ListCurrentRow(), 2);
+    QCOMPARE(DrawList[0], 2);
+    QTest::keyClick(window_->list, Qt::Key_Delete);
+    QCOMPARE(SpectrumTable.slotCount, 4);
+    QCOMPARE(ListEntryCount(), 4);
+    QCOMPARE(SpectrumTable.modified, 1);
+  }
+
+  void newDialogIsBuiltFromItsTemplate() {
+    // The open matrix was changed: the question first (No), then the New dialog.
+    WhenModal<QMessageBox>([](QMessageBox* box) { box->button(QMessageBox::No)->click(); });
+    QString caption;
+    QStringList kinds;
+    WhenModal<QDialog>([&](QDialog* dialog) {
+      if (dialog->objectName() != "IDD_NEW_DIALOG") return;
+      caption = dialog->windowTitle();
+      auto* combo = dialog->findChild<QComboBox*>();
+      for (int i = 0; i < combo->count(); ++i) kinds << combo->itemText(i);
+      dialog->grab().save(QString(VELMORA_SCREENSHOT_DIR) + "/velmora-new-dialog.png");
+      combo->setCurrentIndex(0);
+      QTest::keyClick(dialog, Qt::Key_Return);  // the default button, OK
+    });
+    FindAction(window_->menuBar(), "&New")->trigger();
+    QTRY_COMPARE_WITH_TIMEOUT(SpectrumTable.documentKind, DocumentKind::Spectrum, 10000);
+    QCOMPARE(caption, QString("New file"));
+    QCOMPARE(kinds, QStringList({"Spectrum file", "Data matrix"}));
+    QCOMPARE(ListEntryCount(), 1);
+    QCOMPARE(QString::fromStdString(ListEntryText(0)), QString("Summarized spectrum."));
+    QVERIFY(MenuBarEnabled(1));  // Spectrum Editor
+  }
+
+  void helpIndexOpensTheBundledPages() {
+    FindAction(window_->menuBar(), "&Help index")->trigger();
+    QWidget* help = nullptr;
+    QTRY_VERIFY_WITH_TIMEOUT((help = [] {
+                               for (QWidget* w : QApplication::topLevelWidgets())
+                                 if (w->objectName() == "HelpWindow" && w->isVisible()) return w;
+                               return static_cast<QWidget*>(nullptr);
+                             }()) != nullptr,
+                             10000);
+    auto* browser = help->findChild<QTextBrowser*>();
+    QCOMPARE(browser->source(), QUrl("qrc:/help/Main_menu.htm"));
+    QCOMPARE(browser->documentTitle(), QString("Velmora help"));
+    QVERIFY(help->grab().save(QString(VELMORA_SCREENSHOT_DIR) + "/velmora-help.png"));
+    help->close();
+  }
+
+  void exitAsksOnlyWithUnsavedChanges() {
+    SpectrumTable.modified = 1;
+    // Modified: the question comes; Cancel keeps the window.
+    QString question;
+    WhenModal<QMessageBox>([&](QMessageBox* box) {
+      question = box->text();
+      box->button(QMessageBox::Cancel)->click();
+    });
+    FindAction(window_->menuBar(), "&Exit")->trigger();
+    QTRY_COMPARE_WITH_TIMEOUT(question, QString("Would you like to save the changes?"), 10000);
+    QApplication::processEvents();
+    QVERIFY(window_->isVisible());
+    QVERIFY(!window_->quitPosted);
+    // Unchanged: Exit quits without a question.
+    SpectrumTable.modified = 0;
+    FindAction(window_->menuBar(), "&Exit")->trigger();
+    QTRY_VERIFY_WITH_TIMEOUT(window_->quitPosted, 10000);
+  }
+};
+
+int main(int argc, char** argv) {
+  QApplication app(argc, argv);
+  setlocale(LC_NUMERIC, "C");
+  GuiTest test;
+  return QTest::qExec(&test, argc, argv);
+}
+
+#include "gui_test.moc"

@@ -262,6 +262,18 @@ void DrawCurve(Canvas* canvas, const Layout& l, const DataRange& r, int top, con
   run.Flush(canvas);
 }
 
+// Smoothed curves cost about four times as much to paint: above this many points
+// in one drawing they are drawn plain, so a full repaint stays well under a
+// fifth of a second.
+constexpr long kSmoothedPointBudget = 40000;
+
+long CountPoints(int n, const int* slots) {
+  long total = 0;
+  for (int i = 0; i < n; ++i)
+    if (HasArrays(slots[i])) total += SpectrumTable.slots[slots[i]].pointCount;
+  return total;
+}
+
 }  // namespace
 
 TickSteps ComputeTickSteps(double range) {
@@ -303,6 +315,7 @@ void DrawPlot(Canvas* canvas, PlotRect rect, int n, const int* slots) {
 
   static PolylineRun run;
   if (run.points.capacity() == 0) run.points.reserve(kMaxPoints + 1);
+  CanvasSetSmoothing(canvas, CountPoints(n, slots) <= kSmoothedPointBudget);
   for (int i = 0; i < n; ++i) {
     if (!HasArrays(slots[i])) continue;
     CanvasSetPen(canvas, PenStyle::Solid, 2, CurvePalette[i % kCurvePaletteSize]);
@@ -320,6 +333,7 @@ void DrawPlot(Canvas* canvas, PlotRect rect, int n, const int* slots) {
   CanvasTextOut(canvas, l.half, top + l.half, SpectrumTable.header.dataNotation);
   CanvasSetTransparentBackground(canvas, false);
   CanvasSetPen(canvas, PenStyle::Solid, 1, kBlack);
+  CanvasSetSmoothing(canvas, true);
 }
 
 void FormatReadoutValue(char* out, size_t size, double value) {

@@ -35,6 +35,9 @@ void CanvasSetBrush(Canvas* canvas, CanvasColor color);
 // On: lines invert what lies below them, so drawing the same line twice restores
 // the picture (the cursor cross-hair). Text and fills are not affected.
 void CanvasSetXorMode(Canvas* canvas, bool on);
+// Lines of width 2 and more may be smoothed (antialiased) where the backend can;
+// on by default. Large drawings turn it off to stay quick.
+void CanvasSetSmoothing(Canvas* canvas, bool on);
 void CanvasLine(Canvas* canvas, int x0, int y0, int x1, int y1);
 void CanvasPolyline(Canvas* canvas, const CanvasPoint* points, int count);
 // Outline in the pen, inside filled with the brush; right and bottom exclusive.

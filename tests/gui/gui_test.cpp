@@ -4,6 +4,8 @@
 // with and without unsaved changes.
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
+#include <QTextBrowser>
 #include <QDir>
 #include <QFileDialog>
 #include <QLineEdit>
@@ -186,7 +188,47 @@ class GuiTest : public QObject {
     QCOMPARE(SpectrumTable.modified, 1);
   }
 
+  void newDialogIsBuiltFromItsTemplate() {
+    // The open matrix was changed: the question first (No), then the New dialog.
+    WhenModal<QMessageBox>([](QMessageBox* box) { box->button(QMessageBox::No)->click(); });
+    QString caption;
+    QStringList kinds;
+    WhenModal<QDialog>([&](QDialog* dialog) {
+      if (dialog->objectName() != "IDD_NEW_DIALOG") return;
+      caption = dialog->windowTitle();
+      auto* combo = dialog->findChild<QComboBox*>();
+      for (int i = 0; i < combo->count(); ++i) kinds << combo->itemText(i);
+      dialog->grab().save(QString(VELMORA_SCREENSHOT_DIR) + "/velmora-new-dialog.png");
+      combo->setCurrentIndex(0);
+      QTest::keyClick(dialog, Qt::Key_Return);  // the default button, OK
+    });
+    FindAction(window_->menuBar(), "&New")->trigger();
+    QTRY_COMPARE_WITH_TIMEOUT(SpectrumTable.documentKind, DocumentKind::Spectrum, 10000);
+    QCOMPARE(caption, QString("New file"));
+    QCOMPARE(kinds, QStringList({"Spectrum file", "Data matrix"}));
+    QCOMPARE(ListEntryCount(), 1);
+    QCOMPARE(QString::fromStdString(ListEntryText(0)), QString("Summarized spectrum."));
+    QVERIFY(MenuBarEnabled(1));  // Spectrum Editor
+  }
+
+  void helpIndexOpensTheBundledPages() {
+    FindAction(window_->menuBar(), "&Help index")->trigger();
+    QWidget* help = nullptr;
+    QTRY_VERIFY_WITH_TIMEOUT((help = [] {
+                               for (QWidget* w : QApplication::topLevelWidgets())
+                                 if (w->objectName() == "HelpWindow" && w->isVisible()) return w;
+                               return static_cast<QWidget*>(nullptr);
+                             }()) != nullptr,
+                             10000);
+    auto* browser = help->findChild<QTextBrowser*>();
+    QCOMPARE(browser->source(), QUrl("qrc:/help/Main_menu.htm"));
+    QCOMPARE(browser->documentTitle(), QString("Velmora help"));
+    QVERIFY(help->grab().save(QString(VELMORA_SCREENSHOT_DIR) + "/velmora-help.png"));
+    help->close();
+  }
+
   void exitAsksOnlyWithUnsavedChanges() {
+    SpectrumTable.modified = 1;
     // Modified: the question comes; Cancel keeps the window.
     QString question;
     WhenModal<QMessageBox>([&](QMessageBox* box) {

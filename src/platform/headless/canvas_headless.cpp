@@ -28,6 +28,7 @@ void CanvasSetPen(Canvas* c, PenStyle style, int width, CanvasColor color) {
 }
 void CanvasSetBrush(Canvas* c, CanvasColor color) { c->brushColor = color; }
 void CanvasSetXorMode(Canvas* c, bool on) { c->xorMode = on; }
+void CanvasSetSmoothing(Canvas* c, bool on) { c->smoothing = on; }
 
 void CanvasLine(Canvas* c, int x0, int y0, int x1, int y1) {
   CanvasOp op = MakeOp(c, CanvasOp::Line);

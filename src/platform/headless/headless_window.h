@@ -41,6 +41,7 @@ struct Canvas {
   CanvasColor penColor = kBlack;
   CanvasColor brushColor = kWhite;
   bool xorMode = false;
+  bool smoothing = true;
   TextAlign align = TextAlign::Left;
   CanvasFont font = CanvasFont::Default;
   CanvasColor textColor = kBlack;

@@ -33,6 +33,7 @@ struct Canvas {
   QColor penColor = Qt::black;
   QColor brushColor = Qt::white;
   bool xorMode = false;
+  bool smoothing = true;
   TextAlign align = TextAlign::Left;
   QColor textColor = Qt::black;
   QColor backgroundColor = Qt::white;

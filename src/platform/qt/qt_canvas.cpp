@@ -1,6 +1,6 @@
 // The canvas over QPainter, for the screen's off-screen image, the list rows and
 // the printer. Thin lines and frames are drawn without antialiasing, as crisp as
-// the original; curves (width 2 and more) are antialiased. The XOR mode inverts
+// the original; curves (width 2 and more) are antialiased unless smoothing is off. The XOR mode inverts
 // what lies below, so the cross-hair disappears when drawn again.
 #include <QFontDatabase>
 #include <QFontMetrics>
@@ -43,16 +43,21 @@ static QFontMetrics Metrics(const Canvas* c) {
 
 static QColor ToQColor(CanvasColor color) { return QColor(color.red, color.green, color.blue); }
 
+// The painter's pen and modes are set only when they change: a drawing of many
+// short curves would otherwise spend much of its time here.
 static void ApplyPen(Canvas* c) {
+  QPainter* p = c->painter;
   QPen pen(c->penColor);
   pen.setWidth(c->penWidth);
   pen.setStyle(c->penStyle == PenStyle::Dot ? Qt::DotLine : Qt::SolidLine);
   pen.setCapStyle(c->penStyle == PenStyle::Dot ? Qt::FlatCap : Qt::RoundCap);
   pen.setJoinStyle(Qt::RoundJoin);
-  c->painter->setPen(pen);
-  c->painter->setCompositionMode(c->xorMode ? QPainter::RasterOp_NotSourceXorDestination
-                                            : QPainter::CompositionMode_SourceOver);
-  c->painter->setRenderHint(QPainter::Antialiasing, c->penWidth >= 2 && !c->xorMode);
+  if (p->pen() != pen) p->setPen(pen);
+  QPainter::CompositionMode mode =
+      c->xorMode ? QPainter::RasterOp_NotSourceXorDestination : QPainter::CompositionMode_SourceOver;
+  if (p->compositionMode() != mode) p->setCompositionMode(mode);
+  bool smooth = c->smoothing && c->penWidth >= 2 && !c->xorMode;
+  if (p->testRenderHint(QPainter::Antialiasing) != smooth) p->setRenderHint(QPainter::Antialiasing, smooth);
 }
 
 void CanvasSetPen(Canvas* c, PenStyle style, int width, CanvasColor color) {
@@ -62,6 +67,7 @@ void CanvasSetPen(Canvas* c, PenStyle style, int width, CanvasColor color) {
 }
 void CanvasSetBrush(Canvas* c, CanvasColor color) { c->brushColor = ToQColor(color); }
 void CanvasSetXorMode(Canvas* c, bool on) { c->xorMode = on; }
+void CanvasSetSmoothing(Canvas* c, bool on) { c->smoothing = on; }
 
 void CanvasLine(Canvas* c, int x0, int y0, int x1, int y1) {
   ApplyPen(c);

@@ -24,6 +24,7 @@ class HelpWindow : public QWidget {
     auto* tools = new QToolBar(this);
     browser = new QTextBrowser(this);
     browser->setOpenExternalLinks(true);
+    browser->document()->setDocumentMargin(14);
     tools->addAction(QStringLiteral("Contents"), this, [this] { browser->setSource(home); });
     tools->addAction(QStringLiteral("Back"), browser, &QTextBrowser::backward);
     tools->addAction(QStringLiteral("Forward"), browser, &QTextBrowser::forward);

@@ -66,12 +66,19 @@ void StartWatchdog() {
   watchdog.start(500);
 }
 
-QAction* FindAction(QMenuBar* bar, const QString& text) {
-  for (QAction* top : bar->actions())
-    if (top->menu())
-      for (QAction* a : top->menu()->actions())
-        if (a->text() == text) return a;
+QAction* FindAction(const QList<QAction*>& actions, const QString& text) {
+  for (QAction* a : actions) {
+    if (a->text() == text && !a->menu()) return a;
+    if (a->menu())
+      if (QAction* found = FindAction(a->menu()->actions(), text)) return found;
+  }
   return nullptr;
+}
+
+QAction* FindAction(QMenuBar* bar, const QString& text) {
+  QAction* found = FindAction(bar->actions(), text);
+  if (!found) qFatal("no menu item %s", qPrintable(text));
+  return found;
 }
 
 }  // namespace
@@ -119,7 +126,7 @@ class GuiTest : public QObject {
     QCOMPARE(QString::fromStdString(MainWindowCaption()), QString("Velmora System 32\t bit V2.30"));
     QCOMPARE(window_->windowTitle(), QString("Velmora System 32  bit V2.30"));
     QCOMPARE(QString(AppSettings.DataDirectory), QString(VELMORA_EXAMPLES_DIR));
-    QVERIFY(window_->list->hasFocus() || QApplication::focusWidget() == window_->list);
+    QCOMPARE(window_->focusWidget(), static_cast<QWidget*>(window_->list));
     // Numbers are read and written in the C locale whatever the environment says.
     char number[16];
     snprintf(number, sizeof number, "%.1f", 1.5);
@@ -172,6 +179,33 @@ class GuiTest : public QObject {
     QCOMPARE(list.pixelColor(20, 2 * rowHeight + 8), QColor(255, 0, 0));
     QVERIFY(window_->grab().save(QString(VELMORA_SCREENSHOT_DIR) + "/velmora-window.png"));
     QVERIFY(plot.save(QString(VELMORA_SCREENSHOT_DIR) + "/velmora-plot.png"));
+  }
+
+  void crossHairFollowsTheMouse() {
+    FindAction(window_->menuBar(), "&Independent")->trigger();
+    QTRY_COMPARE_WITH_TIMEOUT(AppSettings.CursorDisplayMode, kCmdCursorIndependent, 10000);
+    QImage before = window_->pane->Image().copy();
+    QPoint at = window_->pane->contentsRect().topLeft() + QPoint(300, 150);
+    QCursor::setPos(window_->pane->mapToGlobal(at));
+    QTest::mouseMove(window_->pane, at);
+    QTRY_VERIFY_WITH_TIMEOUT(CursorShown == 1, 5000);
+    QCOMPARE(CursorPosition.x, 300);
+    // The dotted lines invert what lies below them: some pixels of the column
+    // and the row of the mouse changed, all others of the plot area did not.
+    const QImage& after = window_->pane->Image();
+    int column = 0, elsewhere = 0;
+    for (int y = 40; y < after.height(); ++y) {
+      if (after.pixel(300, y) != before.pixel(300, y)) column++;
+      if (after.pixel(250, y) != before.pixel(250, y) && y != 150) elsewhere++;
+    }
+    QVERIFY2(column > 20, qPrintable(QString::number(column)));
+    QCOMPARE(elsewhere, 0);
+    // Drawing again at the same place erases the old cross-hair first.
+    MainWindowMouseMoved();
+    QCOMPARE(window_->pane->Image(), after);
+    QVERIFY(window_->grab().save(QString(VELMORA_SCREENSHOT_DIR) + "/velmora-cursor.png"));
+    FindAction(window_->menuBar(), "&No")->trigger();
+    QTRY_COMPARE_WITH_TIMEOUT(CursorActive, 0, 10000);
   }
 
   void listKeysActOnTheCurrentRow() {

@@ -5,15 +5,17 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
-#include <QTextBrowser>
 #include <QDir>
 #include <QFileDialog>
+#include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTextBrowser>
 #include <QTimer>
 #include <QtTest>
 #include <clocale>
@@ -23,6 +25,7 @@
 #include "app/main_window.h"
 #include "app/program_state.h"
 #include "document/spectrum_table.h"
+#include "platform/dialogs.h"
 #include "platform/main_window.h"
 #include "platform/menus.h"
 #include "platform/qt/qt_backend.h"
@@ -281,11 +284,97 @@ class GuiTest : public QObject {
   }
 };
 
+// A dialog of every kind of control, driven through real key presses and clicks.
+namespace dialog_case {
+
+const ControlTemplate kControls[] = {
+    {-1, ControlKind::Static, "&Name:", 0, 7, 7, 40, 8},
+    {1001, ControlKind::Edit, "", 0, 50, 5, 80, 12},
+    {1002, ControlKind::Edit, "", kControlNumber, 50, 20, 40, 12},
+    {1003, ControlKind::ListBox, "", kControlSorted | kControlMultiSelect | kControlVScroll, 7, 36, 120, 50},
+    {1004, ControlKind::CheckBox, "&Keep", 0, 7, 90, 60, 10},
+    {1005, ControlKind::Button, "Disabled", kControlDisabled, 70, 90, 50, 14},
+    {1, ControlKind::DefaultButton, "OK", 0, 140, 5, 50, 14},
+};
+const DialogTemplate kTemplate = {"IDD_TEST_DIALOG", "Test dialog", 200, 110, kControls, 7};
+
+std::vector<std::string> events;
+
+bool Procedure(Dialog* dialog, const DialogEvent& event) {
+  switch (event.kind) {
+    case DialogEventKind::Open:
+      for (const char* item : {"beta", "Alpha", "gamma"}) AddControlItem(dialog, 1003, item);
+      SetControlText(dialog, 1001, "typed by the core");  // sends nothing back
+      return true;
+    case DialogEventKind::Command:
+      events.push_back("command " + std::to_string(event.controlId) + " " +
+                       std::to_string(static_cast<int>(event.notification)));
+      if (event.controlId == 1) EndDialog(dialog, 7);
+      return true;
+    case DialogEventKind::Help:
+      events.push_back("help");
+      return true;
+    case DialogEventKind::Close:
+      events.push_back("close");
+      return false;
+  }
+  return false;
+}
+
+}  // namespace dialog_case
+
+class DialogTest : public QObject {
+  Q_OBJECT
+
+ private Q_SLOTS:
+  void controlsReportWhatTheUserDoes() {
+    dialog_case::events.clear();
+    QStringList items;
+    QString name, number;
+    bool buddy = false, disabled = false;
+    WhenModal<QDialog>([&](QDialog* d) {
+      auto* list = d->findChild<QListWidget*>();
+      for (int i = 0; i < list->count(); ++i) items << list->item(i)->text();
+      auto* label = d->findChild<QLabel*>();
+      buddy = label->buddy() != nullptr;
+      auto edits = d->findChildren<QLineEdit*>();
+      name = edits[0]->text();
+      QTest::keyClicks(edits[1], "12ab3");
+      number = edits[1]->text();
+      for (QPushButton* b : d->findChildren<QPushButton*>())
+        if (b->text() == "Disabled") disabled = !b->isEnabled();
+      QTest::keyClick(d, Qt::Key_F1);
+      QTest::keyClick(d, Qt::Key_Escape);  // the procedure leaves Close unhandled
+    });
+    int result = RunDialog(dialog_case::kTemplate, dialog_case::Procedure, nullptr);
+    QCOMPARE(result, kDialogClosed);
+    QCOMPARE(items, QStringList({"Alpha", "beta", "gamma"}));
+    QVERIFY(buddy);
+    QVERIFY(disabled);
+    QCOMPARE(name, QString("typed by the core"));
+    QCOMPARE(number, QString("123"));
+    std::vector<std::string> expected = {"command 1002 3", "command 1002 3", "command 1002 3", "help", "close"};
+    // Focus changes depend on the platform's window activation: compare the rest.
+    std::vector<std::string> seen;
+    for (const std::string& e : dialog_case::events)
+      if (e.size() < 2 || e.compare(e.size() - 2, 2, " 4") != 0) seen.push_back(e);
+    QCOMPARE(seen, expected);
+
+    dialog_case::events.clear();
+    WhenModal<QDialog>([](QDialog* d) { QTest::keyClick(d, Qt::Key_Return); });
+    QCOMPARE(RunDialog(dialog_case::kTemplate, dialog_case::Procedure, nullptr), 7);
+  }
+};
+
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   setlocale(LC_NUMERIC, "C");
+  // The window's test ends with Exit, which ends the event loop: it runs last.
+  DialogTest dialogs;
+  int failures = QTest::qExec(&dialogs, argc, argv);
   GuiTest test;
-  return QTest::qExec(&test, argc, argv);
+  failures += QTest::qExec(&test, argc, argv);
+  return failures;
 }
 
 #include "gui_test.moc"

@@ -6,6 +6,7 @@
 #include "app/startup_settings.h"
 #include "document/spectrum_table.h"
 #include "jobs/job_parameters.h"
+#include "jobs/tarsk_workspace.h"
 #include "jobs/testgen.h"
 #include "platform/menus.h"
 #include "platform/settings_store.h"
@@ -27,5 +28,6 @@ void ResetProgramState() {
   ResetTarskParameters();
   ResetMixfitParameters();
   JobStatus = true;
+  TarskWorkspaceByteLimit = 0;
   ResetTestgenSettings();
 }

@@ -51,13 +51,34 @@ void RunOrderedChunks(size_t count, int threads, const std::function<void(size_t
     }
   };
   std::vector<std::thread> pool;
-  int workers = threads < static_cast<int>(count) ? threads : static_cast<int>(count);
+  // The calling thread works too: threads - 1 helpers.
+  int workers = threads - 1 < static_cast<int>(count) ? threads - 1 : static_cast<int>(count);
   for (int w = 0; w < workers; ++w) pool.emplace_back(worker);
   for (size_t i = 0; i < count; ++i) {
-    {
-      std::unique_lock<std::mutex> lock(mutex);
-      changed.wait(lock, [&] { return ready[i % window] != 0; });
-      ready[i % window] = 0;
+    // While chunk i is not ready, the consumer produces the next unclaimed chunk
+    // itself, so a busy machine that runs few of the workers still progresses.
+    for (;;) {
+      size_t mine;
+      {
+        std::unique_lock<std::mutex> lock(mutex);
+        if (ready[i % window] != 0) {
+          ready[i % window] = 0;
+          break;
+        }
+        if (next < count && next < consumed + window) {
+          mine = next++;
+        } else {
+          changed.wait(lock, [&] { return ready[i % window] != 0; });
+          ready[i % window] = 0;
+          break;
+        }
+      }
+      produce(mine, static_cast<int>(mine % window));
+      {
+        std::lock_guard<std::mutex> lock(mutex);
+        ready[mine % window] = 1;
+      }
+      changed.notify_all();
     }
     consume(i, static_cast<int>(i % window));
     {

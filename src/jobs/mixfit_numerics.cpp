@@ -18,6 +18,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <new>
 
 #include "document/spectrum_table.h"
@@ -64,12 +65,6 @@ bool NextSubset(int M, int k, int* d) {
   ++d[i];
   for (int j = i + 1; j <= k; ++j) d[j] = d[j - 1] + 1;
   return true;
-}
-
-void AppendInt(std::string& out, int value) {
-  char buffer[16];
-  auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-  out.append(buffer, result.ptr);
 }
 
 double OutcomeCode(MixfitFitStatus status, double s) {
@@ -385,6 +380,117 @@ MixfitFitStatus FitSubset(const MixfitWorkspace& ws, const int* d, int k, double
 }
 
 // ---------------------------------------------------------------------------
+// Fits sharing the prefix d_1..d_{k-1}
+
+namespace {
+
+// The prefix works in a compact index space without row and column k: index
+// q = 0..k-2 stands for row/column q + 1 (the prefix), k - 1 for the constraint
+// (k + 1) and k for the target (k + 2), so the loops run without gaps.
+
+// Pivots 1..k-1 of SolveNormalEquations on every row and column but k.
+void EliminatePrefix(const MixfitWorkspace& ws, const int* d, int k, MixfitPrefix& pre) {
+  const int M = ws.referenceCount, m = k + 1;
+  const int constraint = k - 1, target = k;
+  pre.k = k;
+  for (int i = 1; i < k; ++i) pre.d[i] = d[i];
+  pre.valid = true;
+  pre.singular = false;
+  double(*F)[kMixfitMatrixStride] = pre.F;
+  for (int i = 0; i < k - 1; ++i) {
+    const double* row = &ws.pairSums[static_cast<size_t>(d[i + 1]) * (M + 1)];
+    for (int j = 0; j < k - 1; ++j) F[i][j] = row[d[j + 1]];
+    F[i][constraint] = 1.0;
+    F[constraint][i] = 1.0;
+    F[i][target] = ws.targetSums[d[i + 1]];
+    F[target][i] = ws.targetSums[d[i + 1]];
+  }
+  F[constraint][constraint] = 0.0;
+  F[constraint][target] = 1.0;
+  F[target][constraint] = 1.0;
+  F[target][target] = ws.targetSquares;
+  for (int q = 0; q < k - 1; ++q) {
+    const double pivot = F[q][q];
+    if (pivot == 0.0) {
+      pre.singular = true;
+      return;
+    }
+    pre.pivot[q] = pivot;
+    for (int j = q + 1; j < m; ++j) {
+      F[q][j] = F[q][j] / pivot;
+      pre.U[q][j] = F[q][j];
+    }
+    for (int r = 0; r < m; ++r) {
+      if (r == q) continue;
+      const double factor = F[r][q];
+      for (int j = q + 1; j < m; ++j) F[r][j] = F[r][j] - F[q][j] * factor;
+    }
+  }
+}
+
+bool SamePrefix(const MixfitPrefix& pre, const int* d, int k) {
+  if (!pre.valid || pre.k != k) return false;
+  for (int i = 1; i < k; ++i)
+    if (pre.d[i] != d[i]) return false;
+  return true;
+}
+
+}  // namespace
+
+MixfitFitStatus FitSubsetWithPrefix(const MixfitWorkspace& ws, const int* d, int k, MixfitPrefix& pre, double* s,
+                                    double* c) {
+  if (!SamePrefix(pre, d, k)) EliminatePrefix(ws, d, k, pre);
+  if (pre.singular) return MixfitFitStatus::Singular;
+  const int M = ws.referenceCount, m = k + 1, e = d[k];
+  const int constraint = k - 1, target = k;
+  const double(*F)[kMixfitMatrixStride] = pre.F;
+  const double* rowE = &ws.pairSums[static_cast<size_t>(e) * (M + 1)];
+  // Column k and row k of the bordered matrix for the last element (compact).
+  double col[kMixfitMatrixStride], row[kMixfitMatrixStride];
+  for (int i = 0; i < k - 1; ++i) {
+    col[i] = rowE[d[i + 1]];
+    row[i] = rowE[d[i + 1]];
+  }
+  col[constraint] = row[constraint] = 1.0;
+  col[target] = row[target] = ws.targetSums[e];
+  double diagonal = rowE[e];
+  // Pivots 1..k-1 on column k and row k.
+  for (int q = 0; q < k - 1; ++q) {
+    const double divided = col[q] / pre.pivot[q];
+    for (int r = 0; r < m; ++r) col[r] = col[r] - divided * F[r][q];
+    col[q] = divided;  // row q itself is divided, not reduced
+    diagonal = diagonal - divided * row[q];
+    const double factor = row[q];
+    for (int j = q + 1; j < m; ++j) row[j] = row[j] - pre.U[q][j] * factor;
+  }
+  // Pivot k, on the two columns that the results come from.
+  if (diagonal == 0.0) return MixfitFitStatus::Singular;
+  const double a1 = row[constraint] / diagonal, a2 = row[target] / diagonal;
+  double b1[kMixfitMatrixStride] = {}, b2[kMixfitMatrixStride] = {};
+  for (int r = 0; r < m; ++r) {
+    b1[r] = F[r][constraint] - a1 * col[r];
+    b2[r] = F[r][target] - a2 * col[r];
+  }
+  double lastCoefficient = a2;  // row k's entry in the target column
+  // Pivot k + 1.
+  const double pivot = b1[constraint];
+  if (pivot == 0.0) return MixfitFitStatus::Singular;
+  const double divided = b2[constraint] / pivot;
+  for (int r = 0; r < m; ++r)
+    if (r != constraint) b2[r] = b2[r] - divided * b1[r];
+  lastCoefficient = lastCoefficient - divided * a1;
+  MixfitFitStatus status = MixfitFitStatus::Positive;
+  for (int i = 1; i < k; ++i) c[i] = b2[i - 1];
+  c[k] = lastCoefficient;
+  for (int i = 1; i <= k; ++i)
+    if (!(c[i] > 0.0)) status = MixfitFitStatus::Negative;
+  double rss = b2[target];
+  if (rss <= 0.0) rss = 0.0;
+  *s = std::sqrt(rss / ws.gridCount / k);
+  return status;
+}
+
+// ---------------------------------------------------------------------------
 // Enumeration and trace
 
 void EnumerateCombinations(MixfitWorkspace& ws, int k) {
@@ -411,8 +517,10 @@ void EnumerateCombinations(MixfitWorkspace& ws, int k) {
     ResetRanking(ranking, L);
     MixfitFit fit;
     fit.k = k;
+    MixfitPrefix prefix;
+    prefix.valid = false;
     ForEachSubsetOfChunk(M, k, plan, i, [&](uint64_t index, const int* d) {
-      MixfitFitStatus status = FitSubset(ws, d, k, &fit.s, fit.c);
+      MixfitFitStatus status = FitSubsetWithPrefix(ws, d, k, prefix, &fit.s, fit.c);
       if (outcomes) (*outcomes)[index] = OutcomeCode(status, fit.s);
       if (status == MixfitFitStatus::Positive) {
         for (int p = 1; p <= k; ++p) fit.d[p] = d[p];
@@ -427,26 +535,52 @@ void EnumerateCombinations(MixfitWorkspace& ws, int k) {
   RunOrderedChunks(plan.chunks, threads, produce, consume);
 }
 
+namespace {
+
+char* CopyLiteral(char* p, const char* text, size_t n) {
+  memcpy(p, text, n);
+  return p + n;
+}
+
+}  // namespace
+
+// Built in a local buffer and appended once: the trace has a line per subset,
+// millions of them in a large run.
 void AppendTraceLine(std::string& out, const int* d, int k, MixfitFitStatus status, double s) {
-  out += "Combination:\t";
-  for (int p = 1; p <= k; ++p) {
-    AppendInt(out, d[p]);
-    out += ' ';
+  static const char kHead[] = "Combination:\t";
+  static const char kPositive[] = "Standard deviation:\t";
+  static const char kNegative[] = "Some of the coefficients are negative.\r\n";
+  static const char kSingular[] = "The spectra are linearly dependent.\r\n";
+  char line[640];
+  char* p = CopyLiteral(line, kHead, sizeof kHead - 1);
+  for (int i = 1; i <= k; ++i) {
+    p = std::to_chars(p, p + 12, d[i]).ptr;
+    *p++ = ' ';
   }
-  out += '\t';
+  *p++ = '\t';
   switch (status) {
-    case MixfitFitStatus::Positive:
-      out += "Standard deviation:\t";
-      AppendFixed(out, s, 3);
-      out += "\r\n";
+    case MixfitFitStatus::Positive: {
+      p = CopyLiteral(p, kPositive, sizeof kPositive - 1);
+      auto result = std::isfinite(s) ? std::to_chars(p, line + sizeof line - 2, s, std::chars_format::fixed, 3)
+                                     : std::to_chars_result{p, std::errc::value_too_large};
+      if (result.ec == std::errc()) {
+        p = result.ptr;
+      } else {
+        int n = snprintf(p, static_cast<size_t>(line + sizeof line - 2 - p), "%.3f", s);
+        p += n > 0 ? n : 0;
+      }
+      *p++ = '\r';
+      *p++ = '\n';
       break;
+    }
     case MixfitFitStatus::Negative:
-      out += "Some of the coefficients are negative.\r\n";
+      p = CopyLiteral(p, kNegative, sizeof kNegative - 1);
       break;
     case MixfitFitStatus::Singular:
-      out += "The spectra are linearly dependent.\r\n";
+      p = CopyLiteral(p, kSingular, sizeof kSingular - 1);
       break;
   }
+  out.append(line, static_cast<size_t>(p - line));
 }
 
 bool WriteCombinationTrace(const MixfitWorkspace& ws, int k, MixfitBlockWriter write, void* context) {
@@ -455,12 +589,15 @@ bool WriteCombinationTrace(const MixfitWorkspace& ws, int k, MixfitBlockWriter w
   const std::vector<double>* outcomes =
       ws.outcomes.size() > static_cast<size_t>(k) && ws.outcomes[k].size() == plan.total ? &ws.outcomes[k] : nullptr;
   const int threads = ResolveThreadCount(MixfitThreadCount);
-  std::vector<std::string> blocks(static_cast<size_t>(ChunkWindow(threads)));
+  std::vector<std::string>& blocks = ws.traceBlocks;
+  if (blocks.size() < static_cast<size_t>(ChunkWindow(threads))) blocks.resize(static_cast<size_t>(ChunkWindow(threads)));
   bool ok = true;
   auto produce = [&](size_t i, int slot) {
     std::string& out = blocks[slot];
     out.clear();
     double c[kMixfitMaxSubsetSize + 1];
+    MixfitPrefix prefix;
+    prefix.valid = false;
     ForEachSubsetOfChunk(M, k, plan, i, [&](uint64_t index, const int* d) {
       double s = 0.0;
       MixfitFitStatus status;
@@ -470,7 +607,7 @@ bool WriteCombinationTrace(const MixfitWorkspace& ws, int k, MixfitBlockWriter w
                  : s == kOutcomeSingular ? MixfitFitStatus::Singular
                                          : MixfitFitStatus::Positive;
       } else {
-        status = FitSubset(ws, d, k, &s, c);
+        status = FitSubsetWithPrefix(ws, d, k, prefix, &s, c);
       }
       AppendTraceLine(out, d, k, status, s);
     });

@@ -72,6 +72,9 @@ struct MixfitWorkspace {
   // trace: the deviation, or -1 (negative coefficients) or -2 (singular). Empty
   // when the enumeration is too large to keep; the trace then fits again.
   std::vector<std::vector<double>> outcomes;  // [k]
+  // Text blocks of the trace being written, kept from one subset size to the next
+  // so that their memory is touched once.
+  mutable std::vector<std::string> traceBlocks;
 };
 
 inline double& ReferenceAt(MixfitWorkspace& ws, int t, int j) {
@@ -102,6 +105,25 @@ MixfitFitStatus SolveNormalEquations(double A[][kMixfitMatrixStride], int k);
 // Fits subset d_1 < ... < d_k: status, deviation s = sqrt(RSS / T / k) (a residual
 // at or below zero counts as +0) and coefficients c_1..c_k.
 MixfitFitStatus FitSubset(const MixfitWorkspace& ws, const int* d, int k, double* s, double* c);
+
+// The same fits, sharing the work of a common prefix: consecutive subsets of the
+// enumeration differ mostly in their last element, and the elimination steps of
+// pivots 1..k-1 on every row and column but k depend only on d_1..d_{k-1}. Each
+// entry still goes through the same operations in the same order as in
+// SolveNormalEquations, so the results are the same bits.
+struct MixfitPrefix {
+  int k;
+  int d[kMixfitMaxSubsetSize + 1];
+  bool valid;
+  bool singular;                                          // a zero pivot among 1..k-1
+  double F[kMixfitMatrixStride][kMixfitMatrixStride];     // rows/columns but k after pivots 1..k-1
+  double U[kMixfitMatrixStride][kMixfitMatrixStride];     // row p right after its division
+  double pivot[kMixfitMatrixStride];
+};
+// Fits d_1..d_k, reusing prefix when its first k-1 elements match (refilled
+// otherwise).
+MixfitFitStatus FitSubsetWithPrefix(const MixfitWorkspace& ws, const int* d, int k, MixfitPrefix& prefix, double* s,
+                                    double* c);
 
 // Inserts a fit after every kept fit of equal or smaller deviation, when it is
 // strictly below the worst kept one.

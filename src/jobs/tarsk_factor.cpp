@@ -5,6 +5,8 @@
 #include "jobs/tarsk_factor.h"
 
 #include <cmath>
+#include <functional>
+#include <thread>
 
 namespace {
 
@@ -179,7 +181,53 @@ void ScatterBlock(double** C, int S, int i, int k0, double out[4]) {
   out[3] = s3;
 }
 
+// Rows first..last of the lower triangle (and their mirror entries).
+void ScatterRows(TarskWorkspace& ws, int first, int last) {
+  const int S = ws.S;
+  double** C = ws.C;
+  double** A = ws.A;
+  for (int i = first; i <= last; ++i) {
+    int k = 1;
+    for (; k + 3 <= i; k += 4) {
+      double block[4];
+      ScatterBlock(C, S, i, k, block);
+      for (int b = 0; b < 4; ++b) A[i][k + b] = A[k + b][i] = block[b];
+    }
+    for (; k <= i; ++k) {
+      double sum = 0;
+      for (int j = 1; j <= S; ++j) sum += C[i][j] * C[k][j];
+      A[i][k] = A[k][i] = sum;
+    }
+  }
+}
+
 }  // namespace
+
+void FormScatterMatrix(TarskWorkspace& ws, unsigned threads) {
+  const int P = ws.P;
+  if (threads == 0) {
+    double work = static_cast<double>(P) * P * ws.S / 2;
+    threads = work < 2e8 ? 1 : std::thread::hardware_concurrency();
+  }
+  if (threads < 2) {
+    ScatterRows(ws, 1, P);
+    return;
+  }
+  constexpr unsigned kMaxThreads = 8;
+  if (threads > kMaxThreads) threads = kMaxThreads;
+  // Equal shares of the triangle: row i costs about i.
+  std::thread pool[kMaxThreads];
+  int first = 1;
+  for (unsigned t = 1; t <= threads && first <= P; ++t) {
+    int last = t == threads ? P : static_cast<int>(P * std::sqrt(static_cast<double>(t) / threads));
+    if (last < first) continue;
+    pool[t - 1] = std::thread(ScatterRows, std::ref(ws), first, last);
+    first = last + 1;
+  }
+  for (std::thread& th : pool) {
+    if (th.joinable()) th.join();
+  }
+}
 
 void TraceEigenvalues(TarskWorkspace& ws, int n) {
   WriteOutput(ws.trace, "Eigenvalues:\n");
@@ -197,7 +245,6 @@ void RunFactorAnalysis(TarskWorkspace& ws, double minimalEigenvalue) {
   const int P = ws.P, S = ws.S, F = ws.F;
   double** D = ws.D;
   double** C = ws.C;
-  double** A = ws.A;
   double** V = ws.V;
   double** G = ws.G;
   for (int i = 1; i <= P; ++i) {
@@ -207,19 +254,7 @@ void RunFactorAnalysis(TarskWorkspace& ws, double minimalEigenvalue) {
     G[i][F] = mean;
     for (int j = 1; j <= S; ++j) C[i][j] = D[i][j] - mean;
   }
-  for (int i = 1; i <= P; ++i) {
-    int k = 1;
-    for (; k + 3 <= i; k += 4) {
-      double block[4];
-      ScatterBlock(C, S, i, k, block);
-      for (int b = 0; b < 4; ++b) A[i][k + b] = A[k + b][i] = block[b];
-    }
-    for (; k <= i; ++k) {
-      double sum = 0;
-      for (int j = 1; j <= S; ++j) sum += C[i][j] * C[k][j];
-      A[i][k] = A[k][i] = sum;
-    }
-  }
+  FormScatterMatrix(ws, 0);
   JacobiEigen(ws, P);
   TraceEigenvalues(ws, P);
   for (int i = 1; i <= P; ++i) {

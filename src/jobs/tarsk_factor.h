@@ -8,6 +8,10 @@
 // Needs D; fills C, A, V and G (columns 1..F-1 the leading eigenvectors, column F
 // the mean spectrum); writes the eigenvalues and the theoretical error.
 void RunFactorAnalysis(TarskWorkspace& ws, double minimalEigenvalue);
+// A[i][k] = A[k][i] = sum over j of C[i][j] C[k][j] for k <= i. Every element is its
+// own sum in its own order, so rows are shared out over threads with the same bits;
+// threads 0 chooses (one thread unless the matrix is large).
+void FormScatterMatrix(TarskWorkspace& ws, unsigned threads);
 // "Eigenvalues:" and one line per eigenvalue in V row 0, fixed-point above 1e-6 in
 // magnitude, exponent form otherwise.
 void TraceEigenvalues(TarskWorkspace& ws, int n);

@@ -3,6 +3,7 @@
 // fixed-point formatting the trace relies on.
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <random>
 #include <string>
 #include <vector>
@@ -82,6 +83,41 @@ TEST(MixfitFit, ZeroCoefficientCountsAsNegativeAndEqualReferencesAreSingular) {
   EXPECT_EQ(FitSubset(ws, d1, 1, &s, c), MixfitFitStatus::Positive);
   EXPECT_EQ(s, 0.0);
   EXPECT_FALSE(std::signbit(s));
+}
+
+TEST(MixfitFit, SharingThePrefixGivesTheSameBitsAsTheFullElimination) {
+  std::mt19937_64 random(11);
+  std::uniform_real_distribution<double> value(-1, 1);
+  const int T = 9, M = 9;
+  std::vector<std::vector<double>> refs(M, std::vector<double>(T));
+  std::vector<double> target(T);
+  for (auto& r : refs)
+    for (double& v : r) v = value(random);
+  refs[5] = refs[2];  // singular subsets
+  refs[7][3] = 0;
+  for (int t = 0; t < T; ++t) target[t] = 0.25 * refs[0][t] + 0.75 * refs[4][t] + 0.01 * value(random);
+  MixfitWorkspace ws = Workspace(refs, target);
+  MixfitPrefix prefix;
+  prefix.valid = false;
+  for (int k = 1; k <= 6; ++k) {
+    int d[10];
+    for (int i = 1; i <= k; ++i) d[i] = i;
+    for (;;) {
+      double s1 = -5, s2 = -5, c1[10] = {}, c2[10] = {};
+      MixfitFitStatus full = FitSubset(ws, d, k, &s1, c1);
+      MixfitFitStatus shared = FitSubsetWithPrefix(ws, d, k, prefix, &s2, c2);
+      ASSERT_EQ(full, shared);
+      if (full != MixfitFitStatus::Singular) {
+        ASSERT_EQ(std::memcmp(&s1, &s2, sizeof s1), 0);
+        ASSERT_EQ(std::memcmp(c1, c2, sizeof c1), 0);
+      }
+      int i = k;
+      while (i >= 1 && d[i] == M - k + i) --i;
+      if (i == 0) break;
+      ++d[i];
+      for (int j = i + 1; j <= k; ++j) d[j] = d[j - 1] + 1;
+    }
+  }
 }
 
 TEST(MixfitGrid, InterpolatesAscendingAndDescendingPointsAlike) {

@@ -156,6 +156,33 @@ TEST_F(TarskNumericsTest, JacobiConventionsForTinyAndDegenerateMatrices) {
   }
 }
 
+TEST_F(TarskNumericsTest, JacobiOnAnInfiniteElementStopsAndSaysSo) {
+  Work w(2, 1, 1);
+  w.ws.A[1][1] = 1;
+  w.ws.A[2][2] = 2;
+  w.ws.A[2][1] = w.ws.A[1][2] = INFINITY;
+  JacobiEigen(w.ws, 2);
+  EXPECT_EQ(w.Trace(), "Eigenvalue iteration stopped without convergence.\r\n");
+  EXPECT_EQ(w.ws.V[0][1], 2);
+  EXPECT_EQ(w.ws.V[0][2], 1);
+}
+
+TEST_F(TarskNumericsTest, ScatterMatrixHasTheSameBitsOnAnyNumberOfThreads) {
+  Work one(67, 30, 3), three(67, 30, 3);
+  for (Work* w : {&one, &three}) {
+    w->ws.S = 30;
+    for (int i = 1; i <= 67; ++i)
+      for (int j = 1; j <= 30; ++j) w->ws.C[i][j] = sin(i * 0.37 + j * 1.91) * (1 + j % 5);
+  }
+  FormScatterMatrix(one.ws, 1);
+  FormScatterMatrix(three.ws, 3);
+  for (int i = 1; i <= 67; ++i)
+    for (int k = 1; k <= 67; ++k) ASSERT_EQ(one.ws.A[i][k], three.ws.A[i][k]) << i << "," << k;
+  double literal = 0;
+  for (int j = 1; j <= 30; ++j) literal += one.ws.C[40][j] * one.ws.C[13][j];
+  EXPECT_EQ(three.ws.A[40][13], literal);
+}
+
 TEST_F(TarskNumericsTest, SortKeepsTheOrderOfEqualEigenvalues) {
   Work w(4, 1, 1);
   double** V = w.ws.V;

@@ -1,5 +1,5 @@
-// The settings store's reader on arbitrary bytes: the parser alone (which also
-// checks that whatever it accepts survives being written and read again), then
+// The settings store's reader on arbitrary bytes: the parser alone (whatever it
+// accepts must survive being written and read again unchanged), then
 // the same bytes as the store file of a fresh run, read through the store's
 // functions as start-up reads them.
 #include <cstddef>
@@ -29,7 +29,11 @@ const std::string& StoreFile() {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  ParseSettingsText(reinterpret_cast<const char*>(data), size);
+  // Whatever the parser accepts, the store writes a file that reads back to itself.
+  std::string written, again;
+  if (ParseSettingsText(reinterpret_cast<const char*>(data), size, &written)) {
+    if (!ParseSettingsText(written.data(), written.size(), &again) || again != written) abort();
+  }
 
   const std::string& path = StoreFile();
   std::error_code ec;

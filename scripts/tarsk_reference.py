@@ -4,7 +4,7 @@ the C++ job byte for byte on small data matrices (Python floats are IEEE doubles
 and no operation is fused, so the same formulas in the same order give the same
 bits). Slow: meant for matrices of a few dozen points and spectra.
 
-usage: tarsk_reference.py DATA.dat F OUT.out [INPUT-PATH-AS-PRINTED]
+usage: tarsk_reference.py DATA.dat F OUT.out [INPUT-PATH-AS-PRINTED [OUTER-TOL [MIN-DEVIATION]]]
 Reads only what the fixtures hold: [Parameters] keys and one [Data] block.
 """
 import math
@@ -135,6 +135,10 @@ def main():
     header, names, xs, cols = read_matrix(data)
     P, S = len(xs), len(cols)
     LC, outer_tol, min_eig, newton_tol, IC, calc_tol, min_dev, min_ip = 100, 1e-5, 1e-20, 1e-10, 300, 1e-8, 1e-8, 1e-6
+    if len(sys.argv) > 5:
+        outer_tol = float(sys.argv[5])
+    if len(sys.argv) > 6:
+        min_dev = float(sys.argv[6])
     o = Out()
     o.w("[Parameters]\n"); o.w("Identifier=Output\n")
     o.w("Owner=%s\n", header.get('owner', '')); o.w("Data notation=%s\n", header.get('data notation', ''))

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "app/app_settings.h"
+#include "app/startup_settings.h"
 #include "cli/commands.h"
 #include "document/limits.h"
 #include "document/text_util.h"
@@ -69,6 +70,8 @@ int RunTarskCommand(int argc, char** argv) {
   if (!FitsPath(dataPath, "data file")) return 1;
   CopyText(TarskParameters.inputFile, kPathSize, dataPath.c_str());
   if (outputPath.empty()) {
+    // The program's output directory setting, read without writing anything.
+    ReadStoredSettings();
     const char* directory = AppSettings.OutputDirectory[0] ? AppSettings.OutputDirectory : ".";
     FormatText(TarskParameters.outputFile, kPathSize, "%s.out", BaseName(dataPath).c_str());
     ComposeOutputPath(directory, TarskParameters.outputFile, kPathSize);

@@ -463,17 +463,11 @@ std::vector<std::string> SettingsSubkeys(const char* key) {
   return names;
 }
 
-bool ParseSettingsText(const char* data, size_t size) {
+bool ParseSettingsText(const char* data, size_t size, std::string* written) {
   Store scratch;
-  if (size > kMaxStoreFileSize) return false;
-  bool ok = ParseStore(data, size, &scratch);
-  if (ok) {
-    // A parsed store must survive its own round trip.
-    std::string again = FormatStore(scratch);
-    Store second;
-    if (!ParseStore(again.data(), again.size(), &second)) abort();
-  }
-  return ok;
+  if (size > kMaxStoreFileSize || !ParseStore(data, size, &scratch)) return false;
+  if (written) *written = FormatStore(scratch);
+  return true;
 }
 
 namespace settings_testing {

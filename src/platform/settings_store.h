@@ -55,9 +55,10 @@ std::string SettingsStoreFile();
 // every test and ResetProgramState use it).
 void ResetSettingsStore();
 
-// Parses the text of a store file into a fresh store held aside, without touching
-// the current one. True when the text is a well-formed store (the fuzzer's entry).
-bool ParseSettingsText(const char* data, size_t size);
+// Parses the text of a store file into a store held aside, without touching the
+// current one. True when the text is a well-formed store; *written (may be null)
+// then receives the file the store would write for it (the fuzzer's entry).
+bool ParseSettingsText(const char* data, size_t size, std::string* written);
 
 namespace settings_testing {
 // Makes the next save stop after this many bytes of the temporary file as if the

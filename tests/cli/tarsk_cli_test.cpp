@@ -38,6 +38,17 @@ TEST_F(TarskCommandTest, WritesTheSameBytesAsTheJobNextToTheCurrentDirectory) {
   EXPECT_NE(out.find("Maximal number of the inner circles =       \t2\r\n"), std::string::npos);
 }
 
+TEST_F(TarskCommandTest, DefaultOutputGoesToTheOutputDirectorySetting) {
+  WriteFile("mix2.dat", ReadWholeFile(TestDataPath("tarsk/mix2.dat")));
+  std::string outDir = TempDir() + "/results";
+  WriteFile("results/.keep", "");
+  WriteFile("config/Orvane/TarskPlus.reg",
+            "[HKEY_CURRENT_USER\\SOFTWARE\\Orvane\\TarskPlus]\n\"OutputDirectory\"=\"" + outDir + "\"\n");
+  TarskCliRun run = RunTarskCli(TempDir(), "mix2.dat --components 2");
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(ReadWholeFile(outDir + "/mix2.out"), ReadWholeFile(TestDataPath("tarsk/mix2.out")));
+}
+
 TEST_F(TarskCommandTest, RefusedSettingsGiveTheDialogMessagesAndExitCodeOne) {
   WriteFile("mix2.dat", ReadWholeFile(TestDataPath("tarsk/mix2.dat")));
   struct Case {

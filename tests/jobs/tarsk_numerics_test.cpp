@@ -3,6 +3,7 @@
 // method alone would not end or would divide 0 by 0.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -273,6 +274,28 @@ TEST_F(TarskNumericsTest, RecoversPureComponentsAndFractionsOfMixtures) {
   for (int j = 1; j <= 12; ++j) EXPECT_NEAR(ColumnSum(w.ws, j), 1, 1e-9);
   EXPECT_NE(w.Trace().find("\r\nProcessing Bregman Algorithm\r\nNumber of Maximal Outer Iterations:\t100\r\n"),
             std::string::npos);
+}
+
+TEST_F(TarskNumericsTest, VoidStepsAreTracedAndStillJudged) {
+  Work w(51, 12, 3);
+  std::vector<std::vector<double>> truth;
+  FillMixtures(w.ws, truth);
+  TarskParametersRecord p = TarskParameters;
+  RunFactorAnalysis(w.ws, p.minimalEigenvalue);
+  BuildStartingSimplex(w.ws, p.outerTolerance);
+  // Inner tolerance 1000 in the first circle: any volume factor above 1/1000 is void.
+  p.minimalDeviation = 1e-2;
+  p.largeCircles = 1;
+  RunBregmanSearch(w.ws, p);
+  std::string trace = w.Trace();
+  size_t first = trace.find(" VOID STEP !!!                              \r\n");
+  ASSERT_NE(first, std::string::npos);
+  // One line per component of the circle, and the steps were still taken.
+  EXPECT_NE(trace.find(" VOID STEP !!!", first + 1), std::string::npos);
+  for (int j = 1; j <= 12; ++j) EXPECT_NEAR(ColumnSum(w.ws, j), 1, 1e-9);
+  double most = 0;
+  for (int j = 1; j <= 3; ++j) most = std::max(most, w.ws.H[1][j]);
+  EXPECT_GT(most, 0.5);
 }
 
 TEST_F(TarskNumericsTest, NegligibleNegativeFractionsEndTheShifts) {

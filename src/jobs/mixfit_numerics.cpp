@@ -437,61 +437,136 @@ bool SamePrefix(const MixfitPrefix& pre, const int* d, int k) {
 
 }  // namespace
 
-MixfitFitStatus FitSubsetWithPrefix(const MixfitWorkspace& ws, const int* d, int k, MixfitPrefix& pre, double* s,
-                                    double* c) {
+void FitLastElements(const MixfitWorkspace& ws, const int* d, int k, MixfitPrefix& pre, const int* last, int count,
+                     MixfitFitStatus* status, double* s, double (*c)[kMixfitMaxSubsetSize + 1]) {
   if (!SamePrefix(pre, d, k)) EliminatePrefix(ws, d, k, pre);
-  if (pre.singular) return MixfitFitStatus::Singular;
-  const int M = ws.referenceCount, m = k + 1, e = d[k];
+  if (pre.singular) {
+    for (int l = 0; l < count; ++l) status[l] = MixfitFitStatus::Singular;
+    return;
+  }
+  constexpr int W = kMixfitBatch;
+  const int M = ws.referenceCount, m = k + 1;
   const int constraint = k - 1, target = k;
   const double(*F)[kMixfitMatrixStride] = pre.F;
-  const double* rowE = &ws.pairSums[static_cast<size_t>(e) * (M + 1)];
-  // Column k and row k of the bordered matrix for the last element (compact).
-  double col[kMixfitMatrixStride], row[kMixfitMatrixStride];
-  for (int i = 0; i < k - 1; ++i) {
-    col[i] = rowE[d[i + 1]];
-    row[i] = rowE[d[i + 1]];
+  // Lanes beyond count repeat the first element; their results are dropped.
+  const double* rowE[W];
+  int e[W];
+  for (int l = 0; l < W; ++l) {
+    e[l] = last[l < count ? l : 0];
+    rowE[l] = &ws.pairSums[static_cast<size_t>(e[l]) * (M + 1)];
   }
-  col[constraint] = row[constraint] = 1.0;
-  col[target] = row[target] = ws.targetSums[e];
-  double diagonal = rowE[e];
+  // Column k and row k of the bordered matrix for each last element (compact
+  // index space), lanes innermost.
+  double col[kMixfitMatrixStride][W], row[kMixfitMatrixStride][W], diagonal[W];
+  for (int i = 0; i < k - 1; ++i)
+    for (int l = 0; l < W; ++l) col[i][l] = row[i][l] = rowE[l][d[i + 1]];
+  for (int l = 0; l < W; ++l) {
+    col[constraint][l] = row[constraint][l] = 1.0;
+    col[target][l] = row[target][l] = ws.targetSums[e[l]];
+    diagonal[l] = rowE[l][e[l]];
+  }
   // Pivots 1..k-1 on column k and row k.
   for (int q = 0; q < k - 1; ++q) {
-    const double divided = col[q] / pre.pivot[q];
-    for (int r = 0; r < m; ++r) col[r] = col[r] - divided * F[r][q];
-    col[q] = divided;  // row q itself is divided, not reduced
-    diagonal = diagonal - divided * row[q];
-    const double factor = row[q];
-    for (int j = q + 1; j < m; ++j) row[j] = row[j] - pre.U[q][j] * factor;
+    double divided[W], factor[W];
+    for (int l = 0; l < W; ++l) divided[l] = col[q][l] / pre.pivot[q];
+    for (int r = 0; r < m; ++r)
+      for (int l = 0; l < W; ++l) col[r][l] = col[r][l] - divided[l] * F[r][q];
+    for (int l = 0; l < W; ++l) {
+      col[q][l] = divided[l];  // row q itself is divided, not reduced
+      diagonal[l] = diagonal[l] - divided[l] * row[q][l];
+      factor[l] = row[q][l];
+    }
+    for (int j = q + 1; j < m; ++j)
+      for (int l = 0; l < W; ++l) row[j][l] = row[j][l] - pre.U[q][j] * factor[l];
   }
-  // Pivot k, on the two columns that the results come from.
-  if (diagonal == 0.0) return MixfitFitStatus::Singular;
-  const double a1 = row[constraint] / diagonal, a2 = row[target] / diagonal;
-  double b1[kMixfitMatrixStride] = {}, b2[kMixfitMatrixStride] = {};
-  for (int r = 0; r < m; ++r) {
-    b1[r] = F[r][constraint] - a1 * col[r];
-    b2[r] = F[r][target] - a2 * col[r];
+  // Pivot k, on the two columns that the results come from, then pivot k + 1.
+  double a1[W], a2[W], pivot[W], divided[W];
+  double b1[kMixfitMatrixStride][W], b2[kMixfitMatrixStride][W];
+  for (int l = 0; l < W; ++l) {
+    a1[l] = row[constraint][l] / diagonal[l];
+    a2[l] = row[target][l] / diagonal[l];
   }
-  double lastCoefficient = a2;  // row k's entry in the target column
-  // Pivot k + 1.
-  const double pivot = b1[constraint];
-  if (pivot == 0.0) return MixfitFitStatus::Singular;
-  const double divided = b2[constraint] / pivot;
   for (int r = 0; r < m; ++r)
-    if (r != constraint) b2[r] = b2[r] - divided * b1[r];
-  lastCoefficient = lastCoefficient - divided * a1;
-  MixfitFitStatus status = MixfitFitStatus::Positive;
-  for (int i = 1; i < k; ++i) c[i] = b2[i - 1];
-  c[k] = lastCoefficient;
-  for (int i = 1; i <= k; ++i)
-    if (!(c[i] > 0.0)) status = MixfitFitStatus::Negative;
-  double rss = b2[target];
-  if (rss <= 0.0) rss = 0.0;
-  *s = std::sqrt(rss / ws.gridCount / k);
+    for (int l = 0; l < W; ++l) {
+      b1[r][l] = F[r][constraint] - a1[l] * col[r][l];
+      b2[r][l] = F[r][target] - a2[l] * col[r][l];
+    }
+  for (int l = 0; l < W; ++l) {
+    pivot[l] = b1[constraint][l];
+    divided[l] = b2[constraint][l] / pivot[l];
+  }
+  for (int r = 0; r < m; ++r) {
+    if (r == constraint) continue;
+    for (int l = 0; l < W; ++l) b2[r][l] = b2[r][l] - divided[l] * b1[r][l];
+  }
+  for (int l = 0; l < count; ++l) {
+    if (diagonal[l] == 0.0 || pivot[l] == 0.0) {
+      status[l] = MixfitFitStatus::Singular;
+      continue;
+    }
+    MixfitFitStatus st = MixfitFitStatus::Positive;
+    for (int i = 1; i < k; ++i) c[l][i] = b2[i - 1][l];
+    c[l][k] = a2[l] - divided[l] * a1[l];  // row k's entry in the target column
+    for (int i = 1; i <= k; ++i)
+      if (!(c[l][i] > 0.0)) st = MixfitFitStatus::Negative;
+    double rss = b2[target][l];
+    if (rss <= 0.0) rss = 0.0;
+    s[l] = std::sqrt(rss / ws.gridCount / k);
+    status[l] = st;
+  }
+}
+
+MixfitFitStatus FitSubsetWithPrefix(const MixfitWorkspace& ws, const int* d, int k, MixfitPrefix& pre, double* s,
+                                    double* c) {
+  MixfitFitStatus status;
+  double lanes[1][kMixfitMaxSubsetSize + 1];
+  FitLastElements(ws, d, k, pre, &d[k], 1, &status, s, lanes);
+  if (status != MixfitFitStatus::Singular)
+    for (int i = 1; i <= k; ++i) c[i] = lanes[0][i];
   return status;
 }
 
 // ---------------------------------------------------------------------------
 // Enumeration and trace
+
+namespace {
+
+// Calls visit(index, d, status, s, c) for the subsets of chunk i in enumeration
+// order, fitting runs of subsets that share d_1..d_{k-1} side by side.
+template <typename Visit>
+void ForEachFitOfChunk(const MixfitWorkspace& ws, int k, const ChunkPlan& plan, size_t i, Visit visit) {
+  MixfitPrefix prefix;
+  prefix.valid = false;
+  int current[kMixfitMaxSubsetSize + 1];  // the run's prefix, and its last element per lane
+  int last[kMixfitBatch];
+  uint64_t first = 0;
+  int count = 0;
+  MixfitFitStatus status[kMixfitBatch];
+  double s[kMixfitBatch];
+  double c[kMixfitBatch][kMixfitMaxSubsetSize + 1];
+  auto flush = [&]() {
+    if (count == 0) return;
+    FitLastElements(ws, current, k, prefix, last, count, status, s, c);
+    for (int l = 0; l < count; ++l) {
+      current[k] = last[l];
+      visit(first + l, current, status[l], s[l], c[l]);
+    }
+    count = 0;
+  };
+  ForEachSubsetOfChunk(ws.referenceCount, k, plan, i, [&](uint64_t index, const int* d) {
+    bool same = count > 0 && count < kMixfitBatch;
+    for (int p = 1; p < k && same; ++p) same = current[p] == d[p];
+    if (!same) {
+      flush();
+      for (int p = 1; p < k; ++p) current[p] = d[p];
+      first = index;
+    }
+    last[count++] = d[k];
+  });
+  flush();
+}
+
+}  // namespace
 
 void EnumerateCombinations(MixfitWorkspace& ws, int k) {
   const int M = ws.referenceCount, L = ws.keptLimit;
@@ -517,16 +592,18 @@ void EnumerateCombinations(MixfitWorkspace& ws, int k) {
     ResetRanking(ranking, L);
     MixfitFit fit;
     fit.k = k;
-    MixfitPrefix prefix;
-    prefix.valid = false;
-    ForEachSubsetOfChunk(M, k, plan, i, [&](uint64_t index, const int* d) {
-      MixfitFitStatus status = FitSubsetWithPrefix(ws, d, k, prefix, &fit.s, fit.c);
-      if (outcomes) (*outcomes)[index] = OutcomeCode(status, fit.s);
-      if (status == MixfitFitStatus::Positive) {
-        for (int p = 1; p <= k; ++p) fit.d[p] = d[p];
-        RankCombination(ranking, fit);
-      }
-    });
+    ForEachFitOfChunk(ws, k, plan, i,
+                      [&](uint64_t index, const int* d, MixfitFitStatus status, double s, const double* c) {
+                        if (outcomes) (*outcomes)[index] = OutcomeCode(status, s);
+                        if (status == MixfitFitStatus::Positive) {
+                          fit.s = s;
+                          for (int p = 1; p <= k; ++p) {
+                            fit.d[p] = d[p];
+                            fit.c[p] = c[p];
+                          }
+                          RankCombination(ranking, fit);
+                        }
+                      });
   };
   auto consume = [&](size_t, int slot) {
     const MixfitRanking& ranking = local[slot];
@@ -595,22 +672,19 @@ bool WriteCombinationTrace(const MixfitWorkspace& ws, int k, MixfitBlockWriter w
   auto produce = [&](size_t i, int slot) {
     std::string& out = blocks[slot];
     out.clear();
-    double c[kMixfitMaxSubsetSize + 1];
-    MixfitPrefix prefix;
-    prefix.valid = false;
-    ForEachSubsetOfChunk(M, k, plan, i, [&](uint64_t index, const int* d) {
-      double s = 0.0;
-      MixfitFitStatus status;
-      if (outcomes) {
-        s = (*outcomes)[index];
-        status = s == kOutcomeNegative   ? MixfitFitStatus::Negative
-                 : s == kOutcomeSingular ? MixfitFitStatus::Singular
-                                         : MixfitFitStatus::Positive;
-      } else {
-        status = FitSubsetWithPrefix(ws, d, k, prefix, &s, c);
-      }
-      AppendTraceLine(out, d, k, status, s);
-    });
+    if (outcomes) {
+      ForEachSubsetOfChunk(M, k, plan, i, [&](uint64_t index, const int* d) {
+        double s = (*outcomes)[index];
+        MixfitFitStatus status = s == kOutcomeNegative   ? MixfitFitStatus::Negative
+                                 : s == kOutcomeSingular ? MixfitFitStatus::Singular
+                                                         : MixfitFitStatus::Positive;
+        AppendTraceLine(out, d, k, status, s);
+      });
+    } else {
+      ForEachFitOfChunk(ws, k, plan, i, [&](uint64_t, const int* d, MixfitFitStatus status, double s, const double*) {
+        AppendTraceLine(out, d, k, status, s);
+      });
+    }
   };
   auto consume = [&](size_t, int slot) {
     if (ok) ok = write(context, blocks[slot]);

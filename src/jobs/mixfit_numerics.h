@@ -120,6 +120,12 @@ struct MixfitPrefix {
   double U[kMixfitMatrixStride][kMixfitMatrixStride];     // row p right after its division
   double pivot[kMixfitMatrixStride];
 };
+// Fits d_1..d_{k-1} followed by each of last[0..count-1] (count <= kMixfitBatch)
+// side by side: independent chains keep the processor busy, and each lane
+// computes exactly what a fit of its own would.
+constexpr int kMixfitBatch = 4;
+void FitLastElements(const MixfitWorkspace& ws, const int* d, int k, MixfitPrefix& prefix, const int* last, int count,
+                     MixfitFitStatus* status, double* s, double (*c)[kMixfitMaxSubsetSize + 1]);
 // Fits d_1..d_k, reusing prefix when its first k-1 elements match (refilled
 // otherwise).
 MixfitFitStatus FitSubsetWithPrefix(const MixfitWorkspace& ws, const int* d, int k, MixfitPrefix& prefix, double* s,

@@ -15,6 +15,7 @@
 // same bits as summing the subset's columns every time.
 #include "jobs/mixfit_numerics.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -306,21 +307,36 @@ MixfitGridResult ResampleOnCommonGrid(MixfitWorkspace& ws, int M, int L, double 
 void ComputeGridSums(MixfitWorkspace& ws) {
   const int M = ws.referenceCount, T = ws.gridCount;
   const double* y = ws.y.data();
-  auto row = [&](size_t i0, int) {
+  // Rows are computed into slot storage and stored by the consumer (a row may
+  // be computed twice); threads pay off only for large grids and many references.
+  const double work = 0.5 * M * (M + 1.0) * T;
+  const int threads = work > 5e6 ? ResolveThreadCount(MixfitThreadCount) : 1;
+  std::vector<std::vector<double>> rows(static_cast<size_t>(ChunkWindow(threads)));
+  auto produce = [&](size_t i0, int slot) {
     const int i = static_cast<int>(i0) + 1;
+    std::vector<double>& out = rows[slot];
+    out.assign(static_cast<size_t>(M) + 2, 0.0);
     const double* yi = &ReferenceAt(ws, 0, i);
     for (int j = i; j <= M; ++j) {
       const double* yj = &ReferenceAt(ws, 0, j);
       double sum = 0.0;
       for (int t = 1; t <= T; ++t) sum = sum + yi[t] * yj[t];
-      ws.pairSums[static_cast<size_t>(i) * (M + 1) + j] = sum;
-      ws.pairSums[static_cast<size_t>(j) * (M + 1) + i] = sum;
+      out[j] = sum;
     }
     double sum = 0.0;
     for (int t = 1; t <= T; ++t) sum = sum + yi[t] * y[t];
-    ws.targetSums[i] = sum;
+    out[M + 1] = sum;
   };
-  RunOrderedChunks(static_cast<size_t>(M), ResolveThreadCount(MixfitThreadCount), row, [](size_t, int) {});
+  auto consume = [&](size_t i0, int slot) {
+    const int i = static_cast<int>(i0) + 1;
+    const std::vector<double>& out = rows[slot];
+    for (int j = i; j <= M; ++j) {
+      ws.pairSums[static_cast<size_t>(i) * (M + 1) + j] = out[j];
+      ws.pairSums[static_cast<size_t>(j) * (M + 1) + i] = out[j];
+    }
+    ws.targetSums[i] = out[M + 1];
+  };
+  RunOrderedChunks(static_cast<size_t>(M), threads, produce, consume);
   double sum = 0.0;
   for (int t = 1; t <= T; ++t) sum = sum + y[t] * y[t];
   ws.targetSquares = sum;
@@ -585,16 +601,23 @@ void EnumerateCombinations(MixfitWorkspace& ws, int k) {
       }
     }
   }
-  const int threads = ResolveThreadCount(MixfitThreadCount);
-  std::vector<MixfitRanking> local(static_cast<size_t>(ChunkWindow(threads)));
+  // A few chunks are not worth the hand-over between threads.
+  const int threads = plan.chunks <= 2 ? 1 : ResolveThreadCount(MixfitThreadCount);
+  const size_t slots = static_cast<size_t>(ChunkWindow(threads));
+  std::vector<MixfitRanking> local(slots);
+  // Outcomes of a chunk, copied in order by the consumer (a chunk may be made
+  // twice, and only the consumer writes the shared array).
+  std::vector<std::vector<double>> localOutcomes(outcomes ? slots : 0);
   auto produce = [&](size_t i, int slot) {
     MixfitRanking& ranking = local[slot];
     ResetRanking(ranking, L);
+    std::vector<double>* chunkOutcomes = outcomes ? &localOutcomes[slot] : nullptr;
+    if (chunkOutcomes) chunkOutcomes->clear();
     MixfitFit fit;
     fit.k = k;
     ForEachFitOfChunk(ws, k, plan, i,
-                      [&](uint64_t index, const int* d, MixfitFitStatus status, double s, const double* c) {
-                        if (outcomes) (*outcomes)[index] = OutcomeCode(status, s);
+                      [&](uint64_t, const int* d, MixfitFitStatus status, double s, const double* c) {
+                        if (chunkOutcomes) chunkOutcomes->push_back(OutcomeCode(status, s));
                         if (status == MixfitFitStatus::Positive) {
                           fit.s = s;
                           for (int p = 1; p <= k; ++p) {
@@ -605,7 +628,11 @@ void EnumerateCombinations(MixfitWorkspace& ws, int k) {
                         }
                       });
   };
-  auto consume = [&](size_t, int slot) {
+  auto consume = [&](size_t i, int slot) {
+    if (outcomes) {
+      const std::vector<double>& chunkOutcomes = localOutcomes[slot];
+      std::copy(chunkOutcomes.begin(), chunkOutcomes.end(), outcomes->begin() + static_cast<ptrdiff_t>(plan.perChunk * i));
+    }
     const MixfitRanking& ranking = local[slot];
     for (int r = 1; r < ranking.count; ++r) RankCombination(ws.ranking, RankedFit(ranking, r));
   };
@@ -665,7 +692,7 @@ bool WriteCombinationTrace(const MixfitWorkspace& ws, int k, MixfitBlockWriter w
   const ChunkPlan plan = PlanChunks(M, k);
   const std::vector<double>* outcomes =
       ws.outcomes.size() > static_cast<size_t>(k) && ws.outcomes[k].size() == plan.total ? &ws.outcomes[k] : nullptr;
-  const int threads = ResolveThreadCount(MixfitThreadCount);
+  const int threads = plan.chunks <= 2 ? 1 : ResolveThreadCount(MixfitThreadCount);
   std::vector<std::string>& blocks = ws.traceBlocks;
   if (blocks.size() < static_cast<size_t>(ChunkWindow(threads))) blocks.resize(static_cast<size_t>(ChunkWindow(threads)));
   bool ok = true;

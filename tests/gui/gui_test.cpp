@@ -5,15 +5,17 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
-#include <QTextBrowser>
 #include <QDir>
 #include <QFileDialog>
+#include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTextBrowser>
 #include <QTimer>
 #include <QtTest>
 #include <clocale>
@@ -23,6 +25,7 @@
 #include "app/main_window.h"
 #include "app/program_state.h"
 #include "document/spectrum_table.h"
+#include "platform/dialogs.h"
 #include "platform/main_window.h"
 #include "platform/menus.h"
 #include "platform/qt/qt_backend.h"
@@ -66,12 +69,19 @@ void StartWatchdog() {
   watchdog.start(500);
 }
 
-QAction* FindAction(QMenuBar* bar, const QString& text) {
-  for (QAction* top : bar->actions())
-    if (top->menu())
-      for (QAction* a : top->menu()->actions())
-        if (a->text() == text) return a;
+QAction* FindAction(const QList<QAction*>& actions, const QString& text) {
+  for (QAction* a : actions) {
+    if (a->text() == text && !a->menu()) return a;
+    if (a->menu())
+      if (QAction* found = FindAction(a->menu()->actions(), text)) return found;
+  }
   return nullptr;
+}
+
+QAction* FindAction(QMenuBar* bar, const QString& text) {
+  QAction* found = FindAction(bar->actions(), text);
+  if (!found) qFatal("no menu item %s", qPrintable(text));
+  return found;
 }
 
 }  // namespace
@@ -119,7 +129,7 @@ class GuiTest : public QObject {
     QCOMPARE(QString::fromStdString(MainWindowCaption()), QString("Velmora System 32\t bit V2.30"));
     QCOMPARE(window_->windowTitle(), QString("Velmora System 32  bit V2.30"));
     QCOMPARE(QString(AppSettings.DataDirectory), QString(VELMORA_EXAMPLES_DIR));
-    QVERIFY(window_->list->hasFocus() || QApplication::focusWidget() == window_->list);
+    QCOMPARE(window_->focusWidget(), static_cast<QWidget*>(window_->list));
     // Numbers are read and written in the C locale whatever the environment says.
     char number[16];
     snprintf(number, sizeof number, "%.1f", 1.5);
@@ -172,6 +182,33 @@ class GuiTest : public QObject {
     QCOMPARE(list.pixelColor(20, 2 * rowHeight + 8), QColor(255, 0, 0));
     QVERIFY(window_->grab().save(QString(VELMORA_SCREENSHOT_DIR) + "/velmora-window.png"));
     QVERIFY(plot.save(QString(VELMORA_SCREENSHOT_DIR) + "/velmora-plot.png"));
+  }
+
+  void crossHairFollowsTheMouse() {
+    FindAction(window_->menuBar(), "&Independent")->trigger();
+    QTRY_COMPARE_WITH_TIMEOUT(AppSettings.CursorDisplayMode, kCmdCursorIndependent, 10000);
+    QImage before = window_->pane->Image().copy();
+    QPoint at = window_->pane->contentsRect().topLeft() + QPoint(300, 150);
+    QCursor::setPos(window_->pane->mapToGlobal(at));
+    QTest::mouseMove(window_->pane, at);
+    QTRY_VERIFY_WITH_TIMEOUT(CursorShown == 1, 5000);
+    QCOMPARE(CursorPosition.x, 300);
+    // The dotted lines invert what lies below them: some pixels of the column
+    // and the row of the mouse changed, all others of the plot area did not.
+    const QImage& after = window_->pane->Image();
+    int column = 0, elsewhere = 0;
+    for (int y = 40; y < after.height(); ++y) {
+      if (after.pixel(300, y) != before.pixel(300, y)) column++;
+      if (after.pixel(250, y) != before.pixel(250, y) && y != 150) elsewhere++;
+    }
+    QVERIFY2(column > 20, qPrintable(QString::number(column)));
+    QCOMPARE(elsewhere, 0);
+    // Drawing again at the same place erases the old cross-hair first.
+    MainWindowMouseMoved();
+    QCOMPARE(window_->pane->Image(), after);
+    QVERIFY(window_->grab().save(QString(VELMORA_SCREENSHOT_DIR) + "/velmora-cursor.png"));
+    FindAction(window_->menuBar(), "&No")->trigger();
+    QTRY_COMPARE_WITH_TIMEOUT(CursorActive, 0, 10000);
   }
 
   void listKeysActOnTheCurrentRow() {
@@ -247,11 +284,97 @@ class GuiTest : public QObject {
   }
 };
 
+// A dialog of every kind of control, driven through real key presses and clicks.
+namespace dialog_case {
+
+const ControlTemplate kControls[] = {
+    {-1, ControlKind::Static, "&Name:", 0, 7, 7, 40, 8},
+    {1001, ControlKind::Edit, "", 0, 50, 5, 80, 12},
+    {1002, ControlKind::Edit, "", kControlNumber, 50, 20, 40, 12},
+    {1003, ControlKind::ListBox, "", kControlSorted | kControlMultiSelect | kControlVScroll, 7, 36, 120, 50},
+    {1004, ControlKind::CheckBox, "&Keep", 0, 7, 90, 60, 10},
+    {1005, ControlKind::Button, "Disabled", kControlDisabled, 70, 90, 50, 14},
+    {1, ControlKind::DefaultButton, "OK", 0, 140, 5, 50, 14},
+};
+const DialogTemplate kTemplate = {"IDD_TEST_DIALOG", "Test dialog", 200, 110, kControls, 7};
+
+std::vector<std::string> events;
+
+bool Procedure(Dialog* dialog, const DialogEvent& event) {
+  switch (event.kind) {
+    case DialogEventKind::Open:
+      for (const char* item : {"beta", "Alpha", "gamma"}) AddControlItem(dialog, 1003, item);
+      SetControlText(dialog, 1001, "typed by the core");  // sends nothing back
+      return true;
+    case DialogEventKind::Command:
+      events.push_back("command " + std::to_string(event.controlId) + " " +
+                       std::to_string(static_cast<int>(event.notification)));
+      if (event.controlId == 1) EndDialog(dialog, 7);
+      return true;
+    case DialogEventKind::Help:
+      events.push_back("help");
+      return true;
+    case DialogEventKind::Close:
+      events.push_back("close");
+      return false;
+  }
+  return false;
+}
+
+}  // namespace dialog_case
+
+class DialogTest : public QObject {
+  Q_OBJECT
+
+ private Q_SLOTS:
+  void controlsReportWhatTheUserDoes() {
+    dialog_case::events.clear();
+    QStringList items;
+    QString name, number;
+    bool buddy = false, disabled = false;
+    WhenModal<QDialog>([&](QDialog* d) {
+      auto* list = d->findChild<QListWidget*>();
+      for (int i = 0; i < list->count(); ++i) items << list->item(i)->text();
+      auto* label = d->findChild<QLabel*>();
+      buddy = label->buddy() != nullptr;
+      auto edits = d->findChildren<QLineEdit*>();
+      name = edits[0]->text();
+      QTest::keyClicks(edits[1], "12ab3");
+      number = edits[1]->text();
+      for (QPushButton* b : d->findChildren<QPushButton*>())
+        if (b->text() == "Disabled") disabled = !b->isEnabled();
+      QTest::keyClick(d, Qt::Key_F1);
+      QTest::keyClick(d, Qt::Key_Escape);  // the procedure leaves Close unhandled
+    });
+    int result = RunDialog(dialog_case::kTemplate, dialog_case::Procedure, nullptr);
+    QCOMPARE(result, kDialogClosed);
+    QCOMPARE(items, QStringList({"Alpha", "beta", "gamma"}));
+    QVERIFY(buddy);
+    QVERIFY(disabled);
+    QCOMPARE(name, QString("typed by the core"));
+    QCOMPARE(number, QString("123"));
+    std::vector<std::string> expected = {"command 1002 3", "command 1002 3", "command 1002 3", "help", "close"};
+    // Focus changes depend on the platform's window activation: compare the rest.
+    std::vector<std::string> seen;
+    for (const std::string& e : dialog_case::events)
+      if (e.size() < 2 || e.compare(e.size() - 2, 2, " 4") != 0) seen.push_back(e);
+    QCOMPARE(seen, expected);
+
+    dialog_case::events.clear();
+    WhenModal<QDialog>([](QDialog* d) { QTest::keyClick(d, Qt::Key_Return); });
+    QCOMPARE(RunDialog(dialog_case::kTemplate, dialog_case::Procedure, nullptr), 7);
+  }
+};
+
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   setlocale(LC_NUMERIC, "C");
+  // The window's test ends with Exit, which ends the event loop: it runs last.
+  DialogTest dialogs;
+  int failures = QTest::qExec(&dialogs, argc, argv);
   GuiTest test;
-  return QTest::qExec(&test, argc, argv);
+  failures += QTest::qExec(&test, argc, argv);
+  return failures;
 }
 
 #include "gui_test.moc"

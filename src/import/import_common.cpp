@@ -175,8 +175,12 @@ int SkipToNextLine(int position) {
   const char* d = CurrentText.data;
   int n = CurrentText.size;
   while (position < n && d[position] != '\r' && d[position] != '\n') ++position;
-  if (position < n && d[position] == '\r') ++position;
-  if (position < n && d[position] == '\n' && (position == 0 || d[position - 1] != '\n')) ++position;
+  if (position < n && d[position] == '\r') {
+    ++position;
+    if (position < n && d[position] == '\n') ++position;
+  } else if (position < n && d[position] == '\n') {
+    ++position;
+  }
   return position;
 }
 

@@ -113,6 +113,15 @@ TEST_F(LabelledTextTest, TitleExportsOfEveryShape) {
   }
 }
 
+TEST_F(LabelledTextTest, EmptyLinesBetweenRowsAreSkipped) {
+  // Found by fuzzing: LF-only empty lines once stopped the row scan from advancing.
+  ASSERT_EQ(ImportBytes("TITLE\tt\nNPOINTS\t2\nXYDATA\n\n\n190\t1\n\n191\t2\n\n"), 1);
+  const SpectrumSlot& s = SpectrumTable.slots[1];
+  ASSERT_EQ(s.pointCount, 2);
+  EXPECT_EQ(s.x[1], 191);
+  EXPECT_EQ(s.y[1], 2);
+}
+
 TEST_F(LabelledTextTest, TitleWithoutDataTypeKeepsTheNameEmpty) {
   ASSERT_EQ(ImportBytes(TitleFile("\t", false, 2, false), "/x/file.txt"), 1);
   EXPECT_STREQ(SpectrumTable.slots[1].name, "");

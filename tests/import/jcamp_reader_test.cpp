@@ -59,6 +59,12 @@ TEST_F(JcampReaderTest, FactorsScaleAbscissaAtLineStartAndEveryOrdinate) {
   EXPECT_EQ(s.y[0], 0.001 * 6000);
 }
 
+TEST_F(JcampReaderTest, ANumberStartingWithAPointKeepsIt) {
+  ASSERT_EQ(ImportBytes(Jcamp("##NPOINTS= 2\r\n##FIRSTX= 1\r\n##LASTX= 2\r\n##YFACTOR= .5\r\n", "1 4 6\r\n")), 1);
+  EXPECT_EQ(SpectrumTable.slots[1].y[0], 2);
+  EXPECT_EQ(SpectrumTable.slots[1].y[1], 3);
+}
+
 TEST_F(JcampReaderTest, IncrementWithoutDeltaXAndLineEnds) {
   // Trailing blanks after a line's last ordinate do not carry the next line's
   // abscissa into the ordinates; one ordinate per line reads the same.

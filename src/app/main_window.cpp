@@ -33,7 +33,6 @@ int CursorOnlyRepaint = 0;
 int ExtraRepaints = 0;
 
 constexpr int kCursorNo = 125;
-constexpr int kCursorData = 126;
 
 void ResetMainWindowState() {
   for (int& entry : DrawList) entry = 0;

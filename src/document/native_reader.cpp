@@ -348,7 +348,13 @@ int LoadDocumentFile(const char* path, bool preview) {
     result = AppendDataRows(path);
   } else {
     result = ImportInstrumentFile(path, preview);
-    if (result < 0) result = LoadNativeDocument(path, preview);
+    // -1: not an instrument file, the native reader takes it. Below -1: the
+    // importer recognised the file and refused it with its own message.
+    if (result == -1) {
+      result = LoadNativeDocument(path, preview);
+    } else if (result < -1) {
+      result = -1;
+    }
   }
   RestoreText(&saved);
   // Also for a file of an unknown kind, so that no slot in use keeps stale extremes.

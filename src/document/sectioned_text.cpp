@@ -10,10 +10,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "document/limits.h"
 #include "document/text_util.h"
@@ -80,6 +82,60 @@ std::string UpperCopy(const char* text) {
   return s;
 }
 
+// Positions of every "=" of the current text, ascending, built on the first key
+// lookup. A key occurrence that matches ends in blanks and one of these, and the
+// first such "=" belongs to the first matching occurrence (a key holds no "="),
+// so a lookup of an absent key costs a walk over the "=" signs instead of a
+// scan of the whole text: a large job output reloads in linear time.
+struct EqualsIndex {
+  const char* data = nullptr;
+  int32_t size = -1;
+  std::vector<int> positions;
+};
+EqualsIndex equalsIndex;
+
+void ForgetEqualsIndex() {
+  equalsIndex.data = nullptr;
+  equalsIndex.size = -1;
+  equalsIndex.positions.clear();
+}
+
+const std::vector<int>& CurrentEqualsPositions() {
+  if (equalsIndex.data != CurrentText.data || equalsIndex.size != CurrentText.size) {
+    equalsIndex.positions.clear();
+    const char* data = CurrentText.data;
+    int size = CurrentText.size;
+    for (int p = 0; p < size; ++p) {
+      const void* hit = memchr(data + p, '=', static_cast<size_t>(size - p));
+      if (!hit) break;
+      p = static_cast<int>(static_cast<const char*>(hit) - data);
+      equalsIndex.positions.push_back(p);
+    }
+    equalsIndex.data = CurrentText.data;
+    equalsIndex.size = CurrentText.size;
+  }
+  return equalsIndex.positions;
+}
+
+// First position q >= from + key length holding "=" after the upper-case key and
+// blanks, with the key starting at or after from; -1 when there is none.
+int FindKeyEquals(const std::string& upperKey, int from) {
+  const std::vector<int>& positions = CurrentEqualsPositions();
+  int n = static_cast<int>(upperKey.size());
+  const char* data = CurrentText.data;
+  auto it = std::lower_bound(positions.begin(), positions.end(), from + n);
+  for (; it != positions.end(); ++it) {
+    int b = *it;
+    while (b > from && IsBlank(data[b - 1])) --b;
+    int start = b - n;
+    if (start < from) continue;
+    int k = 0;
+    while (k < n && UpperAscii(data[start + k]) == upperKey[static_cast<size_t>(k)]) ++k;
+    if (k == n) return *it;
+  }
+  return -1;
+}
+
 }  // namespace
 
 bool LoadTextFile(const char* path, bool quiet, SectionedText* saved) {
@@ -118,6 +174,7 @@ bool LoadTextFile(const char* path, bool quiet, SectionedText* saved) {
   }
   close(fd);
   if (saved) *saved = CurrentText;
+  ForgetEqualsIndex();
   CurrentText.data = block;
   CurrentText.size = static_cast<int32_t>(got);
   return true;
@@ -125,11 +182,13 @@ bool LoadTextFile(const char* path, bool quiet, SectionedText* saved) {
 
 void RestoreText(const SectionedText* saved) {
   free(const_cast<char*>(CurrentText.data));
+  ForgetEqualsIndex();
   CurrentText = saved ? *saved : SectionedText{nullptr, 0};
 }
 
 SectionedText UseText(const char* data, int32_t size) {
   SectionedText previous = CurrentText;
+  ForgetEqualsIndex();
   CurrentText.data = data;
   CurrentText.size = (data && size > 0) ? size : 0;
   return previous;
@@ -149,6 +208,16 @@ int GetSectionValue(const char* section, const char* key, const char* defaultVal
   // The key matches anywhere after the heading, through later sections, when
   // blanks and then "=" follow it.
   int from = at + static_cast<int>(heading.size());
+  bool plainKey = !upperKey.empty() && upperKey.find('=') == std::string::npos && !IsBlank(upperKey.back());
+  if (plainKey) {
+    int q = FindKeyEquals(upperKey, from);
+    if (q < 0) return 0;
+    ++q;
+    while (q < size && IsBlank(data[q])) ++q;
+    int end = q;
+    while (end < size && !IsLineEnd(data[end])) ++end;
+    return StoreRange(q, end - q, dest, destSize);
+  }
   for (;;) {
     int p = FindUpper(upperKey, from);
     if (p < 0) return 0;
@@ -230,8 +299,7 @@ int FindText(const char* text, int from) {
   int size = CurrentText.size;
   if (from < 0) from = 0;
   if (n == 0 || n > size) return -1;
-  for (int p = from; p <= size - n; ++p) {
-    if (CurrentText.data[p] == text[0] && memcmp(CurrentText.data + p, text, static_cast<size_t>(n)) == 0) return p;
-  }
-  return -1;
+  if (from > size - n) return -1;
+  const void* hit = memmem(CurrentText.data + from, static_cast<size_t>(size - from), text, static_cast<size_t>(n));
+  return hit ? static_cast<int>(static_cast<const char*>(hit) - CurrentText.data) : -1;
 }

@@ -76,7 +76,10 @@ bool FloatsPresent(ByteView f, uint64_t offset, long long n) {
 }
 
 // The values run from the start abscissa a downward by d and are laid in reverse.
-void FillReversed(ByteView f, size_t dataOffset, long long n, double a, double d, ImportedSpectrum* out) {
+// With dropStartValue the file's first value (at the start abscissa, laid last)
+// is not counted: those formats record it before the scan proper.
+void FillReversed(ByteView f, size_t dataOffset, long long n, double a, double d, bool dropStartValue,
+                  ImportedSpectrum* out) {
   SetPointCount(out, n);
   int m = out->pointCount;
   for (int i = 0; i < m; ++i) {
@@ -86,11 +89,16 @@ void FillReversed(ByteView f, size_t dataOffset, long long n, double a, double d
     a = a - d;
     out->y[m - 1 - i] = static_cast<double>(v);
   }
+  if (dropStartValue && m > 0) {
+    out->pointCount = m - 1;
+    out->x.pop_back();
+    out->y.pop_back();
+  }
 }
 
 // Shared by the two headers whose abscissae are stored as tenths in int16.
 int ReadTenthsHeader(const char* path, size_t modeOffset, bool raiseModeAbove5, size_t rangeOffset,
-                     size_t cellOffset, ImportedSpectrum* out) {
+                     size_t cellOffset, bool dropStartValue, ImportedSpectrum* out) {
   ByteView f = CurrentBytes();
   int16_t mode, start, end, n;
   float cell, molar;
@@ -101,7 +109,7 @@ int ReadTenthsHeader(const char* path, size_t modeOffset, bool raiseModeAbove5, 
   CopyText(out->name, kTextSize, path);
   double a = start / 10.0;
   double d = n > 1 ? ((static_cast<double>(start) - end) / (n - 1)) / 10 : 0.0;
-  FillReversed(f, 512, n, a, d, out);
+  FillReversed(f, 512, n, a, d, dropStartValue, out);
   int index = (raiseModeAbove5 && mode > 5) ? mode + 1 : mode;
   SetHeaderText(&out->header, kSetDataNotation, DataModeName(index));
   SetCellAndConcentration(cell, molar, 0, &out->header);
@@ -122,7 +130,7 @@ int ReadLsHeaderR1(const char* path, ImportedSpectrum* out) {
   CopyText(out->name, kTextSize, path);
   double a = static_cast<double>(start / divisor);
   double d = n > 1 ? (static_cast<double>(start) - end) / divisor / (n - 1) : 0.0;
-  FillReversed(f, 640, n, a, d, out);
+  FillReversed(f, 640, n, a, d, true, out);
   SetHeaderText(&out->header, kSetDataNotation, DataModeName(mode));
   SetCellAndConcentration(cell, molar, percent, &out->header);
   SetFixedText(f, 320, &out->header, kSetSubstance);
@@ -167,7 +175,9 @@ int ReadLsHeaderR2(const char* path, ImportedSpectrum* out) {
   if (n < 0 || !LocateR2Ordinates(f, selected, n, &dataOffset)) return RejectImport(__LINE__);
   CopyText(out->name, kTextSize, path);
   double d = n > 1 ? (start - end) / (n - 1) : 0.0;
-  FillReversed(f, dataOffset, n, start, d, out);
+  // Unlike the older layouts, every one of the n values is counted: the files
+  // state n points and their text exports list all n, the start value included.
+  FillReversed(f, dataOffset, n, start, d, false, out);
   const char* unitName = UnitCodeName(unit);
   if (unitName) SetHeaderText(&out->header, kSetDataNotation, unitName);
   SetCellAndConcentration(cell, molar, percent, &out->header);
@@ -194,11 +204,11 @@ const char* UnitCodeName(uint32_t code) {
 }
 
 int ReadJHeader(const char* path, ImportedSpectrum* out) {
-  return ReadTenthsHeader(path, 258, true, 268, 296, out);
+  return ReadTenthsHeader(path, 258, true, 268, 296, true, out);
 }
 
 int ReadDollarHeader(const char* path, ImportedSpectrum* out) {
-  int result = ReadTenthsHeader(path, 260, false, 272, 300, out);
+  int result = ReadTenthsHeader(path, 260, false, 272, 300, false, out);
   return result;
 }
 

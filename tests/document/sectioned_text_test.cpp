@@ -57,6 +57,13 @@ TEST_F(SectionedTextTest, LookupRules) {
       {"Key=1\r\n[C]\r\n", "C", "Key", 0, "before"},
       // Value at the end of the text without a line end.
       {"[C]\nKey=\t12", "C", "Key", 2, "12"},
+      // A key with a blank inside, any case, blanks before "=".
+      {"[P]\r\nCell lenght \t= 1 cm\r\n", "P", "Cell Lenght", 4, "1 cm"},
+      // An occurrence not followed by "=" is passed over for a later one.
+      {"[C]\r\nKey Key=2\r\n", "C", "Key", 1, "2"},
+      // The key right after the heading; an "=" before any key is ignored.
+      {"[C]Key=1", "C", "Key", 1, "1"},
+      {"[C]=\r\n=Key = 3", "C", "Key", 1, "3"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);

@@ -57,18 +57,22 @@ Bytes LsR2File(int16_t selector, int32_t n, uint16_t unit) {
 }
 
 TEST_F(BinaryFormatTest, TenthsHeadersLayThePointsAscending) {
-  // 81 values from 260.0 down to 180.0; stored in reverse so x ascends.
+  // 81 values from 260.0 down to 180.0; stored in reverse so x ascends. The
+  // J layout does not count the file's first value (at 260.0): 80 points.
   for (bool dollar : {false, true}) {
     SCOPED_TRACE(dollar ? "dollar" : "J");
     CloseDocument(false);
     Bytes b = dollar ? DollarFile(6, 2600, 1800, 81) : JHeaderFile(6, 2600, 1800, 81);
     ASSERT_EQ(ImportBytes(b.data), 1);
     const SpectrumSlot& s = SpectrumTable.slots[1];
-    ASSERT_EQ(s.pointCount, 81);
+    ASSERT_EQ(s.pointCount, dollar ? 81 : 80);
     EXPECT_NEAR(s.x[0], 180.0, 1e-9);
     EXPECT_NEAR(s.x[1], 181.0, 1e-9);
-    EXPECT_EQ(s.x[80], 260.0);
-    EXPECT_EQ(s.y[80], 0.0);  // the file's first value, at the start abscissa
+    EXPECT_NEAR(s.x[79], 259.0, 1e-9);
+    if (dollar) {
+      EXPECT_EQ(s.x[80], 260.0);
+      EXPECT_EQ(s.y[80], 0.0);  // the file's first value, at the start abscissa
+    }
     EXPECT_EQ(s.y[0], 40.0);
     EXPECT_STREQ(SpectrumTable.header.dataNotation, dollar ? "DC" : "Mol.Ellip.");
   }
@@ -95,8 +99,7 @@ TEST_F(BinaryFormatTest, DataModeTableAndItsAdjustment) {
 TEST_F(BinaryFormatTest, LsHeaderR1ScaledRangeAndPercentConcentration) {
   ASSERT_EQ(ImportBytes(LsR1File(26000, 17850, 100, 164, -1.0f, 12.5f).data), 1);
   const SpectrumSlot& s = SpectrumTable.slots[1];
-  ASSERT_EQ(s.pointCount, 164);
-  EXPECT_EQ(s.x[163], 260.0);
+  ASSERT_EQ(s.pointCount, 163);  // the value at the start abscissa is not counted
   EXPECT_EQ(s.x[162], 260.0 - 8150.0 / 100 / 163);
   const DocumentHeader& h = SpectrumTable.header;
   EXPECT_STREQ(h.concentration, "12.500000 %");
@@ -107,8 +110,8 @@ TEST_F(BinaryFormatTest, LsHeaderR1ScaledRangeAndPercentConcentration) {
   EXPECT_STREQ(h.dataNotation, "Mol.Ellip.");
   // The start is the integer quotient: 26050 / 100 starts at 260, not 260.5.
   CloseDocument(false);
-  ASSERT_EQ(ImportBytes(LsR1File(26050, 17850, 100, 2, 0.25f, 0).data), 1);
-  EXPECT_EQ(SpectrumTable.slots[1].x[1], 260.0);
+  ASSERT_EQ(ImportBytes(LsR1File(26050, 17850, 100, 3, 0.25f, 0).data), 1);
+  EXPECT_EQ(SpectrumTable.slots[1].x[1], 260.0 - 8200.0 / 100 / 2);
   EXPECT_STREQ(SpectrumTable.header.concentration, "0.250000 M");
 }
 

@@ -2,6 +2,7 @@
 // several columns, decimal commas in semicolon files, short lines, preview.
 #include <string>
 
+#include "document/native_reader.h"
 #include "document/sectioned_text.h"
 #include "document/spectrum_table.h"
 #include "import/csv_import.h"
@@ -136,6 +137,15 @@ TEST_F(CsvImportTest, MoreColumnsThanTheTableHoldsAreRefused) {
   EXPECT_EQ(SpectrumTable.documentKind, DocumentKind::None);
   ASSERT_EQ(headless::RecordedMessages().size(), 1u);
   EXPECT_EQ(headless::RecordedMessages()[0].caption, "Open");
+
+  // Through the load entry the refusal stands: the native reader does not add
+  // a second message about an unidentifiable file.
+  headless::ResetMessages();
+  std::string path = WriteFile("wide.csv", wide + "\n");
+  EXPECT_EQ(LoadDocumentFile(path.c_str(), false), -1);
+  ASSERT_EQ(headless::RecordedMessages().size(), 1u);
+  EXPECT_NE(headless::RecordedMessages()[0].text.find("Loading aborted."), std::string::npos);
+  EXPECT_EQ(headless::RecordedMessages()[0].text.find("identify"), std::string::npos);
 }
 
 TEST_F(CsvImportTest, MoreRowsThanASlotHoldsAreCutWithOneWarning) {

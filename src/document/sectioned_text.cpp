@@ -82,45 +82,54 @@ std::string UpperCopy(const char* text) {
   return s;
 }
 
-// Positions of every "=" of the current text, ascending, built on the first key
-// lookup. A key occurrence that matches ends in blanks and one of these, and the
-// first such "=" belongs to the first matching occurrence (a key holds no "="),
-// so a lookup of an absent key costs a walk over the "=" signs instead of a
-// scan of the whole text: a large job output reloads in linear time.
-struct EqualsIndex {
+// Positions of one character ("=" or "[") in the current text, ascending, built
+// on first use. A key occurrence that matches ends in blanks and an "=", and the
+// first such "=" belongs to the first matching occurrence (a key holds no "="); a
+// block heading starts with "[". So a lookup of an absent key or a search for a
+// late heading walks these positions instead of scanning the whole text, and a
+// large job output reloads in linear time.
+struct CharIndex {
+  explicit CharIndex(char indexed) : c(indexed) {}
+  char c;
   const char* data = nullptr;
   int32_t size = -1;
   std::vector<int> positions;
 };
-EqualsIndex equalsIndex;
+CharIndex equalsIndex('=');
+CharIndex bracketIndex('[');
 
-void ForgetEqualsIndex() {
-  equalsIndex.data = nullptr;
-  equalsIndex.size = -1;
-  equalsIndex.positions.clear();
+void ForgetIndex(CharIndex* index) {
+  index->data = nullptr;
+  index->size = -1;
+  index->positions.clear();
 }
 
-const std::vector<int>& CurrentEqualsPositions() {
-  if (equalsIndex.data != CurrentText.data || equalsIndex.size != CurrentText.size) {
-    equalsIndex.positions.clear();
+void ForgetIndexes() {
+  ForgetIndex(&equalsIndex);
+  ForgetIndex(&bracketIndex);
+}
+
+const std::vector<int>& CurrentPositions(CharIndex* index) {
+  if (index->data != CurrentText.data || index->size != CurrentText.size) {
+    index->positions.clear();
     const char* data = CurrentText.data;
     int size = CurrentText.size;
     for (int p = 0; p < size; ++p) {
-      const void* hit = memchr(data + p, '=', static_cast<size_t>(size - p));
+      const void* hit = memchr(data + p, index->c, static_cast<size_t>(size - p));
       if (!hit) break;
       p = static_cast<int>(static_cast<const char*>(hit) - data);
-      equalsIndex.positions.push_back(p);
+      index->positions.push_back(p);
     }
-    equalsIndex.data = CurrentText.data;
-    equalsIndex.size = CurrentText.size;
+    index->data = CurrentText.data;
+    index->size = CurrentText.size;
   }
-  return equalsIndex.positions;
+  return index->positions;
 }
 
 // First position q >= from + key length holding "=" after the upper-case key and
 // blanks, with the key starting at or after from; -1 when there is none.
 int FindKeyEquals(const std::string& upperKey, int from) {
-  const std::vector<int>& positions = CurrentEqualsPositions();
+  const std::vector<int>& positions = CurrentPositions(&equalsIndex);
   int n = static_cast<int>(upperKey.size());
   const char* data = CurrentText.data;
   auto it = std::lower_bound(positions.begin(), positions.end(), from + n);
@@ -174,7 +183,7 @@ bool LoadTextFile(const char* path, bool quiet, SectionedText* saved) {
   }
   close(fd);
   if (saved) *saved = CurrentText;
-  ForgetEqualsIndex();
+  ForgetIndexes();
   CurrentText.data = block;
   CurrentText.size = static_cast<int32_t>(got);
   return true;
@@ -182,13 +191,13 @@ bool LoadTextFile(const char* path, bool quiet, SectionedText* saved) {
 
 void RestoreText(const SectionedText* saved) {
   free(const_cast<char*>(CurrentText.data));
-  ForgetEqualsIndex();
+  ForgetIndexes();
   CurrentText = saved ? *saved : SectionedText{nullptr, 0};
 }
 
 SectionedText UseText(const char* data, int32_t size) {
   SectionedText previous = CurrentText;
-  ForgetEqualsIndex();
+  ForgetIndexes();
   CurrentText.data = data;
   CurrentText.size = (data && size > 0) ? size : 0;
   return previous;
@@ -300,6 +309,14 @@ int FindText(const char* text, int from) {
   if (from < 0) from = 0;
   if (n == 0 || n > size) return -1;
   if (from > size - n) return -1;
+  if (text[0] == '[') {
+    const std::vector<int>& positions = CurrentPositions(&bracketIndex);
+    for (auto it = std::lower_bound(positions.begin(), positions.end(), from); it != positions.end(); ++it) {
+      if (*it > size - n) break;
+      if (memcmp(CurrentText.data + *it, text, static_cast<size_t>(n)) == 0) return *it;
+    }
+    return -1;
+  }
   const void* hit = memmem(CurrentText.data + from, static_cast<size_t>(size - from), text, static_cast<size_t>(n));
   return hit ? static_cast<int>(static_cast<const char*>(hit) - CurrentText.data) : -1;
 }

@@ -223,6 +223,14 @@ TEST_F(SectionedTextTest, FindTextIsExactAndBounded) {
   EXPECT_EQ(FindText("[Data]", 16), -1);
   EXPECT_EQ(FindText("[Data]x"), -1);
   EXPECT_EQ(FindText(""), -1);
+  EXPECT_EQ(FindText("Data]"), 8);
+  // A heading cut by the end of the text, and a new text of the same size.
+  Use("[Dat");
+  EXPECT_EQ(FindText("[Data]"), -1);
+  Use("xx[Data]xxxx[Data]x");
+  EXPECT_EQ(FindText("[Data]"), 2);
+  Use("xx[Dat]xxxxx[Data]x");
+  EXPECT_EQ(FindText("[Data]"), 12);
 }
 
 TEST_F(SectionedTextTest, LoadTextFileSavesAndRestoresTheCurrentText) {

@@ -19,11 +19,12 @@ int RunTestgenCommand(int argc, char** argv) {
   CLI::App app{"Generate a test data matrix of random mixtures of a data matrix's spectra", "velmora-cli testgen"};
   std::string matrix, output, distribution = "Evenly distributed";
   int count = 0;
-  long long seed = -1;
+  long long seed = 0;
   app.add_option("matrix", matrix, "source data matrix (.dat)")->required();
   app.add_option("--count", count, "number of virtual spectra (1..200)")->required();
   app.add_option("--distribution", distribution, "\"Evenly distributed\" or \"More populated edges\"");
-  app.add_option("--seed", seed, "seed of the random numbers (default: the current time in seconds)");
+  CLI::Option* seedOption =
+      app.add_option("--seed", seed, "seed of the random numbers, taken modulo 2^32 (default: the current time in seconds)");
   app.add_option("-o,--output", output, "output file (default: the source's base name with .dat in the data directory)");
   try {
     app.parse(argc, argv);
@@ -55,6 +56,7 @@ int RunTestgenCommand(int argc, char** argv) {
   CopyText(TestgenOutputPath, sizeof TestgenOutputPath, output.c_str());
   TestgenSpectrumCount = count;
   TestgenLoadAfter = false;
-  uint32_t s = seed < 0 ? static_cast<uint32_t>(time(nullptr)) : static_cast<uint32_t>(seed);
+  // Every given seed counts, negative ones too: the generator's state is 32 bits wide.
+  uint32_t s = seedOption->count() == 0 ? static_cast<uint32_t>(time(nullptr)) : static_cast<uint32_t>(seed);
   return GenerateTestData(distribution.c_str(), s) ? 0 : 1;
 }

@@ -105,6 +105,8 @@ TEST_F(TestgenTest, CliWritesTheGoldenFiles) {
   } cases[] = {
       {"source.dat --count 5 --seed 42", "evenly_seed42.dat"},
       {"source.dat --count 6 --distribution 'More populated edges' --seed 7", "edges_seed7.dat"},
+      // A given seed is never replaced by the time: negative seeds wrap like the 32-bit state.
+      {"source.dat --count 5 --seed -4294967254", "evenly_seed42.dat"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.golden);

@@ -223,20 +223,18 @@ bool IsCalculatedSpectrum(const SpectrumSlot& s) {
 }
 
 // The calculated spectra of an output, each with at least the rows of the first.
+// An output without any (a combination search lists none) still exports: a
+// matrix of no columns over the abscissae of its first entry.
 bool OutputColumns(std::vector<int>* columns) {
   for (int i = 0; i < SpectrumTable.slotCount; ++i)
     if (IsCalculatedSpectrum(SpectrumTable.slots[i]) && SpectrumTable.slots[i].x && SpectrumTable.slots[i].y)
       columns->push_back(i);
-  if (columns->empty()) {
-    ShowSaveError("Nothing to save");
-    return false;
-  }
-  return CheckAppendedColumns(*columns);
+  return columns->empty() || CheckAppendedColumns(*columns);
 }
 
 void WriteOutputExport(TextFileWriter* w, const std::vector<int>& columns) {
-  const SpectrumSlot& first = SpectrumTable.slots[columns[0]];
-  int rows = std::min(first.pointCount, kMaxPoints);
+  const SpectrumSlot& first = SpectrumTable.slots[columns.empty() ? 0 : columns[0]];
+  int rows = first.x && first.y ? std::min(first.pointCount, kMaxPoints) : 0;
   WriteText(w, "\n[Components]\n");
   WriteText(w, "Data=%d %d\n", static_cast<int>(columns.size()), rows);
   WriteText(w, "\n[Data]\n          ");

@@ -115,12 +115,6 @@ TEST_F(SaveNativeTest, RefusalsWriteNothingAndKeepThePreviousFile) {
          SpectrumTable.appendMode = 1;
        },
        "Save: \"Short\" has fewer rows than \"Col A\".\nThe file was not written.|"},
-      {"output without calculated spectra",
-       [] {
-         SpectrumTable.documentKind = DocumentKind::Output;
-         PutSlot(0, SlotKind::OutputText, "Trace", {}, {});
-       },
-       "Save: Nothing to save|"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -132,6 +126,37 @@ TEST_F(SaveNativeTest, RefusalsWriteNothingAndKeepThePreviousFile) {
     EXPECT_EQ(Messages(), c.message);
     EXPECT_EQ(ReadWholeFile(path), "previous\r\n");
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(TempDir()), {}), 3) << "stray files";  // config, data, previous.dat
+  }
+}
+
+// An output that lists no calculated spectra (a combination search) exports as a
+// matrix of no columns over the rows of its first entry, not as a refusal.
+TEST_F(SaveNativeTest, OutputWithoutCalculatedSpectraExportsNoColumns) {
+  struct Case {
+    const char* name;
+    bool firstHasPoints;
+    const char* expected;
+  } cases[] = {
+      {"first entry links to text only", false,
+       "[Parameters]\r\nIdentifier=Data\r\n\r\n[Components]\r\nData=0 0\r\n\r\n[Data]\r\n          \r\n"},
+      {"first entry has a curve", true,
+       "[Parameters]\r\nIdentifier=Data\r\n\r\n[Components]\r\nData=0 2\r\n\r\n[Data]\r\n          \r\n"
+       "190.0\r\n190.5\r\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ResetProgramState();
+    headless::ResetMessages();
+    SpectrumTable.documentKind = DocumentKind::Output;
+    if (c.firstHasPoints)
+      PutSlot(0, SlotKind::OutputCurve, "Original spectrum", {190, 190.5}, {1, 2});
+    else
+      PutSlot(0, SlotKind::OutputText, "Iteration trace", {}, {});
+    PutSlot(1, SlotKind::OutputCurve, "Combination: 1 2", {190, 190.5}, {3, 4});
+    std::string path = TempDir() + "/out.dat";
+    EXPECT_EQ(SaveNativeDocument(path.c_str()), 1) << Messages();
+    EXPECT_EQ(ReadWholeFile(path), c.expected);
+    EXPECT_EQ(Messages(), "");
   }
 }
 

@@ -1,11 +1,15 @@
 // Settings for the file subcommands: read, overridden, never written back.
 #include "cli/cli_settings.h"
 
+#include <CLI/CLI.hpp>
+
 #include <cstdio>
 #include <cstdlib>
 
 #include "app/app_settings.h"
 #include "app/startup_settings.h"
+#include "document/file_commands.h"
+#include "document/spectrum_table.h"
 #include "document/text_util.h"
 
 void ReadUserSettingsReadOnly() {
@@ -33,4 +37,23 @@ bool SetThresholdForRun(const std::string& text) {
   }
   fprintf(stderr, "velmora-cli: --step must be one of 0.1, 0.2, 0.5, 1, 2, 5 (got '%s')\n", text.c_str());
   return false;
+}
+
+void AddSaveRunOptions(CLI::App* app, SaveRunOptions* options, const char* outputHelp) {
+  app->add_option("-o,--output", options->output, outputHelp)->required();
+  app->add_option("--step", options->step, "data file threshold for this run: 0.1, 0.2, 0.5, 1, 2 or 5");
+  app->add_option("--notation", options->notation, "data notation to save with")->each([options](const std::string&) {
+    options->notationGiven = true;
+  });
+}
+
+bool ApplyRunSettings(const SaveRunOptions& options) {
+  ReadUserSettingsReadOnly();
+  return options.step.empty() || SetThresholdForRun(options.step);
+}
+
+int SaveWithRunOptions(const SaveRunOptions& options) {
+  if (options.notationGiven)
+    CopyText(SpectrumTable.header.dataNotation, sizeof SpectrumTable.header.dataNotation, options.notation.c_str());
+  return SaveDocumentToPath(options.output.c_str()) == -1 ? 1 : 0;
 }

@@ -4,8 +4,26 @@
 
 #include <string>
 
+namespace CLI {
+class App;
+}
+
 // Reads the user's settings store (threshold, X-axis unit and flags); writes nothing.
 void ReadUserSettingsReadOnly();
 // Sets the data file threshold for this run; false (after a message on standard
 // error) unless the text is one of 0.1, 0.2, 0.5, 1, 2, 5.
 bool SetThresholdForRun(const std::string& text);
+
+// The options convert and assemble share: the file to write, the threshold for
+// this run and the notation to save with.
+struct SaveRunOptions {
+  std::string output;
+  std::string step;
+  std::string notation;
+  bool notationGiven = false;
+};
+void AddSaveRunOptions(CLI::App* app, SaveRunOptions* options, const char* outputHelp);
+// Reads the stored settings and applies --step; false after a message when the step is refused.
+bool ApplyRunSettings(const SaveRunOptions& options);
+// Applies --notation and saves to the output path; returns the exit code.
+int SaveWithRunOptions(const SaveRunOptions& options);

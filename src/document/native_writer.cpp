@@ -255,15 +255,20 @@ void WriteOutputExport(TextFileWriter* w, const std::vector<int>& columns) {
 
 }  // namespace
 
-int SaveNativeDocument(const char* path) {
+bool CheckDocumentCanBeSaved() {
   if (SpectrumTable.slotCount <= 0) {
     ShowSaveError("Nothing to save");
-    return -1;
+    return false;
   }
   if (strcmp(SpectrumTable.header.dataNotation, "Unknown") == 0) {
     ShowSaveError("The data notation is unknown");
-    return -1;
+    return false;
   }
+  return true;
+}
+
+int SaveNativeDocument(const char* path) {
+  if (!CheckDocumentCanBeSaved()) return -1;
   DocumentKind kind = SpectrumTable.documentKind;
   // Everything that can refuse is settled before the file is begun.
   double start = 0;

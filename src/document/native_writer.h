@@ -19,5 +19,8 @@ void BaseNameOf(const char* path, char* dest, size_t destSize);
 const char* SlotDisplayName(int slot);
 // "Save" error message box, task-modal.
 void ShowSaveError(const char* text);
+// The two refusals every writer starts with: an empty table and an unknown notation.
+// False after the "Save" message.
+bool CheckDocumentCanBeSaved();
 // Refuses a grid value at which a slot has no value.
 void ReportMissingValue(int slot, double X);

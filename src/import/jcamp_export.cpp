@@ -27,14 +27,7 @@ double ConcentrationValue() {
 }  // namespace
 
 int ExportJcampDx(const char* path) {
-  if (SpectrumTable.slotCount <= 0) {
-    ShowSaveError("Nothing to save");
-    return -1;
-  }
-  if (strcmp(SpectrumTable.header.dataNotation, "Unknown") == 0) {
-    ShowSaveError("The data notation is unknown");
-    return -1;
-  }
+  if (!CheckDocumentCanBeSaved()) return -1;
   const SpectrumSlot& s = SpectrumTable.slots[0];
   if (s.pointCount < 2 || !s.x || !s.y) {
     ShowSaveError("The spectrum has fewer than two points.\nThe file was not written.");

@@ -24,14 +24,6 @@ int CountGridValues(double start, double end, double step) {
   return n;
 }
 
-void BaseNameOf(const char* path, char* dest, size_t destSize) {
-  const char* name = path ? path : "";
-  for (const char* p = name; *p; ++p)
-    if (*p == '/' || *p == '\\') name = p + 1;
-  const char* dot = strrchr(name, '.');
-  CopyTextN(dest, destSize, name, dot ? static_cast<size_t>(dot - name) : strlen(name));
-}
-
 const char* SlotDisplayName(int slot) {
   const SpectrumSlot& s = SpectrumTable.slots[slot];
   if (s.columnTitle[0]) return s.columnTitle;

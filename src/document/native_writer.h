@@ -2,6 +2,8 @@
 // output export, and the grid and naming rules the exporters share with it.
 #pragma once
 
+#include "document/text_util.h"
+
 #include <cstddef>
 
 // 1 when written, -1 after a "Save" message (the previous file is then untouched).
@@ -12,8 +14,6 @@ int SaveNativeDocument(const char* path);
 int CountGridValues(double start, double end, double step);
 inline double GridValue(double start, int k, double step) { return start + k * step; }
 
-// The file-name part of path without folder and extension; both "/" and "\" separate folders.
-void BaseNameOf(const char* path, char* dest, size_t destSize);
 
 // The name a refusal shows for a slot: its column title, else its label, else its name.
 const char* SlotDisplayName(int slot);

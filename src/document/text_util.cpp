@@ -40,3 +40,11 @@ bool EqualsIgnoreCase(const char* a, const char* b) {
 bool StartsWith(const char* text, const char* prefix) {
   return strncmp(text, prefix, strlen(prefix)) == 0;
 }
+
+void BaseNameOf(const char* path, char* dest, size_t destSize) {
+  const char* name = path ? path : "";
+  for (const char* p = name; *p; ++p)
+    if (*p == '/' || *p == '\\') name = p + 1;
+  const char* dot = strrchr(name, '.');
+  CopyTextN(dest, destSize, name, dot ? static_cast<size_t>(dot - name) : strlen(name));
+}

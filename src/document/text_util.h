@@ -14,3 +14,6 @@ void FormatText(char* dst, size_t size, const char* format, ...) __attribute__((
 // Case-insensitive (ASCII) comparison, as the native formats compare keys.
 bool EqualsIgnoreCase(const char* a, const char* b);
 bool StartsWith(const char* text, const char* prefix);
+// The file-name part of path without folder and extension; both "/" and "\" separate
+// folders (names read from files may carry either).
+void BaseNameOf(const char* path, char* dest, size_t destSize);

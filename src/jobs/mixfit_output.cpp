@@ -9,6 +9,7 @@
 #include <cstring>
 #include <string>
 
+#include "document/text_util.h"
 #include "jobs/mixfit_job.h"
 #include "platform/profile_write.h"
 
@@ -177,12 +178,10 @@ void SplitFilePath(const char* path, const char* defaultDir, std::string* direct
 }
 
 std::string BaseNameOf(const char* path) {
-  std::string p = path ? path : "";
-  size_t sep = p.find_last_of("/\\");
-  if (sep != std::string::npos) p.erase(0, sep + 1);
-  size_t dot = p.rfind('.');
-  if (dot != std::string::npos) p.erase(dot);
-  return p;
+  std::string base(path ? strlen(path) + 1 : 1, '\0');
+  BaseNameOf(path, base.data(), base.size());
+  base.resize(strlen(base.c_str()));
+  return base;
 }
 
 void RunMixfitEnumeration(MixfitWorkspace& ws, int K) {

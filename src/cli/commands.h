@@ -9,3 +9,4 @@ int RunTarskCommand(int argc, char** argv);
 int RunMixfitCommand(int argc, char** argv);
 int RunTestgenCommand(int argc, char** argv);
 int RunProcessCommand(int argc, char** argv);
+int RunSecstructCommand(int argc, char** argv);

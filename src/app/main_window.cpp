@@ -11,6 +11,7 @@
 #include "app/help_viewer.h"
 #include "app/list_rows.h"
 #include "app/menu_sets.h"
+#include "prepare/process_commands.h"
 #include "app/plot.h"
 #include "app/startup_settings.h"
 #include "document/file_commands.h"
@@ -305,6 +306,14 @@ void MainWindowCommand(int command) {
       break;
     case kCmdAppendData:
       AppendDataFileCommand();
+      break;
+    case kCmdProcessBlank:
+    case kCmdProcessAverage:
+    case kCmdProcessZero:
+    case kCmdProcessSmooth:
+    case kCmdProcessHt:
+    case kCmdProcessUnits:
+      ProcessCommand(command);
       break;
     case kCmdSaveAppended:
       SaveAppendedDataCommand();

@@ -1,4 +1,4 @@
-// The four menu sets. Each removes the five popups of the previous set and
+// The four menu sets. Each removes the six popups of the previous set and
 // appends them again with the states of its row, so applying a set twice still
 // leaves one copy of each popup; the popups are reused, so their check marks
 // survive every change.
@@ -40,12 +40,14 @@ DocumentKind currentSet = DocumentKind::None;
 
 void ApplyMenuSet(DocumentKind kind) {
   const MenuSetStates& s = StatesFor(kind);
-  for (int i = 0; i < 5; ++i) MenuBarRemoveAt(1);
+  for (int i = 0; i < 6; ++i) MenuBarRemoveAt(1);
   MenuEnableItem(kCmdTarsk, s.tarsk);
   MenuEnableItem(kCmdMixfit, s.mixfit);
   MenuEnableItem(kCmdTestgen, s.testgen);
   MenuBarAppendPopup(MenuId::SpectrumEditor, "&Spectrum Editor", s.spectrumEditor);
   MenuBarAppendPopup(MenuId::DataMatrix, "&Data Matrix", s.dataMatrix);
+  // Preparing spectra: for the documents whose slots are spectra.
+  MenuBarAppendPopup(MenuId::Process, "&Process", kind == DocumentKind::Spectrum || kind == DocumentKind::Data);
   MenuBarAppendPopup(MenuId::JobControl, "&Job Control", s.jobControl);
   MenuBarAppendPopup(MenuId::Options, "&Options", s.options);
   MenuBarAppendPopup(MenuId::Help, "&Help", s.help);

@@ -79,16 +79,18 @@ void SortPoints(SpectrumSlot& s) {
   if (strictlyDescending) {
     std::reverse(s.x, s.x + n);
     std::reverse(s.y, s.y + n);
+    if (s.ht) std::reverse(s.ht, s.ht + n);
     return;
   }
   if (comparable) {
     std::vector<int> order(static_cast<size_t>(n));
     std::iota(order.begin(), order.end(), 0);
     std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return s.x[a] < s.x[b]; });
-    std::vector<double> x(s.x, s.x + n), y(s.y, s.y + n);
+    std::vector<double> x(s.x, s.x + n), y(s.y, s.y + n), ht(s.ht ? s.ht : s.y, (s.ht ? s.ht : s.y) + n);
     for (int i = 0; i < n; ++i) {
       s.x[i] = x[static_cast<size_t>(order[static_cast<size_t>(i)])];
       s.y[i] = y[static_cast<size_t>(order[static_cast<size_t>(i)])];
+      if (s.ht) s.ht[i] = ht[static_cast<size_t>(order[static_cast<size_t>(i)])];
     }
     return;
   }
@@ -99,6 +101,7 @@ void SortPoints(SpectrumSlot& s) {
       if (s.x[i] > s.x[i + 1]) {
         std::swap(s.x[i], s.x[i + 1]);
         std::swap(s.y[i], s.y[i + 1]);
+        if (s.ht) std::swap(s.ht[i], s.ht[i + 1]);
         swapped = true;
       }
     }

@@ -42,8 +42,18 @@ void ReleaseSlot(int index) {
   ClearSlotFields(s);
   free(s.x);
   free(s.y);
+  free(s.ht);
   s.x = nullptr;
   s.y = nullptr;
+  s.ht = nullptr;
+}
+
+int AllocateSlotHt(int index) {
+  if (index < 0 || index >= kMaxSlots) return 0;
+  SpectrumSlot& s = SpectrumTable.slots[index];
+  // Only the slots of files that carry HT have one, so it is allocated on its own.
+  if (!s.ht) s.ht = static_cast<double*>(calloc(kMaxPoints, sizeof(double)));
+  return s.ht ? 1 : 0;
 }
 
 void ClearSpectrumTable() {
@@ -51,6 +61,7 @@ void ClearSpectrumTable() {
     ClearSlotFields(s);
     s.x = nullptr;
     s.y = nullptr;
+    s.ht = nullptr;
   }
   SpectrumTable.slotCount = 0;
   SpectrumTable.documentKind = DocumentKind::None;
@@ -149,6 +160,7 @@ void DeleteSlot(int index) {
   SpectrumTable.slots[count - 1] = released;
   SpectrumTable.slots[count - 1].x = nullptr;
   SpectrumTable.slots[count - 1].y = nullptr;
+  SpectrumTable.slots[count - 1].ht = nullptr;
   SpectrumTable.slotCount = count - 1;
   ListDeleteEntry(index);
 }

@@ -21,6 +21,7 @@ struct SpectrumSlot {
   int32_t pointCount;  // valid points at the front of x and y
   double* x;           // kMaxPoints doubles, or null
   double* y;           // ordinates as read; multiplier not applied
+  double* ht;          // detector HT (volts) at each point, kMaxPoints doubles; null when the file has none
   double maxX, maxY, minX, minY;
   double multiplier;    // intensity; for a Gaussian its intensity
   double peakPosition;  // Gaussian only, nm
@@ -54,6 +55,8 @@ constexpr double kLargestDouble = 1.7976931348623157e308;
 
 int AllocateSlot(int index);  // 1 on success, 0 on failure
 void ReleaseSlot(int index);
+// Gives slot index an HT channel (zero-filled) beside its points; 1, or 0 when refused.
+int AllocateSlotHt(int index);
 void ClearSpectrumTable();
 // Discards the open document. withMainWindow: also select the no-document menu set.
 void CloseDocument(bool withMainWindow);

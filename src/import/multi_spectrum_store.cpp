@@ -62,6 +62,7 @@ int StoreImportedSpectra(const char* path, bool preview, const std::vector<Impor
 }
 
 void StoreSlotHt(int slot, const ImportedSpectrum& in) {
-  (void)slot;
-  (void)in;
+  if (in.ht.empty() || in.pointCount <= 0 || in.ht.size() < static_cast<size_t>(in.pointCount)) return;
+  if (AllocateSlotHt(slot) != 1) return;  // the points stay; only the HT channel is missing
+  memcpy(SpectrumTable.slots[slot].ht, in.ht.data(), sizeof(double) * static_cast<size_t>(in.pointCount));
 }

@@ -6,7 +6,7 @@
 #include <string>
 
 // The six menus of the menu tables, in their resource order.
-enum class MenuId { Main, SpectrumEditor, DataMatrix, JobControl, Options, Help };
+enum class MenuId { Main, SpectrumEditor, DataMatrix, JobControl, Options, Help, Process };
 
 // Builds the six menus from the tables with the states they list (grayed,
 // checked) and attaches the main menu as the bar ("&File" alone).

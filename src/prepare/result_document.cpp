@@ -17,7 +17,7 @@ namespace {
 
 struct KeptSlot {
   std::string name, columnTitle, label;
-  std::vector<double> x, y;
+  std::vector<double> x, y, ht;
   double multiplier;
 };
 
@@ -36,6 +36,7 @@ bool KeepOnlySlots(const int* slots, int count) {
     if (s.x && s.y) {
       c.x.assign(s.x, s.x + s.pointCount);
       c.y.assign(s.y, s.y + s.pointCount);
+      if (s.ht) c.ht.assign(s.ht, s.ht + s.pointCount);
     }
     c.multiplier = s.multiplier;
     kept.push_back(std::move(c));
@@ -61,6 +62,7 @@ bool KeepOnlySlots(const int* slots, int count) {
     if (!c.x.empty()) {
       memcpy(s.x, c.x.data(), sizeof(double) * c.x.size());
       memcpy(s.y, c.y.data(), sizeof(double) * c.y.size());
+      if (!c.ht.empty() && AllocateSlotHt(index) == 1) memcpy(s.ht, c.ht.data(), sizeof(double) * c.ht.size());
     }
     s.multiplier = c.multiplier;
     CopyText(s.name, kTextSize, c.name.c_str());

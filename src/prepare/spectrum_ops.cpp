@@ -66,7 +66,9 @@ void ResultTitle(char* dest, const char* format, const char* a, const char* b = 
 }
 
 // Appends a Spectrum slot holding the points; -1 after a message when the table is full.
-int AppendResultSlot(const char* title, const std::vector<double>& x, const std::vector<double>& y) {
+// ht, when not empty, becomes the result's HT channel.
+int AppendResultSlot(const char* title, const std::vector<double>& x, const std::vector<double>& y,
+                     const std::vector<double>& ht) {
   int index = SpectrumTable.slotCount;
   if (index >= kMaxSlots) {
     char text[kTextSize];
@@ -81,6 +83,8 @@ int AppendResultSlot(const char* title, const std::vector<double>& x, const std:
     memcpy(s.y, y.data(), sizeof(double) * static_cast<size_t>(n));
   }
   s.pointCount = n;
+  if (!ht.empty() && ht.size() >= static_cast<size_t>(n) && AllocateSlotHt(index) == 1 && n > 0)
+    memcpy(s.ht, ht.data(), sizeof(double) * static_cast<size_t>(n));
   s.kind = SlotKind::Spectrum;
   s.shown = 1;
   s.multiplier = 1.0;
@@ -111,6 +115,12 @@ void SlotRange(const SpectrumSlot& s, double* lo, double* hi) {
 }
 
 std::vector<double> Abscissae(const SpectrumSlot& s) { return std::vector<double>(s.x, s.x + s.pointCount); }
+
+// The slot's HT channel, empty when it has none: every step but the cut-off
+// passes it on unchanged, point for point.
+std::vector<double> HtOf(const SpectrumSlot& s) {
+  return s.ht ? std::vector<double>(s.ht, s.ht + s.pointCount) : std::vector<double>();
+}
 
 }  // namespace
 
@@ -166,7 +176,7 @@ int SubtractBlank(int sample, int blank) {
   }
   char title[kTextSize];
   ResultTitle(title, "%s minus %s", ProcessSlotTitle(sample), ProcessSlotTitle(blank));
-  int index = AppendResultSlot(title, x, y);
+  int index = AppendResultSlot(title, x, y, HtOf(s));
   if (index < 0) return -1;
   FormatText(text, sizeof text, "blank \"%s\" subtracted from \"%s\"", ProcessSlotTitle(blank),
              ProcessSlotTitle(sample));
@@ -193,6 +203,18 @@ int AverageSlots(const int* slots, int count, int* sdSlot) {
   }
   int n = first.pointCount;
   std::vector<double> x = Abscissae(first), mean(static_cast<size_t>(n)), sd(static_cast<size_t>(n));
+  // The mean HT, when every scan has one.
+  std::vector<double> ht;
+  bool allHt = true;
+  for (int k = 0; k < count; ++k) allHt = allHt && SpectrumTable.slots[slots[k]].ht;
+  if (allHt) {
+    ht.resize(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i) {
+      double sum = 0;
+      for (int k = 0; k < count; ++k) sum += SpectrumTable.slots[slots[k]].ht[i];
+      ht[static_cast<size_t>(i)] = sum / count;
+    }
+  }
   for (int i = 0; i < n; ++i) {
     double sum = 0;
     for (int k = 0; k < count; ++k) sum += Value(SpectrumTable.slots[slots[k]], i);
@@ -213,11 +235,12 @@ int AverageSlots(const int* slots, int count, int* sdSlot) {
   FormatText(countText, sizeof countText, "%d", count);
   char title[kTextSize];
   ResultTitle(title, "%s average of %s", ProcessSlotTitle(slots[0]), countText);
-  int index = AppendResultSlot(title, x, mean);
+  int index = AppendResultSlot(title, x, mean, ht);
   if (index < 0) return -1;
   if (sdSlot) {
     ResultTitle(title, "%s SD", SpectrumTable.slots[index].columnTitle);
-    *sdSlot = AppendResultSlot(title, x, sd);
+    // The deviation carries the same HT, so that a cut-off drops the same points.
+    *sdSlot = AppendResultSlot(title, x, sd, ht);
   }
   FormatText(text, sizeof text, "%d spectra averaged from \"%s\"", count, ProcessSlotTitle(slots[0]));
   AppendProcessingLog(text);
@@ -257,7 +280,7 @@ int ZeroSlot(int slot, double from, double to) {
   for (int i = 0; i < s.pointCount; ++i) y[static_cast<size_t>(i)] = Value(s, i) - offset;
   char title[kTextSize];
   ResultTitle(title, "%s zeroed", ProcessSlotTitle(slot));
-  int index = AppendResultSlot(title, x, y);
+  int index = AppendResultSlot(title, x, y, HtOf(s));
   if (index < 0) return -1;
   FormatText(text, sizeof text, "\"%s\" zeroed at %g-%g nm (mean %g of %d points subtracted)", ProcessSlotTitle(slot),
              from, to, offset, used);
@@ -291,7 +314,7 @@ int SmoothSlot(int slot, int window, int order) {
   SavitzkyGolaySmooth(in.data(), n, window, order, out.data());
   char title[kTextSize];
   ResultTitle(title, "%s smoothed", ProcessSlotTitle(slot));
-  int index = AppendResultSlot(title, x, out);
+  int index = AppendResultSlot(title, x, out, HtOf(s));
   if (index < 0) return -1;
   FormatText(text, sizeof text, "\"%s\" smoothed (Savitzky-Golay, %d points, order %d)", ProcessSlotTitle(slot), window,
              order);
@@ -309,7 +332,7 @@ int ConvertSlotUnits(int slot, CdUnit from, CdUnit to, const SampleParameters& s
   for (int i = 0; i < s.pointCount; ++i) y[static_cast<size_t>(i)] = Value(s, i) * factor;
   char title[kTextSize];
   ResultTitle(title, "%s in %s", ProcessSlotTitle(slot), CdUnitName(to));
-  int index = AppendResultSlot(title, x, y);
+  int index = AppendResultSlot(title, x, y, HtOf(s));
   if (index < 0) return -1;
   CopyText(SpectrumTable.header.dataNotation, kTextSize, CdUnitNotation(to));
   FormatText(text, sizeof text, "\"%s\" converted from %s to %s (factor %.9g)", ProcessSlotTitle(slot),
@@ -319,7 +342,33 @@ int ConvertSlotUnits(int slot, CdUnit from, CdUnit to, const SampleParameters& s
 }
 
 int CutSlotAtHt(int slot, double limit) {
-  (void)slot;
-  (void)limit;
-  return Refuse("not yet");
+  if (!HasPoints(slot, 1)) return RefuseSlot(slot, 1);
+  const SpectrumSlot& s = SpectrumTable.slots[slot];
+  char text[kTextSize];
+  if (!s.ht) {
+    FormatText(text, sizeof text, "\"%s\" has no HT channel;\nits file does not record the detector voltage.",
+               ProcessSlotTitle(slot));
+    return Refuse(text);
+  }
+  std::vector<double> x, y, ht;
+  for (int i = 0; i < s.pointCount; ++i) {
+    if (s.ht[i] <= limit) {
+      x.push_back(s.x[i]);
+      y.push_back(Value(s, i));
+      ht.push_back(s.ht[i]);
+    }
+  }
+  if (x.empty()) {
+    FormatText(text, sizeof text, "Every point of \"%s\" has an HT above %g V.\nNothing would be left.",
+               ProcessSlotTitle(slot), limit);
+    return Refuse(text);
+  }
+  int dropped = s.pointCount - static_cast<int>(x.size());
+  char title[kTextSize];
+  ResultTitle(title, "%s HT cut", ProcessSlotTitle(slot));
+  int index = AppendResultSlot(title, x, y, ht);
+  if (index < 0) return -1;
+  FormatText(text, sizeof text, "\"%s\" cut at HT %g V (%d points dropped)", ProcessSlotTitle(slot), limit, dropped);
+  AppendProcessingLog(text);
+  return index;
 }

@@ -48,6 +48,16 @@ const MenuEntry kJobControl[] = {
     Item(kCmdTestgen, "&Test data generator"),
 };
 
+const MenuEntry kProcess[] = {
+    Item(kCmdProcessBlank, "Subtract &blank…"),
+    Item(kCmdProcessAverage, "&Average…"),
+    Item(kCmdProcessZero, "&Zero…"),
+    Item(kCmdProcessSmooth, "&Smooth…"),
+    Item(kCmdProcessHt, "&HT cut-off…"),
+    Separator(),
+    Item(kCmdProcessUnits, "Convert &units…"),
+};
+
 const MenuEntry kOptions[] = {
     Item(kCmdSolvents, "&Solvents"),
     Item(kCmdDirectory, "&Directory"),
@@ -86,6 +96,7 @@ const MenuTable kTables[kMenuTableCount] = {
     Table(MenuId::JobControl, "IDR_JOBCONTROL", kJobControl),
     Table(MenuId::Options, "IDR_OPTIONSMENU", kOptions),
     Table(MenuId::Help, "IDR_HELPMENU", kHelp),
+    Table(MenuId::Process, "IDR_PROCESSMENU", kProcess),
 };
 
 }  // namespace

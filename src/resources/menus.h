@@ -37,6 +37,12 @@ enum MenuCommand : int {
   kCmdXAxisSettings = 134,
   kCmdAppendData = 136,
   kCmdSaveAppended = 137,
+  kCmdProcessBlank = 170,
+  kCmdProcessAverage = 171,
+  kCmdProcessZero = 172,
+  kCmdProcessSmooth = 173,
+  kCmdProcessHt = 174,
+  kCmdProcessUnits = 175,
   kCmdSelectSpectrum = 1100,
 };
 
@@ -57,6 +63,6 @@ struct MenuTable {
   int count;
 };
 
-// The six tables in MenuId order. IDR_MAINMENU holds the "&File" popup.
+// The tables in MenuId order. IDR_MAINMENU holds the "&File" popup.
 const MenuTable& GetMenuTable(MenuId id);
-constexpr int kMenuTableCount = 6;
+constexpr int kMenuTableCount = 7;

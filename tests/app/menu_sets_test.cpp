@@ -21,22 +21,22 @@ std::vector<std::string> BarTexts() {
 TEST_F(MenuSetsTest, StatesFollowTheDocumentKind) {
   struct Case {
     DocumentKind kind;
-    bool popups[5];  // Spectrum Editor, Data Matrix, Job Control, Options, Help
+    bool popups[6];  // Spectrum Editor, Data Matrix, Process, Job Control, Options, Help
     bool tarsk, mixfit, testgen, save, saveAs, append, saveAppended;
   } cases[] = {
-      {DocumentKind::None, {false, false, false, true, true}, false, false, false, false, false, false, false},
-      {DocumentKind::Spectrum, {true, false, true, true, true}, false, true, false, true, true, false, false},
-      {DocumentKind::Data, {false, true, true, true, true}, true, true, true, true, true, true, true},
-      {DocumentKind::Output, {false, false, false, true, true}, false, false, false, false, true, false, false},
+      {DocumentKind::None, {false, false, false, false, true, true}, false, false, false, false, false, false, false},
+      {DocumentKind::Spectrum, {true, false, true, true, true, true}, false, true, false, true, true, false, false},
+      {DocumentKind::Data, {false, true, true, true, true, true}, true, true, true, true, true, true, true},
+      {DocumentKind::Output, {false, false, false, false, true, true}, false, false, false, false, true, false, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(static_cast<int>(c.kind));
     ApplyMenuSet(c.kind);
     ApplyMenuSet(c.kind);  // twice: still one copy of each popup
-    EXPECT_EQ(BarTexts(), (std::vector<std::string>{"&File", "&Spectrum Editor", "&Data Matrix", "&Job Control",
-                                                    "&Options", "&Help"}));
+    EXPECT_EQ(BarTexts(), (std::vector<std::string>{"&File", "&Spectrum Editor", "&Data Matrix", "&Process",
+                                                    "&Job Control", "&Options", "&Help"}));
     EXPECT_TRUE(MenuBarEnabled(0));
-    for (int p = 0; p < 5; ++p) EXPECT_EQ(MenuBarEnabled(p + 1), c.popups[p]) << p;
+    for (int p = 0; p < 6; ++p) EXPECT_EQ(MenuBarEnabled(p + 1), c.popups[p]) << p;
     EXPECT_EQ(MenuItemEnabled(kCmdTarsk), c.tarsk);
     EXPECT_EQ(MenuItemEnabled(kCmdMixfit), c.mixfit);
     EXPECT_EQ(MenuItemEnabled(kCmdTestgen), c.testgen);
@@ -80,7 +80,7 @@ TEST_F(MenuSetsTest, TablesHoldEveryCommandOnce) {
     }
     EXPECT_EQ(depth, 0);
   }
-  EXPECT_EQ(seen.size(), 32u);
+  EXPECT_EQ(seen.size(), 38u);
 }
 
 }  // namespace

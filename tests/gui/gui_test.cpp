@@ -121,9 +121,10 @@ class GuiTest : public QObject {
   void startsWithTheMenusOfNoDocument() {
     QStringList bar;
     for (QAction* a : window_->menuBar()->actions()) bar << a->text();
-    QCOMPARE(bar, QStringList({"&File", "&Spectrum Editor", "&Data Matrix", "&Job Control", "&Options", "&Help"}));
-    QVERIFY(!MenuBarEnabled(1) && !MenuBarEnabled(2) && !MenuBarEnabled(3));
-    QVERIFY(MenuBarEnabled(4) && MenuBarEnabled(5));
+    QCOMPARE(bar, QStringList({"&File", "&Spectrum Editor", "&Data Matrix", "&Process", "&Job Control", "&Options",
+                               "&Help"}));
+    QVERIFY(!MenuBarEnabled(1) && !MenuBarEnabled(2) && !MenuBarEnabled(3) && !MenuBarEnabled(4));
+    QVERIFY(MenuBarEnabled(5) && MenuBarEnabled(6));
     QVERIFY(!FindAction(window_->menuBar(), "&Save")->isEnabled());
     QVERIFY(MenuItemChecked(kCmdCursorNo) && MenuItemChecked(kCmdThreshold1));
     QCOMPARE(QString::fromStdString(MainWindowCaption()), QString("Velmora System 32\t bit V2.30"));

@@ -89,6 +89,8 @@ TEST_F(PrepFormatTest, DatabankFileGivesFinalColumnHeaderAndHt) {
   ASSERT_EQ(s.pointCount, 3);
   EXPECT_EQ(std::vector<double>(s.x, s.x + 3), (std::vector<double>{200, 201, 202}));  // stored ascending
   EXPECT_EQ(std::vector<double>(s.y, s.y + 3), (std::vector<double>{400, 300, 200}));
+  ASSERT_NE(s.ht, nullptr);
+  EXPECT_EQ(std::vector<double>(s.ht, s.ht + 3), (std::vector<double>{3.0, 0.25, -1.0}));
   const DocumentHeader& h = SpectrumTable.header;
   EXPECT_STREQ(h.substance, "Test protein");
   EXPECT_STREQ(h.concentration, "1.5 mg/ml");
@@ -120,6 +122,8 @@ TEST_F(PrepFormatTest, ProDataCsvWithRepeatsGivesOneSpectrumEach) {
   EXPECT_EQ(std::vector<double>(SpectrumTable.slots[1].y, SpectrumTable.slots[1].y + 3),
             (std::vector<double>{6, 5, 4}));
   EXPECT_EQ(SpectrumTable.slots[1].x[0], 200);
+  ASSERT_NE(SpectrumTable.slots[1].ht, nullptr);
+  EXPECT_EQ(SpectrumTable.slots[1].ht[0], 312);
   EXPECT_STREQ(SpectrumTable.header.cellLength, "0.1 cm");
   EXPECT_STREQ(SpectrumTable.header.substance, "lysozyme");
   EXPECT_STREQ(SpectrumTable.header.dataNotation, "CD (mdeg)");
@@ -146,6 +150,8 @@ TEST_F(PrepFormatTest, RealProDataCsvExport) {
   EXPECT_EQ(s.x[60], 260);
   EXPECT_EQ(s.y[0], -0.422601);
   EXPECT_EQ(s.y[60], -0.0902478);
+  ASSERT_NE(s.ht, nullptr);
+  EXPECT_EQ(s.ht[60], 506.638);
   const DocumentHeader& h = SpectrumTable.header;
   EXPECT_STREQ(h.cellLength, "1 cm");
   EXPECT_STREQ(h.substance, "Sample 1");
@@ -203,6 +209,7 @@ TEST_F(PrepFormatTest, DatabankFinalColumnsAgreeWithTheReferenceMatrix) {
     const SpectrumSlot& s = SpectrumTable.slots[1];
     ASSERT_EQ(s.x[0], 175);
     ASSERT_GE(s.x[s.pointCount - 1], 269);
+    ASSERT_NE(s.ht, nullptr);
     EXPECT_STREQ(SpectrumTable.header.dataNotation, "Delta Epsilon");
     int match = -1;
     for (int column = 0; column < 71 && match < 0; ++column) {

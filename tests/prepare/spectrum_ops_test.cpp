@@ -179,3 +179,35 @@ TEST_F(PrepareTest, TheLogIsCutToTheAnnotationSize) {
   AppendProcessingLog("one more entry");
   EXPECT_EQ(strlen(SpectrumTable.header.annotation), static_cast<size_t>(kMaxTextLength));
 }
+
+TEST_F(PrepareTest, HtCutOffDropsPointsAboveTheLimitAndStepsCarryTheHt) {
+  std::vector<double> x = Grid(180, 1, 5);
+  int slot = AddSlot("s", x, {1, 2, 3, 4, 5});
+  int bare = AddSlot("bare", x, {1, 2, 3, 4, 5});
+  ASSERT_EQ(AllocateSlotHt(slot), 1);
+  const double ht[] = {720, 650, 600, 599.5, 400};
+  for (int i = 0; i < 5; ++i) SpectrumTable.slots[slot].ht[i] = ht[i];
+
+  int cut = CutSlotAtHt(slot, 600);  // a point at the limit stays
+  ASSERT_EQ(cut, 2) << LastMessage();
+  EXPECT_EQ(Xs(cut), (std::vector<double>{182, 183, 184}));
+  EXPECT_EQ(Ys(cut), (std::vector<double>{3, 4, 5}));
+  ASSERT_NE(SpectrumTable.slots[cut].ht, nullptr);
+  EXPECT_EQ(SpectrumTable.slots[cut].ht[0], 600);
+  EXPECT_NE(std::string(SpectrumTable.header.annotation).find("\"s\" cut at HT 600 V (2 points dropped)"),
+            std::string::npos);
+
+  // Other steps pass the HT on point for point; a slot without one has none.
+  int zeroed = ZeroSlot(slot, 184, 184);
+  ASSERT_GT(zeroed, 0);
+  ASSERT_NE(SpectrumTable.slots[zeroed].ht, nullptr);
+  EXPECT_EQ(SpectrumTable.slots[zeroed].ht[4], 400);
+  EXPECT_EQ(SpectrumTable.slots[ZeroSlot(bare, 184, 184)].ht, nullptr);
+
+  int before = SpectrumTable.slotCount;
+  EXPECT_EQ(CutSlotAtHt(bare, 600), -1);
+  EXPECT_EQ(LastMessage(), "\"bare\" has no HT channel;\nits file does not record the detector voltage.");
+  EXPECT_EQ(CutSlotAtHt(slot, 100), -1);
+  EXPECT_EQ(LastMessage(), "Every point of \"s\" has an HT above 100 V.\nNothing would be left.");
+  EXPECT_EQ(SpectrumTable.slotCount, before);
+}

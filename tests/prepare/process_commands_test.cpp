@@ -1,0 +1,122 @@
+// The Process menu's dialogs, driven as a user would: the targets (ticked rows,
+// else the current row), the checks of the fields, the parameters remembered in
+// the settings store, and the results appended to the list.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "document/spectrum_table.h"
+#include "document/text_util.h"
+#include "platform/headless/headless_dialogs.h"
+#include "platform/settings_store.h"
+#include "platform/spectrum_list.h"
+#include "prepare/process_commands.h"
+#include "prepare_fixture.h"
+#include "resources/menus.h"
+#include "resources/process_templates.h"
+
+using headless::PressButton;
+using headless::QueueDialogScript;
+using headless::TypeText;
+
+TEST_F(PrepareTest, SmoothDialogChecksItsFieldsAndRemembersThem) {
+  std::vector<double> x = Grid(200, 1, 11);
+  AddSlot("s", x, x);
+  ListSetCurrentRow(0);
+  QueueDialogScript("IDD_PROCESS_SMOOTH", [](Dialog* d) {
+    char text[16];
+    GetControlText(d, kProcessSmoothWindow, text, sizeof text);
+    EXPECT_STREQ(text, "7");  // the default for 1 nm data
+    TypeText(d, kProcessSmoothWindow, "6");
+    PressButton(d, kProcessOk);  // an even window is refused, the dialog stays
+    EXPECT_FALSE(headless::DialogEnded(d));
+    TypeText(d, kProcessSmoothWindow, "5");
+    TypeText(d, kProcessSmoothOrder, "2");
+    PressButton(d, kProcessOk);
+  });
+  ProcessCommand(kCmdProcessSmooth);
+  ASSERT_EQ(SpectrumTable.slotCount, 2);
+  EXPECT_STREQ(SpectrumTable.slots[1].columnTitle, "s smoothed");
+  EXPECT_EQ(ListEntryCount(), 2);
+  ASSERT_EQ(headless::RecordedMessages().size(), 1u);
+  char stored[16];
+  ASSERT_TRUE(SettingsReadString(kProcessKey, "SmoothWindow", stored, sizeof stored));
+  EXPECT_STREQ(stored, "5");
+
+  // The next dialog opens with the remembered values; Cancel runs nothing.
+  QueueDialogScript("IDD_PROCESS_SMOOTH", [](Dialog* d) {
+    char text[16];
+    GetControlText(d, kProcessSmoothWindow, text, sizeof text);
+    EXPECT_STREQ(text, "5");
+    PressButton(d, kProcessCancel);
+  });
+  ProcessCommand(kCmdProcessSmooth);
+  EXPECT_EQ(SpectrumTable.slotCount, 2);
+}
+
+TEST_F(PrepareTest, TickedRowsAreTheTargetsOfAverageAndBlank) {
+  std::vector<double> x = Grid(200, 1, 5);
+  AddSlot("a", x, {1, 1, 1, 1, 1});
+  AddSlot("b", x, {3, 3, 3, 3, 3});
+  AddSlot("buffer", Grid(190, 1, 30), std::vector<double>(30, 0.5));
+  SpectrumTable.slots[0].shown = 1;
+  SpectrumTable.slots[1].shown = 1;
+  int targets[8];
+  ASSERT_EQ(ProcessTargets(targets, 8), 2);
+
+  QueueDialogScript("IDD_PROCESS_AVERAGE", [](Dialog* d) {
+    EXPECT_TRUE(IsControlChecked(d, kProcessKeepDeviation));
+    PressButton(d, kProcessOk);
+  });
+  ProcessCommand(kCmdProcessAverage);
+  ASSERT_EQ(SpectrumTable.slotCount, 5);  // the mean and its deviation
+  EXPECT_EQ(SpectrumTable.slots[3].y[0], 2);
+  EXPECT_EQ(SpectrumTable.slots[4].y[0], sqrt(2.0));
+
+  // Only the current row when nothing is ticked.
+  for (int i = 0; i < SpectrumTable.slotCount; ++i) SpectrumTable.slots[i].shown = 0;
+  ListSetCurrentRow(3);
+  QueueDialogScript("IDD_PROCESS_BLANK", [](Dialog* d) {
+    int buffer = FindControlItem(d, kProcessBlankList, "buffer");
+    ASSERT_GE(buffer, 0);
+    headless::ChooseItem(d, kProcessBlankList, buffer);
+    PressButton(d, kProcessOk);
+  });
+  ProcessCommand(kCmdProcessBlank);
+  ASSERT_EQ(SpectrumTable.slotCount, 6);
+  EXPECT_EQ(SpectrumTable.slots[5].y[0], 1.5);
+}
+
+TEST_F(PrepareTest, UnitsDialogStartsFromTheHeaderAndNamesWhatIsMissing) {
+  std::vector<double> x = Grid(200, 1, 5);
+  AddSlot("s", x, std::vector<double>(5, 10));
+  ListSetCurrentRow(0);
+  CopyText(SpectrumTable.header.concentration, kTextSize, "0.5 mg/ml");
+  CopyText(SpectrumTable.header.cellLength, kTextSize, "0.1 cm");
+  CopyText(SpectrumTable.header.dataNotation, kTextSize, "CD");
+  QueueDialogScript("IDD_PROCESS_UNITS", [](Dialog* d) {
+    char text[64];
+    GetControlText(d, kProcessUnitsConcentration, text, sizeof text);
+    EXPECT_STREQ(text, "0.5");
+    GetControlText(d, kProcessUnitsPath, text, sizeof text);
+    EXPECT_STREQ(text, "0.1");
+    EXPECT_EQ(GetControlSelection(d, kProcessUnitsFrom), 0);  // mdeg, from the notation "CD"
+    headless::ChooseItem(d, kProcessUnitsTo, 3);               // mean residue ellipticity
+    PressButton(d, kProcessOk);  // no residue weight: the conversion refuses
+  });
+  ProcessCommand(kCmdProcessUnits);
+  EXPECT_EQ(SpectrumTable.slotCount, 1);
+  ASSERT_FALSE(headless::RecordedMessages().empty());
+  EXPECT_EQ(headless::RecordedMessages().back().text,
+            "Converting to mean residue ellipticity needs the mean residue weight, or the molecular weight and the "
+            "number of residues.");
+
+  QueueDialogScript("IDD_PROCESS_UNITS", [](Dialog* d) {
+    TypeText(d, kProcessUnitsMrw, "110");
+    PressButton(d, kProcessOk);
+  });
+  ProcessCommand(kCmdProcessUnits);
+  ASSERT_EQ(SpectrumTable.slotCount, 2);
+  EXPECT_NEAR(SpectrumTable.slots[1].y[0], 2200, 1e-9);
+}

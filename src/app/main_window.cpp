@@ -23,6 +23,7 @@
 #include "platform/spectrum_list.h"
 #include "platform/window.h"
 #include "resources/menus.h"
+#include "secstruct/secstruct_dialog.h"
 
 int DrawList[kMaxSlots + 1];
 int DrawListLead = 0;
@@ -300,6 +301,9 @@ void MainWindowCommand(int command) {
     case kCmdClose:
       CloseCommand();
       if (SpectrumTable.documentKind == DocumentKind::None) DrawListLead = 0;
+      break;
+    case kCmdSecstruct:
+      SecstructCommand();
       break;
     case kCmdAppendData:
       AppendDataFileCommand();

@@ -109,6 +109,31 @@ bool WriteSecstructOutput(const char* path, const SecstructEstimate& e, const Re
   return FinishTextFile(&out);
 }
 
+namespace {
+
+// Brings the spectrum to delta epsilon per residue, the unit of the reference
+// sets. False after telling the user what is missing.
+bool ConvertToDeltaEpsilon(const SecstructJobRequest& request, std::vector<double>* y) {
+  CdUnit from = CdUnit::DeltaEpsilon;
+  if (request.unitGiven) {
+    from = request.unit;
+  } else if (!CdUnitFromNotation(SpectrumTable.header.dataNotation, &from)) {
+    from = CdUnit::DeltaEpsilon;
+  }
+  if (from == CdUnit::DeltaEpsilon) return true;
+  double factor = 1.0;
+  char reason[kTextSize];
+  if (!UnitConversionFactor(from, CdUnit::DeltaEpsilon, request.sample, &factor, reason, sizeof reason)) {
+    ShowJobError(std::string("The spectrum is in ") + CdUnitName(from) +
+                 "; the reference sets are in delta epsilon per residue.\n" + reason);
+    return false;
+  }
+  for (double& v : *y) v *= factor;
+  return true;
+}
+
+}  // namespace
+
 bool RunSecstructJob(const SecstructJobRequest& request, SecstructEstimate* estimateOut,
                      const SecstructProgress* progress) {
   std::vector<double> x, y;
@@ -117,6 +142,7 @@ bool RunSecstructJob(const SecstructJobRequest& request, SecstructEstimate* esti
     ShowJobError("The document holds no spectrum of two points or more.");
     return false;
   }
+  if (!ConvertToDeltaEpsilon(request, &y)) return false;
   ReferenceSet set;
   std::string error;
   if (!LoadReferenceSet(request.reference, &set, &error)) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "document/spectrum_table.h"
+#include "prepare/units.h"
 #include "secstruct/secstruct_estimate.h"
 
 struct SecstructJobRequest {
@@ -16,6 +17,9 @@ struct SecstructJobRequest {
   SecstructMethod method;
   double from, to;         // range limits, nm; both 0: the whole shared range
   std::string outputFile;  // empty: estimate only, nothing written or opened
+  bool unitGiven;          // unit says what the spectrum is in; otherwise its data notation
+  CdUnit unit;             //   does, and a notation that names no unit means delta epsilon
+  SampleParameters sample; // what a conversion to delta epsilon per residue needs
 };
 
 // Message boxes of the job carry this caption.

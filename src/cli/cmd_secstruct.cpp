@@ -10,6 +10,8 @@
 #include "cli/commands.h"
 #include "document/limits.h"
 #include "document/native_reader.h"
+#include "platform/headless/headless.h"
+#include "platform/job_progress.h"
 #include "secstruct/secstruct_job.h"
 
 namespace {
@@ -27,10 +29,9 @@ bool ParseRange(const std::string& text, double* from, double* to) {
   return true;
 }
 
-bool PrintProgress(void*, int done, int total) {
-  fprintf(stderr, "\rleave-one-out: %d of %d", done, total);
-  if (done == total) fprintf(stderr, "\n");
-  return true;
+bool ReportLeaveOneOut(void*, int done, int total) {
+  ReportJobProgress("Leave-one-out", done, total, true);
+  return !JobCancelRequested();
 }
 
 int CrossValidate(const ReferenceSet& set, const std::vector<SecstructMethod>& methods, double from, double to,
@@ -39,8 +40,14 @@ int CrossValidate(const ReferenceSet& set, const std::vector<SecstructMethod>& m
   for (SecstructMethod method : methods) {
     SecstructCrossValidation cv;
     std::string error;
-    SecstructProgress progress{PrintProgress, nullptr};
-    if (!CrossValidateSecondaryStructure(set, method, from, to, &cv, &error, quiet ? nullptr : &progress)) {
+    SecstructProgress progress{ReportLeaveOneOut, nullptr};
+    bool ok = false;
+    headless::SetProgressEcho(!quiet);
+    JobOutcome outcome = RunJobWithProgress(kSecstructCaption, [&] {
+      ok = CrossValidateSecondaryStructure(set, method, from, to, &cv, &error, &progress);
+    });
+    if (outcome == JobOutcome::Cancelled) return 130;
+    if (!ok) {
       fprintf(stderr, "%s: %s\n", kSecstructCaption, error.c_str());
       return 1;
     }
@@ -148,7 +155,12 @@ int RunSecstructCommand(int argc, char** argv) {
   if (LoadDocumentFile(spectrum.c_str(), false) < 0) return 1;
   SecstructJobRequest request{reference, chosen[0], from, to, output, !unitName.empty(), unit, sample};
   SecstructEstimate estimate;
-  if (!RunSecstructJob(request, &estimate)) return 1;
+  bool ok = false;
+  headless::SetProgressEcho(false);
+  if (RunJobWithProgress(kSecstructCaption, [&] { ok = RunSecstructJob(request, &estimate); }) ==
+      JobOutcome::Cancelled)
+    return 130;
+  if (!ok) return 1;
   for (const std::string& w : estimate.warnings) fprintf(stderr, "%s: Warning: %s\n", kSecstructCaption, w.c_str());
   if (json) {
     nlohmann::ordered_json fractions = nlohmann::ordered_json::object();

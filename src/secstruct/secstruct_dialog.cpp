@@ -11,7 +11,7 @@
 #include "document/limits.h"
 #include "document/sectioned_text.h"
 #include "document/spectrum_table.h"
-#include "platform/main_window.h"
+#include "platform/job_progress.h"
 #include "platform/message_box.h"
 #include "resources/dialog_templates.h"
 #include "secstruct/secstruct_job.h"
@@ -148,7 +148,5 @@ void SecstructCommand() {
     sscanf(SecstructDialogState.to.c_str(), "%lf", &request.to);
   }
   request.outputFile = SecstructDialogState.outputFile;
-  CursorShape previous = ShowWaitCursor();
-  RunSecstructJob(request);
-  RestoreCursor(previous);
+  RunJobWithProgress(kSecstructCaption, [&request] { RunSecstructJob(request); });
 }

@@ -8,7 +8,9 @@
 #include "app/main_window.h"
 #include "document/file_commands.h"
 #include "document/spectrum_table.h"
+#include "platform/headless/headless.h"
 #include "platform/headless/headless_dialogs.h"
+#include "platform/job_progress.h"
 #include "platform/menus.h"
 #include "resources/dialog_templates.h"
 #include "resources/menus.h"
@@ -74,6 +76,28 @@ TEST_F(SecstructDialogTest, StartRunsTheJobAndOpensItsOutput) {
   // The choices are kept for the next opening.
   EXPECT_EQ(SecstructDialogState.method, SecstructMethod::Local);
   EXPECT_EQ(SecstructDialogState.from, "190");
+}
+
+// The run goes through the job service; a cancel leaves the spectrum open and
+// no output behind, whichever report it comes at.
+TEST_F(SecstructDialogTest, CancelLeavesTheDocumentAndNoOutput) {
+  for (int at : {1, 2, 3}) {
+    SCOPED_TRACE(at);
+    OpenAldo();
+    std::string out = TempDir() + "/cancelled.out";
+    headless::QueueDialogScript("IDD_SECSTRUCT_DIALOG", [&](Dialog* d) {
+      headless::TypeText(d, kSecstructOutputEdit, out.c_str());
+      headless::PressButton(d, kSecstructStart);
+    });
+    headless::CancelJobAtReport(at);
+    MainWindowCommand(kCmdSecstruct);
+    ASSERT_FALSE(headless::RecordedJobs().empty());
+    EXPECT_EQ(headless::RecordedJobs().back().caption, "Secondary structure");
+    EXPECT_EQ(headless::RecordedJobs().back().outcome, JobOutcome::Cancelled);
+    EXPECT_EQ(SpectrumTable.documentKind, DocumentKind::Spectrum);
+    EXPECT_TRUE(ReadWholeFile(out).empty());
+    EXPECT_TRUE(headless::RecordedMessages().empty());
+  }
 }
 
 TEST_F(SecstructDialogTest, RefusedFieldsKeepTheDialogOpen) {

@@ -80,7 +80,7 @@ TEST_F(MenuSetsTest, TablesHoldEveryCommandOnce) {
     }
     EXPECT_EQ(depth, 0);
   }
-  EXPECT_EQ(seen.size(), 38u);
+  EXPECT_EQ(seen.size(), 39u);  // the 32 of the resource script, Secondary structure and the six Process steps
 }
 
 }  // namespace

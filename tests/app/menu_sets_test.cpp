@@ -80,7 +80,7 @@ TEST_F(MenuSetsTest, TablesHoldEveryCommandOnce) {
     }
     EXPECT_EQ(depth, 0);
   }
-  EXPECT_EQ(seen.size(), 32u);
+  EXPECT_EQ(seen.size(), 41u);  // 32 of the resources, Export plot and eight recent files
 }
 
 }  // namespace

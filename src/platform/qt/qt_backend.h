@@ -99,10 +99,16 @@ class VelmoraWindow : public QMainWindow {
   void changeEvent(QEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
 
  private:
   void Relayout();
 };
+
+// The window's size and position of the last run, kept in the settings store.
+void RestoreWindowGeometry(QWidget* window);
+void StoreWindowGeometry(const QWidget* window);
 
 // The one main window, or null before it exists and after it is gone.
 VelmoraWindow* MainWindowWidget();

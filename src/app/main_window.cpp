@@ -22,6 +22,7 @@
 #include "document/spectrum_table.h"
 #include "document/summarized_spectrum.h"
 #include "document/text_util.h"
+#include "jobs/job_dialogs.h"
 #include "options/solvent_library.h"
 #include "options/xaxis_settings.h"
 #include "platform/main_window.h"
@@ -29,7 +30,9 @@
 #include "platform/settings_store.h"
 #include "platform/spectrum_list.h"
 #include "platform/window.h"
+#include "resources/dialog_templates.h"
 #include "resources/menus.h"
+#include "secstruct/secstruct_dialog.h"
 
 int DrawList[kMaxSlots + 1];
 int DrawListLead = 0;
@@ -313,6 +316,9 @@ void MainWindowCommand(int command) {
       CloseCommand();
       if (SpectrumTable.documentKind == DocumentKind::None) DrawListLead = 0;
       break;
+    case kCmdSecstruct:
+      SecstructCommand();
+      break;
     case kCmdAppendData:
       AppendDataFileCommand();
       break;
@@ -323,6 +329,15 @@ void MainWindowCommand(int command) {
     case kCmdCursorIndependent:
     case kCmdCursorData:
       WriteCursorMode(command);
+      break;
+    case kCmdTarsk:
+      ShowJobDialog(kTarskDialogTemplate, TarskInputDialog);
+      break;
+    case kCmdMixfit:
+      ShowJobDialog(kMixfitDialogTemplate, MixfitDialog);
+      break;
+    case kCmdTestgen:
+      ShowJobDialog(kTestgenDialogTemplate, TestGeneratorDialog);
       break;
     case kCmdHelpIndex:
       OpenHelpTopic("Main_menu", HelpCommand::DisplayToc);

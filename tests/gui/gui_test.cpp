@@ -28,6 +28,7 @@
 #include "app/app_settings.h"
 #include "app/main_window.h"
 #include "app/program_state.h"
+#include "document/file_commands.h"
 #include "document/spectrum_table.h"
 #include "platform/dialogs.h"
 #include "platform/main_window.h"
@@ -410,6 +411,31 @@ class GuiTest : public QObject {
       for (int x = 0; x < picture.width(); ++x) red += picture.pixel(x, y) == qRgb(255, 0, 0) ? 1 : 0;
     QVERIFY2(red > 200, qPrintable(QString::number(red)));
     QVERIFY(picture.save(QString(VELMORA_SCREENSHOT_DIR) + "/velmora-exported.png"));
+  }
+
+  void secondaryStructureRunsFromJobControl() {
+    SpectrumTable.modified = 0;
+    QVERIFY(OpenDocumentPath(VELMORA_EXAMPLES_DIR "/peptide-p12.spf") == 1);
+    QString out = home_.path() + "/peptide-secstruct.out";
+    QString caption;
+    WhenModal<QDialog>([&](QDialog* dialog) {
+      if (dialog->objectName() != "IDD_SECSTRUCT_DIALOG") return;
+      caption = dialog->windowTitle();
+      dialog->grab().save(QString(VELMORA_SCREENSHOT_DIR) + "/velmora-secstruct-dialog.png");
+      QList<QLineEdit*> edits = dialog->findChildren<QLineEdit*>();
+      for (QLineEdit* e : edits)
+        if (e->text().endsWith("-secstruct.out")) e->setText(out);
+      QTest::keyClick(dialog, Qt::Key_Return);  // the default button, Start
+    });
+    FindAction(window_->menuBar(), "&Secondary structure\u2026")->trigger();
+    QTRY_COMPARE_WITH_TIMEOUT(SpectrumTable.documentKind, DocumentKind::Output, 20000);
+    QCOMPARE(caption, QString("Secondary structure"));
+    QVERIFY(QFile::exists(out));
+    QCOMPARE(SpectrumTable.slotCount, 4);
+    QCOMPARE(SpectrumTable.slots[0].shown, 1);
+    QTest::qWait(200);
+    QVERIFY(window_->grab().save(QString(VELMORA_SCREENSHOT_DIR) + "/velmora-secstruct-output.png"));
+    SpectrumTable.modified = 0;
   }
 
   void exitAsksOnlyWithUnsavedChanges() {

@@ -38,14 +38,17 @@ enum MenuCommand : int {
   kCmdAppendData = 136,
   kCmdSaveAppended = 137,
   kCmdSecstruct = 160,
-  kCmdProcessBlank = 170,
-  kCmdProcessAverage = 171,
-  kCmdProcessZero = 172,
-  kCmdProcessSmooth = 173,
-  kCmdProcessHt = 174,
-  kCmdProcessUnits = 175,
+  kCmdProcessBlank = 180,
+  kCmdProcessAverage = 181,
+  kCmdProcessZero = 182,
+  kCmdProcessSmooth = 183,
+  kCmdProcessHt = 184,
+  kCmdProcessUnits = 185,
   kCmdSelectSpectrum = 1100,
+  kCmdExportPlot = 170,
+  kCmdRecentFile1 = 171,  // ... kCmdRecentFile1 + kRecentFileCount - 1
 };
+constexpr int kRecentFileCount = 8;
 
 // One entry of a menu: an item, a separator, or the start or end of a nested popup.
 struct MenuEntry {
@@ -67,3 +70,6 @@ struct MenuTable {
 // The tables in MenuId order. IDR_MAINMENU holds the "&File" popup.
 const MenuTable& GetMenuTable(MenuId id);
 constexpr int kMenuTableCount = 7;
+// The key of a command as the desktop writes it ("Ctrl+O"), shown beside the
+// item; null for a command without one.
+const char* MenuShortcut(int command);

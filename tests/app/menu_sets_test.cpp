@@ -80,7 +80,8 @@ TEST_F(MenuSetsTest, TablesHoldEveryCommandOnce) {
     }
     EXPECT_EQ(depth, 0);
   }
-  EXPECT_EQ(seen.size(), 39u);  // the 32 of the resource script, Secondary structure and the six Process steps
+  EXPECT_EQ(seen.size(), 48u);  // the 32 of the resource script, Secondary structure, Export plot, eight recent
+                                // files and the six Process steps
 }
 
 }  // namespace

@@ -7,22 +7,22 @@
 
 #include <cmath>
 
-#include "app/app_settings.h"
-#include "app/help_viewer.h"
 #include "app/list_rows.h"
-#include "app/menu_sets.h"
 #include "app/plot.h"
 #include "app/startup_settings.h"
-#include "document/file_commands.h"
+#include "document/menu_sets.h"
 #include "document/spectrum_table.h"
 #include "document/summarized_spectrum.h"
-#include "document/text_util.h"
+#include "files/file_commands.h"
+#include "platform/help_viewer.h"
 #include "platform/main_window.h"
 #include "platform/menus.h"
 #include "platform/settings_store.h"
 #include "platform/spectrum_list.h"
+#include "platform/text_util.h"
 #include "platform/window.h"
 #include "resources/menus.h"
+#include "settings/app_settings.h"
 
 int DrawList[kMaxSlots + 1];
 int DrawListLead = 0;

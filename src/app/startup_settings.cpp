@@ -11,11 +11,11 @@
 #include <cstring>
 #include <vector>
 
-#include "app/app_settings.h"
 #include "document/sectioned_text.h"
-#include "document/text_util.h"
 #include "platform/message_box.h"
 #include "platform/settings_store.h"
+#include "platform/text_util.h"
+#include "settings/app_settings.h"
 
 const char* const kSettingsKey = "SOFTWARE\\Orvane\\TarskPlus";
 const char* const kXAxisUnitKey = "SOFTWARE\\Orvane\\TarskPlus\\X-axis unit";

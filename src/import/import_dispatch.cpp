@@ -9,13 +9,13 @@
 
 #include "document/sectioned_text.h"
 #include "document/spectrum_table.h"
-#include "document/text_util.h"
 #include "import/binary_formats.h"
 #include "import/import_common.h"
 #include "import/jcamp_reader.h"
 #include "import/labelled_text.h"
 #include "platform/message_box.h"
 #include "platform/spectrum_list.h"
+#include "platform/text_util.h"
 
 namespace {
 

@@ -7,16 +7,16 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/menu_sets.h"
-#include "document/native_reader.h"
+#include "document/job_parameters.h"
+#include "document/menu_sets.h"
 #include "document/spectrum_table.h"
-#include "document/text_util.h"
-#include "jobs/job_parameters.h"
+#include "files/load_document.h"
 #include "jobs/tarsk_factor.h"
 #include "jobs/tarsk_search.h"
 #include "jobs/tarsk_simplex.h"
 #include "platform/message_box.h"
 #include "platform/profile_write.h"
+#include "platform/text_util.h"
 
 namespace {
 

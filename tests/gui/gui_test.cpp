@@ -21,7 +21,6 @@
 #include <clocale>
 #include <functional>
 
-#include "app/app_settings.h"
 #include "app/main_window.h"
 #include "app/program_state.h"
 #include "document/spectrum_table.h"
@@ -31,6 +30,7 @@
 #include "platform/qt/qt_backend.h"
 #include "platform/spectrum_list.h"
 #include "resources/menus.h"
+#include "settings/app_settings.h"
 
 namespace {
 

@@ -2,10 +2,10 @@
 // setting back, and the validation of the data file threshold.
 #include <sys/stat.h>
 
-#include "app/app_settings.h"
 #include "app/startup_settings.h"
-#include "document/limits.h"
+#include "platform/limits.h"
 #include "platform/settings_store.h"
+#include "settings/app_settings.h"
 #include "test_support.h"
 
 namespace {

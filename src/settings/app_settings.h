@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "document/limits.h"
+#include "platform/limits.h"
 
 struct AppSettingsRecord {
   char AppDataFolder[kPathSize];  // per-user folder holding the configuration file

@@ -1,6 +1,6 @@
-#include "app/app_settings.h"
+#include "settings/app_settings.h"
 
-#include "document/text_util.h"
+#include "platform/text_util.h"
 
 AppSettingsRecord AppSettings;
 

@@ -25,8 +25,9 @@ struct Layer {
 // a backend of the platform layer; platform/qt builds the program's window over
 // the app, so it stands with the front ends.
 const Layer kLayers[] = {
-    {"platform", 0}, {"resources", 0},   {"settings", 1}, {"document", 2}, {"import", 3}, {"files", 3},
-    {"jobs", 4},     {"options", 5},     {"app", 6},      {"cli", 7},      {"platform/qt", 7},
+    {"platform", 0}, {"resources", 0}, {"settings", 1}, {"document", 2}, {"import", 3},
+    {"files", 3},    {"jobs", 4},      {"prepare", 4},  {"secstruct", 4}, {"options", 5},
+    {"app", 6},      {"cli", 7},       {"platform/qt", 7},
 };
 
 // "platform/qt/..." belongs to platform/qt, any other path to its first folder.

@@ -10,6 +10,7 @@
 #include "platform/menus.h"
 #include "platform/settings_store.h"
 #include "platform/spectrum_list.h"
+#include "secstruct/secstruct_dialog.h"
 #include "settings/app_settings.h"
 
 void ResetProgramState() {
@@ -30,4 +31,5 @@ void ResetProgramState() {
   JobStatus = true;
   TarskWorkspaceByteLimit = 0;
   ResetTestgenSettings();
+  ResetSecstructDialogState();
 }

@@ -17,10 +17,6 @@
 #include "platform/text_util.h"
 #include "settings/app_settings.h"
 
-const char* const kSettingsKey = "SOFTWARE\\Orvane\\TarskPlus";
-const char* const kXAxisUnitKey = "SOFTWARE\\Orvane\\TarskPlus\\X-axis unit";
-const char* const kDataNotationKey = "SOFTWARE\\Orvane\\TarskPlus\\Data notation";
-
 namespace {
 
 std::vector<char> configurationText;  // the whole configuration file

@@ -4,6 +4,10 @@
 
 AppSettingsRecord AppSettings;
 
+const char* const kSettingsKey = "SOFTWARE\\Orvane\\TarskPlus";
+const char* const kXAxisUnitKey = "SOFTWARE\\Orvane\\TarskPlus\\X-axis unit";
+const char* const kDataNotationKey = "SOFTWARE\\Orvane\\TarskPlus\\Data notation";
+
 void ResetAppSettings() {
   AppSettings = AppSettingsRecord{};
   AppSettings.XAxisDirection = 1;

@@ -30,5 +30,10 @@ struct AppSettingsRecord {
 
 extern AppSettingsRecord AppSettings;
 
+// The registry key of every setting, relative to the current user.
+extern const char* const kSettingsKey;
+extern const char* const kXAxisUnitKey;
+extern const char* const kDataNotationKey;
+
 // Built-in defaults, as before start-up reads anything.
 void ResetAppSettings();

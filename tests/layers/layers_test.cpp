@@ -4,6 +4,7 @@
 // until it is given its place.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -89,7 +90,8 @@ TEST(Layers, NoIncludeOfTheSourcesPointsUp) {
 class PlantedInclude : public VelmoraTest {};
 
 // The check runs on a copy of the sources with one file planted at a time: an
-// upward include is listed with its file and line, and nothing else is.
+// upward include is listed with its file and line, and nothing besides what the
+// copy lists without it (so this case holds while the first one reports).
 TEST_F(PlantedInclude, IsListedExactlyWhenItPointsUp) {
   const fs::path copy = fs::path(TempDir()) / "src";
   fs::copy(VELMORA_SOURCE_DIR, copy, fs::copy_options::recursive);
@@ -116,12 +118,15 @@ TEST_F(PlantedInclude, IsListedExactlyWhenItPointsUp) {
       {"newfolder/planted.cpp", "#include \"platform/limits.h\"", true},
       {"jobs/planted.cpp", "#include \"newfolder/planted.h\"", true},
   };
+  const std::vector<std::string> before = UpwardIncludes(copy);
   fs::create_directories(copy / "newfolder");
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.file) + ": " + c.line);
     const fs::path planted = copy / c.file;
     std::ofstream(planted) << "// planted\n" << c.line << "\n";
-    std::vector<std::string> upward = UpwardIncludes(copy);
+    std::vector<std::string> upward;
+    for (const std::string& l : UpwardIncludes(copy))
+      if (std::find(before.begin(), before.end(), l) == before.end()) upward.push_back(l);
     fs::remove(planted);
     if (c.upward) {
       ASSERT_EQ(upward.size(), 1u) << Listed(upward);

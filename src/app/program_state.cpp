@@ -4,6 +4,7 @@
 #include "app/startup_settings.h"
 #include "document/job_parameters.h"
 #include "document/menu_sets.h"
+#include "document/recent_files.h"
 #include "document/spectrum_table.h"
 #include "jobs/tarsk_workspace.h"
 #include "jobs/testgen.h"
@@ -32,4 +33,5 @@ void ResetProgramState() {
   TarskWorkspaceByteLimit = 0;
   ResetTestgenSettings();
   ResetSecstructDialogState();
+  DisableRecentFiles();
 }

@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "document/limits.h"
+#include "platform/limits.h"
 #include "document/spectrum_table.h"
 #include "document/summarized_spectrum.h"
-#include "document/text_util.h"
+#include "platform/text_util.h"
 #include "import/import_common.h"
 #include "platform/message_box.h"
 #include "platform/settings_store.h"

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "document/spectrum_table.h"
-#include "document/text_util.h"
+#include "platform/text_util.h"
 #include "platform/headless/headless_dialogs.h"
 #include "platform/settings_store.h"
 #include "platform/spectrum_list.h"

@@ -4,6 +4,7 @@
 #include "app/main_window.h"
 #include "app/menu_sets.h"
 #include "app/startup_settings.h"
+#include "document/recent_files.h"
 #include "document/spectrum_table.h"
 #include "jobs/job_parameters.h"
 #include "jobs/tarsk_workspace.h"
@@ -32,4 +33,5 @@ void ResetProgramState() {
   TarskWorkspaceByteLimit = 0;
   ResetTestgenSettings();
   ResetSecstructDialogState();
+  DisableRecentFiles();
 }

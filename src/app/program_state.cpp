@@ -4,6 +4,7 @@
 #include "app/main_window.h"
 #include "app/menu_sets.h"
 #include "app/startup_settings.h"
+#include "document/data_matrix_dialogs.h"
 #include "document/spectrum_table.h"
 #include "jobs/job_parameters.h"
 #include "jobs/tarsk_workspace.h"
@@ -30,4 +31,5 @@ void ResetProgramState() {
   JobStatus = true;
   TarskWorkspaceByteLimit = 0;
   ResetTestgenSettings();
+  ResetSpectrumSelectionState();
 }

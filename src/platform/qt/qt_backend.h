@@ -107,5 +107,10 @@ class VelmoraWindow : public QMainWindow {
 // The one main window, or null before it exists and after it is gone.
 VelmoraWindow* MainWindowWidget();
 
+// The file chooser's directory mode (qt_directory_chooser.cpp).
+struct FileChooserRequest;
+struct FileChooserResult;
+FileChooserResult ShowDirectoryChooser(const FileChooserRequest& request);
+
 // Deletes the menus built by LoadMenus (the window is going away).
 void DetachMenus();

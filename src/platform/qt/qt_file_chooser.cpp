@@ -24,6 +24,7 @@ QString QtFilter(const FileFilter& filter) {
 }  // namespace
 
 FileChooserResult ShowFileChooser(const FileChooserRequest& request) {
+  if (request.mode == FileChooserMode::Directory) return ShowDirectoryChooser(request);
   QFileDialog dialog(MainWindowWidget());
   dialog.setOption(QFileDialog::DontUseNativeDialog, true);
   dialog.setOption(QFileDialog::HideNameFilterDetails, true);

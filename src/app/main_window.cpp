@@ -20,11 +20,13 @@
 #include "document/spectrum_table.h"
 #include "document/summarized_spectrum.h"
 #include "document/text_util.h"
+#include "jobs/job_dialogs.h"
 #include "platform/main_window.h"
 #include "platform/menus.h"
 #include "platform/settings_store.h"
 #include "platform/spectrum_list.h"
 #include "platform/window.h"
+#include "resources/dialog_templates.h"
 #include "resources/menus.h"
 
 int DrawList[kMaxSlots + 1];
@@ -329,6 +331,15 @@ void MainWindowCommand(int command) {
     case kCmdCursorIndependent:
     case kCmdCursorData:
       WriteCursorMode(command);
+      break;
+    case kCmdTarsk:
+      ShowJobDialog(kTarskDialogTemplate, TarskInputDialog);
+      break;
+    case kCmdMixfit:
+      ShowJobDialog(kMixfitDialogTemplate, MixfitDialog);
+      break;
+    case kCmdTestgen:
+      ShowJobDialog(kTestgenDialogTemplate, TestGeneratorDialog);
       break;
     case kCmdHelpIndex:
       OpenHelpTopic("Main_menu", HelpCommand::DisplayToc);

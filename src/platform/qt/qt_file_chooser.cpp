@@ -24,6 +24,7 @@ QString QtFilter(const FileFilter& filter) {
 }  // namespace
 
 FileChooserResult ShowFileChooser(const FileChooserRequest& request) {
+  if (FileChooserResult result; ForwardToUiThread([&] { result = ShowFileChooser(request); })) return result;
   if (request.mode == FileChooserMode::Directory) return ShowDirectoryChooser(request);
   QFileDialog dialog(MainWindowWidget());
   dialog.setOption(QFileDialog::DontUseNativeDialog, true);

@@ -15,9 +15,8 @@ constexpr int kTextSize = 2000;
 constexpr int kMaxTextLength = kTextSize - 1;
 // Paths built for file choosers and directory lists.
 constexpr int kPathSize = 260;
-// The output viewer shows at most this many bytes of a text block: a whole
-// Mixfit trace runs to many megabytes, and the edit box holds it all.
-constexpr long kViewerTextLimit = 64L * 1024 * 1024;
+// The output viewer shows at most this many bytes of a text block.
+constexpr int kViewerTextSize = 50000;
 
 static_assert(kPathSize < kTextSize, "a path always fits a text buffer");
 static_assert(kMaxPoints > 4999, "append mode fills a slot up to 4999 points");

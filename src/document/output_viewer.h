@@ -4,7 +4,10 @@
 
 #include <string>
 
-#include "document/limits.h"
+// The viewer shows at most this many bytes of a block: a whole Mixfit trace runs
+// to many megabytes, and the edit box holds it all. (The older cap of
+// kViewerTextSize bytes cut traces short.)
+constexpr long kViewerTextLimit = 64L * 1024 * 1024;
 
 // Shows the block headed "[" + linkName + "]" of the document's file, then
 // repaints the main window.

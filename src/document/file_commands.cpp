@@ -15,6 +15,7 @@
 #include "app/menu_sets.h"
 #include "document/native_reader.h"
 #include "document/native_writer.h"
+#include "document/recent_files.h"
 #include "document/spectrum_table.h"
 #include "document/summarized_spectrum.h"
 #include "document/text_util.h"
@@ -245,6 +246,7 @@ int OpenDocumentPath(const char* path) {
     SetMainWindowCaption(path);
     if (!SpectrumTable.appendMode && SpectrumTable.documentKind != DocumentKind::Output) SortSlotPoints();
     if (AppSettings.XAxisAutoUnit) ApplyAutomaticUnit();
+    if (!SpectrumTable.appendMode) AddRecentFile(path);
   }
   RestoreCursor(previous);
   return result;
@@ -283,6 +285,7 @@ int SaveDocumentToPath(const char* path) {
   if (EndsWithJdx(chosen)) return ExportJcampDx(chosen);
   if (SaveNativeDocument(chosen) == -1) return -1;
   SpectrumTable.modified = 0;
+  AddRecentFile(chosen);
   return 1;
 }
 

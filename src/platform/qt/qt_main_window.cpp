@@ -278,6 +278,7 @@ VelmoraWindow::VelmoraWindow() {
   central->installEventFilter(this);
   pane->installEventFilter(this);
   list->viewport()->installEventFilter(this);
+  setAcceptDrops(true);
   resize(640, 480);
 }
 
@@ -309,6 +310,7 @@ void VelmoraWindow::changeEvent(QEvent* event) {
 
 void VelmoraWindow::closeEvent(QCloseEvent* event) {
   if (quitPosted || MainWindowClose()) {
+    StoreWindowGeometry(this);
     event->accept();
   } else {
     event->ignore();
@@ -393,7 +395,9 @@ void RestoreCursor(CursorShape previous) {
 CursorShape CurrentCursor() { return cursorShape; }
 
 void WindowShow() {
-  if (theWindow) theWindow->show();
+  if (!theWindow) return;
+  RestoreWindowGeometry(theWindow);
+  theWindow->show();
 }
 
 void WindowFocusSpectrumList() {

@@ -10,7 +10,7 @@
 
 #include "document/sectioned_text.h"
 #include "document/spectrum_table.h"
-#include "document/text_util.h"
+#include "platform/text_util.h"
 #include "platform/clipboard.h"
 #include "platform/dialogs.h"
 #include "platform/main_window.h"

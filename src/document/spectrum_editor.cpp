@@ -7,9 +7,9 @@
 #include <cmath>
 #include <cstdio>
 
-#include "app/help_viewer.h"
+#include "platform/help_viewer.h"
 #include "document/summarized_spectrum.h"
-#include "document/text_util.h"
+#include "platform/text_util.h"
 #include "platform/main_window.h"
 #include "platform/message_box.h"
 #include "platform/settings_store.h"

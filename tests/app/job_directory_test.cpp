@@ -2,10 +2,10 @@
 // and show the chosen folder; a cancelled chooser changes nothing.
 #include <filesystem>
 
-#include "app/app_settings.h"
+#include "settings/app_settings.h"
 #include "app/main_window.h"
-#include "document/file_commands.h"
-#include "document/text_util.h"
+#include "files/file_commands.h"
+#include "platform/text_util.h"
 #include "platform/directory.h"
 #include "platform/headless/headless_dialogs.h"
 #include "resources/dialog_templates.h"

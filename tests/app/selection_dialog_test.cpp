@@ -8,12 +8,12 @@
 #include <cmath>
 #include <filesystem>
 
-#include "app/app_settings.h"
+#include "settings/app_settings.h"
 #include "app/main_window.h"
 #include "app_fixture.h"
-#include "document/data_matrix_dialogs.h"
+#include "files/data_matrix_dialogs.h"
 #include "document/spectrum_editor.h"
-#include "document/text_util.h"
+#include "platform/text_util.h"
 #include "platform/directory.h"
 #include "platform/headless/headless_dialogs.h"
 #include "platform/settings_store.h"

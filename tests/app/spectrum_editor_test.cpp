@@ -7,7 +7,7 @@
 #include "app/program_state.h"
 #include "app_fixture.h"
 #include "document/spectrum_editor.h"
-#include "document/text_util.h"
+#include "platform/text_util.h"
 #include "platform/headless/headless_dialogs.h"
 #include "platform/settings_store.h"
 #include "platform/spectrum_list.h"

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "app/program_state.h"
-#include "document/native_reader.h"
+#include "files/load_document.h"
 #include "document/native_writer.h"
 #include "save_documents.h"
 #include "test_support.h"

@@ -15,7 +15,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include "app/app_settings.h"
+#include "settings/app_settings.h"
 #include "app/main_window.h"
 #include "app/program_state.h"
 #include "document/spectrum_table.h"

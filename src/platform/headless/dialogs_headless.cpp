@@ -7,10 +7,10 @@
 #include <map>
 #include <string>
 
-#include "document/text_util.h"
 #include "platform/dialogs.h"
 #include "platform/headless/headless_dialogs.h"
 #include "platform/headless/headless_window.h"
+#include "platform/text_util.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 // with slotCount held at 1999, copies its points and releases the slot, so the
 // document is never changed by it; the points are kept with the file's path,
 // size and modification time, so a repaint of an unchanged file reads nothing.
-#include "document/data_matrix_dialogs.h"
+#include "files/data_matrix_dialogs.h"
 
 #include <sys/stat.h>
 
@@ -14,13 +14,13 @@
 #include <string>
 #include <vector>
 
-#include "app/app_settings.h"
-#include "app/help_viewer.h"
-#include "document/native_reader.h"
+#include "settings/app_settings.h"
+#include "platform/help_viewer.h"
+#include "files/load_document.h"
 #include "document/spectrum_editor.h"
 #include "document/spectrum_table.h"
 #include "document/summarized_spectrum.h"
-#include "document/text_util.h"
+#include "platform/text_util.h"
 #include "platform/directory.h"
 #include "platform/message_box.h"
 #include "platform/spectrum_list.h"

@@ -12,6 +12,7 @@ constexpr const char* kProgramBanner = "Velmora System 32\t bit V2.30";
 constexpr const char* kAboutCredits[] = {
     "Velmora: a workbench for circular dichroism spectra of proteins.",
     "Built with the C++ standard library, Qt 6, CLI11 and nlohmann/json.",
+    "Reference set SP175: Lees et al., Bioinformatics 22 (2006) 1955; spectra from the PCDDB (MIT licence).",
 };
 
 constexpr const char* kKeyboardGuide =

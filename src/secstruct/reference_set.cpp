@@ -79,6 +79,13 @@ bool ReadMatrix(const std::string& source, ReferenceSet* set, std::string* error
     p = ReadToken(p, token, sizeof token);
     set->proteinNames.push_back(token);
   }
+  // Every number takes a character and a separator: a file too short for the
+  // rows it declares is refused before their storage is taken.
+  const long long numbers = static_cast<long long>(rows) * (columns + 1);
+  if (static_cast<long long>(CurrentText.size - p) < 2 * numbers - 1) {
+    *error = Format("%s: the [Data] block is too short for %d rows of %d numbers.", source.c_str(), rows, columns + 1);
+    return false;
+  }
   std::vector<double> x(static_cast<size_t>(rows));
   std::vector<double> y(static_cast<size_t>(rows) * static_cast<size_t>(columns));
   for (int r = 0; r < rows; ++r) {

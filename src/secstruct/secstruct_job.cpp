@@ -12,6 +12,7 @@
 #include "files/load_document.h"
 #include "platform/job_progress.h"
 #include "platform/message_box.h"
+#include "platform/text_util.h"
 
 const char kSecstructCaption[] = "Secondary structure";
 
@@ -172,7 +173,11 @@ bool RunSecstructJob(const SecstructJobRequest& request, SecstructEstimate* esti
   }
   if (!request.outputFile.empty()) {
     bool cancelled = false;
-    if (!WriteSecstructOutput(request.outputFile.c_str(), estimate, set, name, SpectrumTable.header, &cancelled)) {
+    // The curves are written in the unit of the reference sets, whatever the
+    // spectrum was in.
+    DocumentHeader header = SpectrumTable.header;
+    CopyText(header.dataNotation, sizeof header.dataNotation, CdUnitNotation(CdUnit::DeltaEpsilon));
+    if (!WriteSecstructOutput(request.outputFile.c_str(), estimate, set, name, header, &cancelled)) {
       if (!cancelled) ShowJobError("Can't create file " + request.outputFile + ".");
       return false;
     }

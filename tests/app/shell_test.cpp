@@ -64,6 +64,9 @@ TEST_F(ShellTest, HelpMenuBoxesHaveTheirTexts) {
   EXPECT_TRUE(std::regex_match(shown[1].text, std::regex("Velmora System 32\t bit V2\\.30\n\n([^\n]+\n)+\n"
                                                          "Compilation time: [A-Z][a-z]{2} [ 1-3][0-9] [0-9]{4}")))
       << shown[1].text;
+  // The bundled reference set is credited.
+  EXPECT_NE(shown[1].text.find("SP175: Lees et al., Bioinformatics 22 (2006) 1955"), std::string::npos);
+  EXPECT_NE(shown[1].text.find("PCDDB"), std::string::npos);
 }
 
 // A spectrum document of n ticked curves with a known header.

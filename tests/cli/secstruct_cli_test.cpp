@@ -119,8 +119,11 @@ TEST_F(SecstructCliTest, UnitsFromTheNotationOrTheOption) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args);
-    CliRun run = Run(c.args);
+    CliRun run = Run(c.args + (c.status == 0 ? " -o out.out" : ""));
     ASSERT_EQ(run.status, c.status) << run.err;
+    if (c.status == 0) {  // the output's curves are in delta epsilon, and say so
+      EXPECT_NE(ReadWholeFile(TempDir() + "/out.out").find("Data notation=Delta epsilon"), std::string::npos);
+    }
     if (c.status == 0)
       EXPECT_NEAR(nlohmann::json::parse(run.out)["fractions"]["Helix"].get<double>(), helix, 1e-5);
     else

@@ -326,6 +326,15 @@ class GuiTest : public QObject {
     QVERIFY(recent->isVisible() && recent->isEnabled());
   }
 
+  void windowSizeComesBackAtTheNextStart() {
+    window_->resize(820, 610);
+    QApplication::processEvents();
+    StoreWindowGeometry(window_);
+    QMainWindow next;
+    RestoreWindowGeometry(&next);
+    QCOMPARE(next.size(), window_->size());
+  }
+
   void optionsDialogsOpenFromTheMenu() {
     struct Case {
       const char* item;

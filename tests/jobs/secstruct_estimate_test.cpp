@@ -180,6 +180,8 @@ TEST_F(SecstructSetTest, UserSetRefusals) {
       {"one class", Matrix(false), "name\tH\nA\t1\n", "at least two classes"},
       {"not a matrix", "[Parameters]\nIdentifier=Spectrum\n", kFractions, "is not a data matrix"},
       {"short row", Matrix(false).substr(0, Matrix(false).size() - 8), kFractions, "row 41 of the [Data] block"},
+      {"claims more rows than it could hold", Matrix(false).substr(0, Matrix(false).find("\n201 ")), kFractions,
+       "too short for 41 rows of 6 numbers"},
   };
   int n = 0;
   for (const Case& c : cases) {

@@ -15,9 +15,12 @@
 #include "app/printing.h"
 #include "app/startup_settings.h"
 #include "document/menu_sets.h"
+#include "document/output_viewer.h"
 #include "document/recent_files.h"
+#include "document/spectrum_editor.h"
 #include "document/spectrum_table.h"
 #include "document/summarized_spectrum.h"
+#include "files/data_matrix_dialogs.h"
 #include "files/file_commands.h"
 #include "jobs/job_dialogs.h"
 #include "options/solvent_library.h"
@@ -155,19 +158,34 @@ static bool CanToggle(int row) {
   return kind != SlotKind::Empty && kind != SlotKind::OutputText;
 }
 
+// Enter or a double-click on a row: the dialog of the row's kind.
 static void OpenRowEditor(int row) {
   if (row < 0 || row >= SpectrumTable.slotCount) return;
-  switch (SpectrumTable.slots[row].kind) {
+  SpectrumSlot& s = SpectrumTable.slots[row];
+  switch (s.kind) {
     case SlotKind::OutputText:
     case SlotKind::OutputCurve:
-      break;  // the output text viewer
+      OutputTextViewer(s.name);
+      break;
     case SlotKind::Spectrum:
+      // The summarized spectrum of a spectrum document has no parameters.
       if (SpectrumTable.documentKind == DocumentKind::Spectrum && row == 0) break;
-      break;  // the intensity editor
+      EditSpectrumIntensity(row);
+      break;
     case SlotKind::Gaussian:
-      break;  // the Gaussian editor
+      EditGaussian(row);
+      break;
     case SlotKind::Empty:
       break;
+  }
+}
+
+// Select spectrum and Add spectrum: a load into an empty table makes its first
+// row current, and the current row leads the drawing list.
+static void SelectSpectrumCommand() {
+  if (SpectrumSelectionDialog() > 0) {
+    DrawListLead = 1;
+    if (ListCurrentRow() >= 0) DrawList[0] = ListCurrentRow();
   }
 }
 
@@ -350,6 +368,19 @@ void MainWindowCommand(int command) {
       break;
     case kCmdHelpIndex:
       OpenHelpTopic("Main_menu", HelpCommand::DisplayToc);
+      break;
+    case kCmdSpectrumData:
+      SpectrumDataDialog();
+      break;
+    case kCmdAddGaussian:
+      AddGaussian();
+      break;
+    case kCmdAddSpectrum:
+    case kCmdSelectSpectrum:
+      SelectSpectrumCommand();
+      break;
+    case kCmdDataMatrixParameters:
+      DataMatrixDialog();
       break;
     case kCmdKeyboard:
       ShowKeyboardGuide();

@@ -4,6 +4,7 @@
 #include "app/startup_settings.h"
 #include "document/job_parameters.h"
 #include "document/menu_sets.h"
+#include "files/data_matrix_dialogs.h"
 #include "document/recent_files.h"
 #include "document/spectrum_table.h"
 #include "jobs/tarsk_workspace.h"
@@ -32,6 +33,7 @@ void ResetProgramState() {
   JobStatus = true;
   TarskWorkspaceByteLimit = 0;
   ResetTestgenSettings();
+  ResetSpectrumSelectionState();
   ResetSecstructDialogState();
   DisableRecentFiles();
 }

@@ -240,7 +240,9 @@ bool ReadGaussians(const char* path, int* componentsRead) {
     if (index >= kMaxSlots) return false;
     if (!AllocateSlot(index)) continue;
     SpectrumSlot& s = SpectrumTable.slots[index];
-    if (sscanf(value, "%lf %lf %lf", &s.peakPosition, &s.multiplier, &s.halfWidth) != 3) {
+    // A half width of 0 or less has no curve (0 gives NaN): such an entry is
+    // refused like an unreadable one.
+    if (sscanf(value, "%lf %lf %lf", &s.peakPosition, &s.multiplier, &s.halfWidth) != 3 || !(s.halfWidth > 0)) {
       ReleaseSlot(index);
       char message[kTextSize];
       FormatText(message, sizeof message, "%d. Gaussian component is invalid \nin file %s.", n, path);

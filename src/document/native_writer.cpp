@@ -51,6 +51,14 @@ void WriteOrdinate(TextFileWriter* w, double value, double testOrdinate) {
     WriteText(w, " %e", value);
 }
 
+// A name written between double quotes cannot hold one: the reader would end the
+// name there and lose the column. The quote becomes an apostrophe.
+void QuotableName(const char* name, char* dest, size_t destSize) {
+  CopyText(dest, destSize, name);
+  for (char* p = dest; *p; ++p)
+    if (*p == '"') *p = '\'';
+}
+
 void WriteHeaderLine(TextFileWriter* w, const char* key, const char* value) {
   if (value[0]) WriteText(w, "%s=%s\n", key, value);
 }
@@ -106,12 +114,14 @@ void WriteSpectrumDocument(TextFileWriter* w, double start, int n) {
   WriteHeaderLine(w, "Cell lenght", h.cellLength);
   WriteText(w, "\n[Components]\n");
   char base[kTextSize];
+  char name[kTextSize];
   int inlineCounter = 1;
   int gaussianCounter = 1;
   for (int i = 0; i < SpectrumTable.slotCount; ++i) {
     const SpectrumSlot& s = SpectrumTable.slots[i];
     if (i != 0 && s.kind == SlotKind::Spectrum) {
-      BaseNameOf(s.name, base, sizeof base);
+      BaseNameOf(s.name, name, sizeof name);
+      QuotableName(name, base, sizeof base);
       WriteText(w, "Inline%d=\"%s\" %d %f\n", inlineCounter++, base, s.pointCount, s.multiplier);
     } else if (s.kind == SlotKind::Gaussian) {
       WriteText(w, "Gaussian%d=%f %f %f\n", gaussianCounter++, s.peakPosition, s.multiplier, s.halfWidth);
@@ -121,7 +131,8 @@ void WriteSpectrumDocument(TextFileWriter* w, double start, int n) {
     for (int i = 0; i < SpectrumTable.slotCount; ++i) {
       const SpectrumSlot& s = SpectrumTable.slots[i];
       if (s.kind != SlotKind::Spectrum) continue;
-      BaseNameOf(s.name, base, sizeof base);
+      BaseNameOf(s.name, name, sizeof name);
+      QuotableName(name, base, sizeof base);
       WriteText(w, "[%s]\n", base);
       int count = s.x && s.y ? std::min(s.pointCount, kMaxPoints) : 0;
       for (int j = 0; j < count; ++j) {
@@ -134,7 +145,8 @@ void WriteSpectrumDocument(TextFileWriter* w, double start, int n) {
     }
   }
   WriteText(w, "Data=1 %d\n", n);
-  BaseNameOf(SpectrumTable.header.fileName, base, sizeof base);
+  BaseNameOf(SpectrumTable.header.fileName, name, sizeof name);
+  QuotableName(name, base, sizeof base);
   WriteText(w, "\n[Data]\n          \"%s\"\n", base);
   WriteGridRows(w, {0}, start, n, AppSettings.DataFileThreshold, true);
 }
@@ -150,7 +162,11 @@ void WriteMatrixHeader(TextFileWriter* w) {
 
 void WriteTitleLine(TextFileWriter* w, const std::vector<int>& columns) {
   WriteText(w, "          ");
-  for (int c : columns) WriteText(w, "\"%s\" ", SpectrumTable.slots[c].columnTitle);
+  char title[kTextSize];
+  for (int c : columns) {
+    QuotableName(SpectrumTable.slots[c].columnTitle, title, sizeof title);
+    WriteText(w, "\"%s\" ", title);
+  }
   WriteText(w, "\n");
 }
 
@@ -230,7 +246,11 @@ void WriteOutputExport(TextFileWriter* w, const std::vector<int>& columns) {
   WriteText(w, "\n[Components]\n");
   WriteText(w, "Data=%d %d\n", static_cast<int>(columns.size()), rows);
   WriteText(w, "\n[Data]\n          ");
-  for (int c : columns) WriteText(w, "\t\"%s\"", SpectrumTable.slots[c].label);
+  char title[kTextSize];
+  for (int c : columns) {
+    QuotableName(SpectrumTable.slots[c].label, title, sizeof title);
+    WriteText(w, "\t\"%s\"", title);
+  }
   WriteText(w, "\n");
   for (int r = 0; r < rows; ++r) {
     WriteText(w, "%.1lf", first.x[r]);

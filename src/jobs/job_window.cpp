@@ -12,6 +12,7 @@
 #include "document/spectrum_table.h"
 #include "files/file_commands.h"
 #include "jobs/job_dialogs.h"
+#include "platform/directory.h"
 #include "platform/main_window.h"
 #include "platform/message_box.h"
 #include "platform/text_util.h"
@@ -66,7 +67,10 @@ std::vector<std::string> ListDirectoryFiles(const std::string& directory, bool d
   return names;
 }
 
-bool PickDirectory(std::string*) {
-  // The directory chooser of the platform layer is not available yet.
-  return false;
+bool PickDirectory(std::string* path) {
+  char folder[kPathSize];
+  CopyText(folder, sizeof folder, path->c_str());
+  if (!SelectDirectory(folder, sizeof folder)) return false;
+  *path = folder;
+  return true;
 }

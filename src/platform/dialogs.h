@@ -8,6 +8,8 @@
 
 #include <cstdint>
 
+#include "platform/canvas.h"
+
 enum class ControlKind {
   Static,         // label text
   Edit,           // one-line text field
@@ -30,6 +32,8 @@ constexpr uint32_t kControlSorted = 1u << 3;       // combo/list: items kept in 
 constexpr uint32_t kControlMultiSelect = 1u << 4;  // list: several items may be selected
 constexpr uint32_t kControlVScroll = 1u << 5;      // list, multi-line edit: vertical scroll bar
 constexpr uint32_t kControlNumber = 1u << 6;       // edit: digits only
+constexpr uint32_t kControlFixedFont = 1u << 7;    // edit, multi-line edit: fixed-width font
+constexpr uint32_t kControlNoWrap = 1u << 8;       // multi-line edit: long lines scroll sideways
 
 struct ControlTemplate {
   int id;  // unique within the dialog; static labels may share -1
@@ -117,3 +121,21 @@ int GetControlSelection(Dialog* dialog, int id);
 // Multi-select lists.
 void SetControlItemSelected(Dialog* dialog, int id, int index, bool selected);
 bool IsControlItemSelected(Dialog* dialog, int id, int index);
+
+// Position and size of a control in dialog units, as in its template.
+struct ControlRect {
+  int x, y, width, height;
+  bool operator==(const ControlRect&) const = default;
+};
+ControlRect GetControlRect(Dialog* dialog, int id);
+void MoveControl(Dialog* dialog, int id, ControlRect rect);
+
+// A static control becomes a drawing pane: painter draws its whole client area
+// (width x height device units, origin at its top left) whenever it is shown
+// and needs painting. RepaintControl asks for that now.
+using ControlPainter = void (*)(Dialog* dialog, int id, Canvas* canvas, int width, int height);
+void SetControlPainter(Dialog* dialog, int id, ControlPainter painter);
+void RepaintControl(Dialog* dialog, int id);
+
+// Tab stops of a multi-line edit every so many dialog units.
+void SetControlTabStops(Dialog* dialog, int id, int dialogUnits);

@@ -10,7 +10,9 @@ struct FileFilter {
   const char* pattern;      // "*.spf"
 };
 
-enum class FileChooserMode { Open, Save };
+// Directory: the user picks an existing folder; the path comes back without a
+// trailing separator (SelectDirectory in platform/directory.h adds it).
+enum class FileChooserMode { Open, Save, Directory };
 
 struct FileChooserRequest {
   FileChooserMode mode;
@@ -19,7 +21,7 @@ struct FileChooserRequest {
   int filterCount;
   int filterIndex;               // preselected filter, 1-based
   const char* defaultExtension;  // without the dot; null or "*": none is added
-  const char* initialFolder;     // null or empty: the chooser's own choice
+  const char* initialFolder;     // null or empty: the chooser's own choice; Directory: the folder shown first
   const char* initialFileName;   // text of the file name field; may hold a folder
   bool askBeforeOverwrite;       // save: confirm before an existing file is replaced
   bool fileMustExist;            // open: only an existing file can be chosen

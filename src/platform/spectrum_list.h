@@ -7,6 +7,8 @@
 void ListAddEntry(const char* text);          // at the end
 void ListInsertEntryAtTop(const char* text);  // at index 0
 void ListDeleteEntry(int index);
+// Replaces the text of row index in place; the current row stays.
+void ListSetEntryText(int index, const char* text);
 void ListReset();
 int ListEntryCount();
 std::string ListEntryText(int index);  // empty when index is out of range

@@ -67,20 +67,19 @@ TEST_F(InfoCommandTest, FilesLoadIntoOneDocumentAndRefusalsGiveExitCode1) {
   std::string err = TempDir() + "/err";
   CliRun run = RunCli("info --json --points " + Quote(gauss) + " " + Quote(missing) + " " + Quote(matrix), err);
   EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(ReadWholeFile(err), "Open: Can't open file: " + missing + ".\n");
+  // A Gaussian of half width 0 has no curve: refused with the invalid-entry warning.
+  EXPECT_EQ(ReadWholeFile(err), "Open: 1. Gaussian component is invalid \nin file " + gauss +
+                                    ".\nOpen: Can't open file: " + missing + ".\n");
   // Doubles read back exactly; non-finite ones are null; Latin-1 texts become UTF-8.
   EXPECT_NE(run.out.find("\"x\":[190,191],\"y\":[0.10000000000000001,null]"), std::string::npos) << run.out;
   nlohmann::json doc = nlohmann::json::parse(run.out);
   // The first file starts the document; the matrix only adds its column.
   EXPECT_EQ(doc["documentKind"], 1);
   EXPECT_EQ(doc["fileName"], gauss);
-  ASSERT_EQ(doc["slots"].size(), 3u);
-  EXPECT_EQ(doc["slots"][1]["kind"], 4);  // a Gaussian of half width 0: 0/0 at its peak
-  EXPECT_EQ(doc["slots"][1]["y"][0], 0.0);
-  EXPECT_TRUE(doc["slots"][1]["y"][70].is_null());
-  EXPECT_EQ(doc["slots"][2]["name"], "col\xc3\xa9");
-  EXPECT_EQ(doc["slots"][2]["y"][0].get<double>(), 0.1);
-  ASSERT_EQ(doc["messages"].size(), 1u);
+  ASSERT_EQ(doc["slots"].size(), 2u);
+  EXPECT_EQ(doc["slots"][1]["name"], "col\xc3\xa9");
+  EXPECT_EQ(doc["slots"][1]["y"][0].get<double>(), 0.1);
+  ASSERT_EQ(doc["messages"].size(), 2u);
   EXPECT_EQ(doc["messages"][0]["caption"], "Open");
 }
 

@@ -9,6 +9,7 @@
 
 #include "platform/dialogs.h"
 #include "platform/headless/headless_dialogs.h"
+#include "platform/headless/headless_window.h"
 #include "platform/text_util.h"
 
 namespace {
@@ -25,6 +26,11 @@ struct Control {
   std::vector<intptr_t> data;
   std::vector<bool> selected;
   int selection = -1;
+  ControlRect rect{};
+  ControlPainter painter = nullptr;
+  Canvas canvas;  // what the painter drew last
+  int paints = 0;
+  int tabStops = 0;
 };
 
 std::map<std::string, std::deque<headless::DialogScript>> scripts;
@@ -71,7 +77,7 @@ static int CopyOut(const std::string& text, char* dest, int destSize) {
 static std::vector<headless::ControlSnapshot> Snapshot(const Dialog* dialog) {
   std::vector<headless::ControlSnapshot> out;
   for (const Control& c : dialog->controls)
-    out.push_back({c.id, c.kind, c.text, c.checked, c.enabled, c.visible, c.items, c.selected, c.selection});
+    out.push_back({c.id, c.kind, c.text, c.checked, c.enabled, c.visible, c.items, c.selected, c.selection, c.rect});
   return out;
 }
 
@@ -97,6 +103,7 @@ int RunDialog(const DialogTemplate& dialogTemplate, DialogProcedure procedure, v
     c.text = t.label ? t.label : "";
     c.enabled = !(t.styles & kControlDisabled);
     c.visible = !(t.styles & kControlHidden);
+    c.rect = {t.x, t.y, t.width, t.height};
     dialog.controls.push_back(c);
   }
   // Nested dialogs append their own records: keep an index, not a reference.
@@ -277,7 +284,51 @@ bool IsControlItemSelected(Dialog* dialog, int id, int index) {
   return c->selected[static_cast<size_t>(index)];
 }
 
+ControlRect GetControlRect(Dialog* dialog, int id) {
+  Control* c = Find(dialog, id);
+  return c ? c->rect : ControlRect{0, 0, 0, 0};
+}
+
+void MoveControl(Dialog* dialog, int id, ControlRect rect) {
+  if (Control* c = Find(dialog, id)) c->rect = rect;
+}
+
+void SetControlPainter(Dialog* dialog, int id, ControlPainter painter) {
+  if (Control* c = Find(dialog, id)) c->painter = painter;
+}
+
+// Painting happens at once, into a fresh recording canvas of the control's size
+// in the recording metrics (a dialog unit is two device units both ways).
+void RepaintControl(Dialog* dialog, int id) {
+  Control* c = Find(dialog, id);
+  if (!c || !c->painter || !c->visible || dialog->ended) return;
+  c->canvas = Canvas();
+  c->canvas.width = c->rect.width * kRecordedCharWidth / 4;
+  c->canvas.height = c->rect.height * kRecordedCharHeight / 8;
+  ++c->paints;
+  c->painter(dialog, id, &c->canvas, c->canvas.width, c->canvas.height);
+}
+
+void SetControlTabStops(Dialog* dialog, int id, int dialogUnits) {
+  if (Control* c = Find(dialog, id)) c->tabStops = dialogUnits;
+}
+
 namespace headless {
+
+const Canvas* ControlCanvas(Dialog* dialog, int id) {
+  Control* c = Find(dialog, id);
+  return c && c->paints > 0 ? &c->canvas : nullptr;
+}
+
+int ControlPaintCount(Dialog* dialog, int id) {
+  Control* c = Find(dialog, id);
+  return c ? c->paints : 0;
+}
+
+int ControlTabStops(Dialog* dialog, int id) {
+  Control* c = Find(dialog, id);
+  return c ? c->tabStops : 0;
+}
 
 void QueueDialogScript(const char* resourceName, DialogScript script) {
   scripts[resourceName ? resourceName : ""].push_back(std::move(script));

@@ -33,6 +33,11 @@ bool FileExists(const std::string& path) {
   struct stat st;
   return stat(path.c_str(), &st) == 0;
 }
+
+bool FolderExists(const std::string& path) {
+  struct stat st;
+  return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
 }  // namespace
 
 FileChooserResult ShowFileChooser(const FileChooserRequest& request) {
@@ -57,6 +62,8 @@ FileChooserResult ShowFileChooser(const FileChooserRequest& request) {
   if (result.outcome == FileChooserOutcome::Chosen) {
     if (request.mode == FileChooserMode::Open && request.fileMustExist && !FileExists(result.path))
       result = {FileChooserOutcome::Cancelled, std::string(), 0, 0};
+    else if (request.mode == FileChooserMode::Directory && !FolderExists(result.path))
+      result = {FileChooserOutcome::Cancelled, std::string(), 0, 0};  // a real chooser offers only folders
     else if (request.mode == FileChooserMode::Save && request.askBeforeOverwrite && FileExists(result.path)) {
       r.overwriteAsked = true;
       if (!choice.confirmOverwrite) result = {FileChooserOutcome::Cancelled, std::string(), 0, 0};

@@ -35,6 +35,12 @@ void PressHelp(Dialog* dialog);
 void PressCloseBox(Dialog* dialog);
 bool DialogEnded(Dialog* dialog);
 
+// A drawing pane's last painting (null before its first), how often it was
+// painted, and a multi-line edit's tab stops (0: none set).
+const Canvas* ControlCanvas(Dialog* dialog, int id);
+int ControlPaintCount(Dialog* dialog, int id);
+int ControlTabStops(Dialog* dialog, int id);
+
 struct ControlSnapshot {
   int id;
   ControlKind kind;
@@ -43,6 +49,7 @@ struct ControlSnapshot {
   std::vector<std::string> items;
   std::vector<bool> selected;
   int selection;
+  ControlRect rect;
 };
 
 struct RecordedDialog {

@@ -22,6 +22,9 @@ void ListDeleteEntry(int index) {
   else if (currentRow > index) currentRow--;
   if (topIndex >= static_cast<int>(rows.size())) topIndex = 0;
 }
+void ListSetEntryText(int index, const char* text) {
+  if (index >= 0 && index < static_cast<int>(rows.size())) rows[static_cast<size_t>(index)] = text ? text : "";
+}
 void ListReset() {
   rows.clear();
   currentRow = -1;

@@ -120,5 +120,10 @@ void StoreWindowGeometry(const QWidget* window);
 // The one main window, or null before it exists and after it is gone.
 VelmoraWindow* MainWindowWidget();
 
+// The file chooser's directory mode (qt_directory_chooser.cpp).
+struct FileChooserRequest;
+struct FileChooserResult;
+FileChooserResult ShowDirectoryChooser(const FileChooserRequest& request);
+
 // Deletes the menus built by LoadMenus (the window is going away).
 void DetachMenus();

@@ -9,10 +9,12 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDialog>
+#include <QFontDatabase>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -38,6 +40,9 @@ struct Dialog {
   bool ended = false;
   int result = kDialogClosed;
   int quiet = 0;  // >0 while the core changes controls: no commands go back
+  int baseX = 1, baseY = 1;  // device units of four horizontal and eight vertical dialog units
+  std::map<int, ControlRect> rects;  // dialog units, as the template or MoveControl left them
+  std::map<int, ControlPainter> painters;
 };
 
 namespace {
@@ -79,6 +84,18 @@ class TemplateDialog : public QDialog {
     QDialog::keyPressEvent(event);
   }
   bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Paint) {
+      QVariant id = watched->property("controlId");
+      auto it = id.isValid() ? dialog_->painters.find(id.toInt()) : dialog_->painters.end();
+      if (it != dialog_->painters.end() && it->second && !dialog_->ended) {
+        auto* pane = static_cast<QWidget*>(watched);
+        QPainter painter(pane);
+        Canvas canvas;
+        InitCanvas(&canvas, &painter);
+        it->second(dialog_, id.toInt(), &canvas, pane->width(), pane->height());
+        return true;
+      }
+    }
     if (event->type() == QEvent::FocusOut) {
       QVariant id = watched->property("controlId");
       if (id.isValid()) Send(dialog_, DialogEventKind::Command, id.toInt(), ControlNotification::FocusLost);
@@ -146,6 +163,7 @@ QWidget* MakeControl(Dialog* dialog, const ControlTemplate& t, QWidget* parent) 
       auto* edit = new QPlainTextEdit(FromCore(t.label, t.kind), parent);
       edit->setReadOnly(t.styles & kControlReadOnly);
       edit->setVerticalScrollBarPolicy((t.styles & kControlVScroll) ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAsNeeded);
+      if (t.styles & kControlNoWrap) edit->setLineWrapMode(QPlainTextEdit::NoWrap);
       QObject::connect(edit, &QPlainTextEdit::textChanged, edit,
                        [dialog, id = t.id] { Send(dialog, DialogEventKind::Command, id, ControlNotification::TextChanged); });
       w = edit;
@@ -242,6 +260,8 @@ int RunDialog(const DialogTemplate& dialogTemplate, DialogProcedure procedure, v
   const QString letters = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
   int baseX = (metrics.horizontalAdvance(letters) / 26 + 1) / 2;
   int baseY = metrics.height();
+  dialog.baseX = baseX;
+  dialog.baseY = baseY;
   auto X = [&](int du) { return (du * baseX + 2) / 4; };
   auto Y = [&](int du) { return (du * baseY + 4) / 8; };
   window.setFixedSize(X(dialogTemplate.width), Y(dialogTemplate.height));
@@ -258,6 +278,12 @@ int RunDialog(const DialogTemplate& dialogTemplate, DialogProcedure procedure, v
     if (t.id != -1) {
       dialog.controls[t.id] = w;
       dialog.templates[t.id] = &t;
+      dialog.rects[t.id] = {t.x, t.y, t.width, t.height};
+    }
+    if (t.styles & kControlFixedFont) {
+      QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+      fixed.setPointSize(10);
+      w->setFont(fixed);
     }
     // A label's mnemonic moves the focus to the control after it.
     if (pendingLabel && t.kind != ControlKind::Static && t.kind != ControlKind::GroupBox) {
@@ -492,4 +518,34 @@ bool IsControlItemSelected(Dialog* dialog, int id, int index) {
   if (!list || index < 0 || index >= list->count()) return false;
   if (list->selectionMode() != QAbstractItemView::MultiSelection) return GetControlSelection(dialog, id) == index;
   return list->item(index)->isSelected();
+}
+
+ControlRect GetControlRect(Dialog* dialog, int id) {
+  if (!dialog) return {0, 0, 0, 0};
+  auto it = dialog->rects.find(id);
+  return it == dialog->rects.end() ? ControlRect{0, 0, 0, 0} : it->second;
+}
+
+void MoveControl(Dialog* dialog, int id, ControlRect rect) {
+  QWidget* w = Find(dialog, id);
+  if (!w) return;
+  dialog->rects[id] = rect;
+  auto X = [&](int du) { return (du * dialog->baseX + 2) / 4; };
+  auto Y = [&](int du) { return (du * dialog->baseY + 4) / 8; };
+  w->setGeometry(X(rect.x), Y(rect.y), X(rect.width), Y(rect.height));
+}
+
+void SetControlPainter(Dialog* dialog, int id, ControlPainter painter) {
+  if (!Find(dialog, id)) return;
+  dialog->painters[id] = painter;
+  Find(dialog, id)->update();
+}
+
+void RepaintControl(Dialog* dialog, int id) {
+  if (QWidget* w = Find(dialog, id)) w->update();
+}
+
+void SetControlTabStops(Dialog* dialog, int id, int dialogUnits) {
+  if (auto* edit = qobject_cast<QPlainTextEdit*>(Find(dialog, id)))
+    edit->setTabStopDistance((dialogUnits * dialog->baseX + 2) / 4);
 }

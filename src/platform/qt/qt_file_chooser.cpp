@@ -25,6 +25,7 @@ QString QtFilter(const FileFilter& filter) {
 
 FileChooserResult ShowFileChooser(const FileChooserRequest& request) {
   if (FileChooserResult result; ForwardToUiThread([&] { result = ShowFileChooser(request); })) return result;
+  if (request.mode == FileChooserMode::Directory) return ShowDirectoryChooser(request);
   QFileDialog dialog(MainWindowWidget());
   dialog.setOption(QFileDialog::DontUseNativeDialog, true);
   dialog.setOption(QFileDialog::HideNameFilterDetails, true);

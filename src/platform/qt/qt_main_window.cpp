@@ -227,6 +227,9 @@ void ListDeleteEntry(int index) {
   if (wasSelected) list->clearSelection();
   list->selecting_ = false;
 }
+void ListSetEntryText(int index, const char* text) {
+  if (List() && index >= 0 && index < List()->count()) List()->item(index)->setText(QtText(text));
+}
 void ListReset() {
   if (ForwardToUiThread([&] { ListReset(); })) return;
   if (!List()) return;

@@ -1,0 +1,15 @@
+// The system clipboard through Qt. The core's texts end their lines with CR LF
+// (as the files do); the desktop's clipboard holds LF line ends.
+#include <QClipboard>
+#include <QGuiApplication>
+
+#include "platform/clipboard.h"
+#include "platform/qt/qt_backend.h"
+
+void SetClipboardText(const char* text) {
+  QString value = QtText(text);
+  value.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+  QGuiApplication::clipboard()->setText(value);
+}
+
+std::string GetClipboardText() { return CoreText(QGuiApplication::clipboard()->text()).toStdString(); }

@@ -1,0 +1,298 @@
+// The editing dialogs in the program's real window under the offscreen platform:
+// each opened from its menu (by keyboard where a user would) or by activating a
+// list row, driven with keys, and photographed into the build folder.
+#include <QCheckBox>
+#include <QClipboard>
+#include <QComboBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include "settings/app_settings.h"
+#include "app/main_window.h"
+#include "app/program_state.h"
+#include "document/spectrum_table.h"
+#include "gui_support.h"
+#include "platform/clipboard.h"
+#include "platform/main_window.h"
+#include "platform/menus.h"
+#include "platform/qt/qt_backend.h"
+#include "platform/spectrum_list.h"
+#include "resources/editor_dialogs.h"
+#include "resources/menus.h"
+
+namespace {
+
+// The offscreen platform does not move the activation to a new window or back
+// when one closes (a desktop does): mnemonics need the window active.
+void Activate(QWidget* window) {
+  QApplication::setActiveWindow(window);
+  QTest::qWait(20);
+}
+
+QString Shot(const QString& name) { return QString(VELMORA_SCREENSHOT_DIR) + "/" + name + ".png"; }
+
+template <typename T>
+T* Control(QWidget* dialog, int id) {
+  for (T* w : dialog->findChildren<T*>())
+    if (w->property("controlId").toInt() == id) return w;
+  qFatal("no control %d", id);
+  return nullptr;
+}
+
+}  // namespace
+
+class EditorGuiTest : public QObject {
+  Q_OBJECT
+
+ private:
+  QTemporaryDir home_;
+  VelmoraWindow* window_ = nullptr;
+
+  void Open(const QString& path) {
+    WhenModal<QFileDialog>([path](QFileDialog* chooser) {
+      chooser->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(path);
+      static_cast<QDialog*>(chooser)->accept();
+    });
+    FindAction(window_->menuBar(), "&Open")->trigger();
+    QTRY_COMPARE_WITH_TIMEOUT(QString(SpectrumTable.header.fileName), path, 10000);
+    QTest::qWait(50);
+  }
+
+  void ActivateMainWindow() {
+    Activate(window_);
+    window_->list->setFocus();
+  }
+
+  // Alt + the popup's mnemonic opens it; Escape closes it again.
+  bool MnemonicOpens(int position) {
+    QAction* popup = window_->menuBar()->actions()[position];
+    QString text = popup->text();
+    QChar letter = text[text.indexOf('&') + 1].toUpper();
+    ActivateMainWindow();
+    QTest::keyClick(window_, static_cast<Qt::Key>(letter.unicode()), Qt::AltModifier);
+    bool opened = false;
+    for (int i = 0; i < 50 && !opened; ++i) {
+      opened = QApplication::activePopupWidget() == popup->menu();
+      if (!opened) QTest::qWait(20);
+    }
+    if (QWidget* shown = QApplication::activePopupWidget()) QTest::keyClick(shown, Qt::Key_Escape);
+    ActivateMainWindow();
+    return opened;
+  }
+
+ private Q_SLOTS:
+  void initTestCase() {
+    QVERIFY(home_.isValid());
+    StartWatchdog();
+    qputenv("XDG_CONFIG_HOME", (home_.path() + "/config").toUtf8());
+    qputenv("XDG_DATA_HOME", (home_.path() + "/data").toUtf8());
+    QDir().mkpath(home_.path() + "/data/TarskPlus");
+    QFile ini(home_.path() + "/data/TarskPlus/TarskPlus.ini");
+    QVERIFY(ini.open(QIODevice::WriteOnly));
+    QByteArray examples = VELMORA_EXAMPLES_DIR;
+    ini.write("[Configuration]\r\nDefaultSpectrumDirectory=" + examples + "\r\nDefaultDataDirectory=" + examples +
+              "\r\nDefaultOutputDirectory=" + examples + "\r\nHelpFilePath=\r\n");
+    ini.close();
+    ResetProgramState();
+    window_ = new VelmoraWindow;
+    QCOMPARE(StartProgram(), 0);
+    QVERIFY(QTest::qWaitForWindowExposed(window_));
+  }
+
+  void cleanupTestCase() {
+    delete window_;
+    window_ = nullptr;
+  }
+
+  void everyEnabledPopupOpensByItsMnemonicInEverySet() {
+    const char* files[] = {nullptr, "peptide-p12.spf", "references.dat", "deconvolution.out"};
+    for (const char* file : files) {
+      if (file) Open(QString(VELMORA_EXAMPLES_DIR) + "/" + file);
+      for (int p = 0; p < window_->menuBar()->actions().size(); ++p) {
+        if (!window_->menuBar()->actions()[p]->isEnabled()) continue;
+        QVERIFY2(MnemonicOpens(p), qPrintable(QString("%1 in the set of %2")
+                                                  .arg(window_->menuBar()->actions()[p]->text(),
+                                                       file ? file : "no document")));
+      }
+    }
+  }
+
+  void spectrumDataDialogStoresATypedNotation() {
+    Open(QString(VELMORA_EXAMPLES_DIR) + "/peptide-p12.spf");
+    WhenModal<QDialog>([](QDialog* d) {
+      QCOMPARE(d->objectName(), QString("IDD_SPECTRUM_DIALOG"));
+      auto* owner = Control<QLineEdit>(d, kSpectrumOwner);
+      QCOMPARE(owner->text(), QString("Example lab"));
+      owner->setFocus();
+      owner->selectAll();
+      QTest::keyClicks(owner, "Our lab");
+      auto* notation = Control<QComboBox>(d, kSpectrumDataNotation);
+      notation->lineEdit()->selectAll();
+      QTest::keyClicks(notation->lineEdit(), "Delta absorbance");
+      d->grab().save(Shot("velmora-spectrum-data"));
+      QTest::keyClick(owner, Qt::Key_Return);
+    });
+    // Alt+S opens the Spectrum Editor menu, D chooses "Spectrum &data".
+    ActivateMainWindow();
+    QTest::keyClick(window_, Qt::Key_S, Qt::AltModifier);
+    QTRY_VERIFY_WITH_TIMEOUT(QApplication::activePopupWidget(), 5000);
+    QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_D);
+    QTRY_COMPARE_WITH_TIMEOUT(QString(SpectrumTable.header.owner), QString("Our lab"), 10000);
+    QCOMPARE(QString(SpectrumTable.header.dataNotation), QString("Delta absorbance"));
+    QCOMPARE(SpectrumTable.modified, 1);
+  }
+
+  void gaussianDialogsAddAndEditByKeyboard() {
+    int before = SpectrumTable.slotCount;
+    bool refused = false;
+    WhenModal<QDialog>([&](QDialog* d) {
+      if (d->objectName() != "IDD_GAUSSIAN_PARAMETER") return;
+      auto* peak = Control<QLineEdit>(d, kGaussianPeakPosition);
+      auto* width = Control<QLineEdit>(d, kGaussianHalfWidth);
+      peak->selectAll();
+      QTest::keyClicks(peak, "195");
+      if (!refused) {
+        // A zero half width is refused with a message; the dialog stays.
+        width->selectAll();
+        QTest::keyClicks(width, "0");
+        WhenModal<QMessageBox>([&](QMessageBox* box) {
+          refused = box->text() == "The half width must be greater than 0.";
+          box->accept();
+        });
+        QTest::keyClick(width, Qt::Key_Return);
+        return;
+      }
+      width->selectAll();
+      QTest::keyClicks(width, "9.5");
+      d->grab().save(Shot("velmora-gaussian"));
+      QTest::keyClick(width, Qt::Key_Return);
+    });
+    MainWindowCommand(kCmdAddGaussian);
+    QTRY_COMPARE_WITH_TIMEOUT(SpectrumTable.slotCount, before + 1, 10000);
+    QVERIFY(refused);
+    const SpectrumSlot& g = SpectrumTable.slots[before];
+    QCOMPARE(g.halfWidth, 9.5);
+    QCOMPARE(window_->list->item(before)->text(),
+             QString("Gaussian peak at: 195.0 nm , Intensity: 1.00, Half width: 9.50"));
+
+    // Enter on the row edits it; Escape leaves it as it was.
+    window_->list->setFocus();
+    ListSetCurrentRow(before);
+    WhenModal<QDialog>([](QDialog* d) {
+      QCOMPARE(Control<QLineEdit>(d, kGaussianPeakPosition)->text(), QString("195.0"));
+      QTest::keyClicks(Control<QLineEdit>(d, kGaussianPeakPosition), "5");
+      QTest::keyClick(d, Qt::Key_Escape);
+    });
+    QTest::keyClick(window_->list, Qt::Key_Return);
+    QTest::qWait(100);
+    QCOMPARE(SpectrumTable.slots[before].peakPosition, 195.0);
+  }
+
+  void intensityDialogOpensByDoubleClick() {
+    int row = -1;
+    for (int i = 1; i < SpectrumTable.slotCount; ++i)
+      if (SpectrumTable.slots[i].kind == SlotKind::Spectrum) row = i;
+    QVERIFY(row > 0);
+    WhenModal<QDialog>([](QDialog* d) {
+      auto* edit = Control<QLineEdit>(d, kSpectrumMultiplier);
+      QCOMPARE(edit->text(), QString("0.60000"));
+      edit->selectAll();
+      QTest::keyClicks(edit, "0.8");
+      d->grab().save(Shot("velmora-intensity"));
+      QTest::keyClick(edit, Qt::Key_Return);
+    });
+    QRect rect = window_->list->visualItemRect(window_->list->item(row));
+    window_->list->scrollToItem(window_->list->item(row));
+    rect = window_->list->visualItemRect(window_->list->item(row));
+    QTest::mouseDClick(window_->list->viewport(), Qt::LeftButton, {}, rect.center() + QPoint(40, 0));
+    QTRY_COMPARE_WITH_TIMEOUT(SpectrumTable.slots[row].multiplier, 0.8, 10000);
+    QCOMPARE(window_->list->item(row)->text(), QString("Spectrum: random-coil-reference, Intensity: 0.800000."));
+  }
+
+  void selectionDialogPreviewsAndLoadsFromAFolder() {
+    WhenModal<QMessageBox>([](QMessageBox* box) { box->button(QMessageBox::No)->click(); });
+    Open(QString(VELMORA_EXAMPLES_DIR) + "/references.dat");
+    int before = SpectrumTable.slotCount;
+    QTemporaryDir other;
+    QFile::copy(QString(VELMORA_EXAMPLES_DIR) + "/peptide-p12.spf", other.path() + "/p12.spf");
+    QString previewShot;
+    bool ran = false;
+    WhenModal<QDialog>([&](QDialog* d) {
+      // OK by its mnemonic closes the dialog only after the click's animation.
+      if (d->objectName() != "IDD_SELECT_DIALOG" || ran) return;
+      ran = true;
+      auto* library = Control<QListWidget>(d, kSelectLibrary);
+      QCOMPARE(library->count(), 3);
+      auto* preview = Control<QCheckBox>(d, kSelectPreviewCheck);
+      Activate(d);
+      QTest::keyClick(d, Qt::Key_P, Qt::AltModifier);  // "&Preview spectrum"
+      QTRY_VERIFY(preview->isChecked());  // a mnemonic clicks after a short animation
+      QTRY_VERIFY(Control<QLabel>(d, kSelectPreviewPane)->isVisible());
+      library->setFocus();
+      library->setCurrentRow(1, QItemSelectionModel::NoUpdate);  // the caret on peptide-p12.spf
+      QTest::qWait(100);
+      d->grab().save(Shot("velmora-selection-preview"));
+      previewShot = Shot("velmora-selection-preview");
+      // Directory: the folder chooser, then the other folder's files.
+      WhenModal<QFileDialog>([&](QFileDialog* chooser) {
+        QCOMPARE(chooser->objectName(), QString("DirectoryChooser"));
+        QCOMPARE(QDir(chooser->directory()).absolutePath(), QDir(VELMORA_EXAMPLES_DIR).absolutePath());
+        chooser->setDirectory(other.path());
+        chooser->selectFile(other.path());
+        static_cast<QDialog*>(chooser)->accept();
+      });
+      QTest::keyClick(d, Qt::Key_I, Qt::AltModifier);  // "D&irectory"
+      QTRY_COMPARE(library->count(), 1);
+      Activate(d);
+      QCOMPARE(Control<QLineEdit>(d, kSelectFolder)->text(), QDir(other.path()).canonicalPath() + "/");
+      // A desktop's double-click: press, release, then press and double-click.
+      QPoint at = library->visualItemRect(library->item(0)).center();
+      QTest::mouseClick(library->viewport(), Qt::LeftButton, {}, at);
+      QTest::mousePress(library->viewport(), Qt::LeftButton, {}, at);
+      QTest::mouseDClick(library->viewport(), Qt::LeftButton, {}, at);
+      QCOMPARE(Control<QListWidget>(d, kSelectCollected)->count(), 1);
+      QTest::qWait(100);
+      d->grab().save(Shot("velmora-selection-collected"));
+      QTest::keyClick(d, Qt::Key_O, Qt::AltModifier);  // "&OK"
+    });
+    MainWindowCommand(kCmdSelectSpectrum);
+    QTRY_VERIFY_WITH_TIMEOUT(SpectrumTable.slotCount > before, 10000);
+    QVERIFY(!previewShot.isEmpty());
+    QCOMPARE(SpectrumTable.modified, 1);
+  }
+
+  void outputViewerShowsTheTraceAndCopies() {
+    WhenModal<QMessageBox>([](QMessageBox* box) { box->button(QMessageBox::No)->click(); });
+    Open(QString(VELMORA_EXAMPLES_DIR) + "/deconvolution.out");
+    int trace = -1;
+    for (int i = 0; i < SpectrumTable.slotCount; ++i)
+      if (QString(SpectrumTable.slots[i].name) == "Trace") trace = i;
+    QVERIFY(trace >= 0);
+    QString shown;
+    WhenModal<QDialog>([&](QDialog* d) {
+      auto* text = Control<QPlainTextEdit>(d, kViewerText);
+      shown = text->toPlainText();
+      QVERIFY(text->isReadOnly());
+      QVERIFY(QFontInfo(text->font()).fixedPitch());
+      d->grab().save(Shot("velmora-output-viewer"));
+      Control<QPushButton>(d, kViewerCopy)->click();
+    });
+    window_->list->setFocus();
+    ListSetCurrentRow(trace);
+    QTest::keyClick(window_->list, Qt::Key_Return);
+    QTRY_VERIFY_WITH_TIMEOUT(!shown.isEmpty(), 10000);
+    QVERIFY(shown.startsWith("Starting Calculations"));
+    QCOMPARE(QApplication::clipboard()->text(), shown);
+  }
+};
+
+QTEST_MAIN(EditorGuiTest)
+#include "editor_gui_test.moc"

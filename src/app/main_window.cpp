@@ -25,6 +25,7 @@
 #include "platform/window.h"
 #include "resources/dialog_templates.h"
 #include "resources/menus.h"
+#include "secstruct/secstruct_dialog.h"
 
 int DrawList[kMaxSlots + 1];
 int DrawListLead = 0;
@@ -302,6 +303,9 @@ void MainWindowCommand(int command) {
     case kCmdClose:
       CloseCommand();
       if (SpectrumTable.documentKind == DocumentKind::None) DrawListLead = 0;
+      break;
+    case kCmdSecstruct:
+      SecstructCommand();
       break;
     case kCmdAppendData:
       AppendDataFileCommand();

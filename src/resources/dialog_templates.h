@@ -53,3 +53,14 @@ constexpr int kTestgenDistribution = 1129;
 constexpr int kTestgenLoadAfter = 1110;
 constexpr int kTestgenOk = 1017;
 constexpr int kTestgenCancel = 1018;
+
+// IDD_SECSTRUCT_DIALOG: reference set, method, range and output of the
+// secondary-structure job.
+extern const DialogTemplate kSecstructDialogTemplate;
+constexpr int kSecstructReferenceCombo = 1201;
+constexpr int kSecstructMethodList = 1203;
+constexpr int kSecstructFromEdit = 1204;
+constexpr int kSecstructToEdit = 1205;
+constexpr int kSecstructOutputEdit = 1206;
+constexpr int kSecstructStart = 1207;
+constexpr int kSecstructCancel = 1208;

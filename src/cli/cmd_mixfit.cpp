@@ -7,15 +7,15 @@
 #include <cstdio>
 #include <string>
 
-#include "app/app_settings.h"
 #include "cli/cli_jobs.h"
 #include "cli/commands.h"
-#include "document/native_reader.h"
-#include "document/text_util.h"
-#include "jobs/job_parameters.h"
+#include "document/job_parameters.h"
+#include "files/load_document.h"
 #include "jobs/mixfit_job.h"
 #include "platform/headless/headless.h"
 #include "platform/message_box.h"
+#include "platform/text_util.h"
+#include "settings/app_settings.h"
 
 namespace {
 

@@ -20,12 +20,12 @@
 #include <functional>
 #include <memory>
 
-#include "app/app_settings.h"
+#include "settings/app_settings.h"
 #include "app/main_window.h"
 #include "app/program_state.h"
-#include "document/file_commands.h"
+#include "files/file_commands.h"
 #include "document/spectrum_table.h"
-#include "document/text_util.h"
+#include "platform/text_util.h"
 #include "platform/main_window.h"
 #include "platform/qt/qt_backend.h"
 #include "resources/dialog_templates.h"

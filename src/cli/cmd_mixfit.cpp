@@ -7,9 +7,12 @@
 #include <cstdio>
 #include <string>
 
+#include "cli/cli_jobs.h"
 #include "cli/commands.h"
 #include "document/job_parameters.h"
+#include "files/load_document.h"
 #include "jobs/mixfit_job.h"
+#include "platform/headless/headless.h"
 #include "platform/message_box.h"
 #include "platform/text_util.h"
 #include "settings/app_settings.h"
@@ -26,6 +29,24 @@ bool FitsPath(const std::string& path, const char* what) {
   return false;
 }
 
+// Beyond this many combinations a run is far beyond reach: the user is told the
+// count at the start and the time the run would take once it can be estimated.
+constexpr uint64_t kHugeRunCombinations = 10000000000ull;
+
+void StateHugeRun(const std::string& data, int K) {
+  if (LoadDocumentFile(data.c_str(), false) < 0) return;
+  int M = SpectrumTable.slotCount;
+  while (M > 0 && SpectrumTable.slots[M - 1].kind != SlotKind::Spectrum) --M;
+  CloseDocument(false);
+  uint64_t total = CountAllSubsets(M, K);
+  if (total < kHugeRunCombinations) return;
+  fprintf(stderr,
+          "velmora-cli mixfit: %.3g combinations of up to %d of %d reference spectra to fit, each a line of the output "
+          "file;\nthe time this takes follows once it can be estimated (Ctrl+C cancels).\n",
+          static_cast<double>(total), K, M);
+  headless::SetTimeLeftNotice(2.0);
+}
+
 }  // namespace
 
 int RunMixfitCommand(int argc, char** argv) {
@@ -39,6 +60,8 @@ int RunMixfitCommand(int argc, char** argv) {
   app.add_option("--max-combinations", L, "maximal number of outputted combinations (1..100)")->required();
   app.add_option("-o,--output", output, "output file (default: the spectrum's base name with .out)");
   app.add_option("--step", step, "wavelength grid step (default: the data file threshold setting)");
+  CliJobOptions jobOptions;
+  AddCliJobOptions(&app, &jobOptions);
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
@@ -64,11 +87,15 @@ int RunMixfitCommand(int argc, char** argv) {
     output = directory.empty() ? name : directory + "/" + name;
   }
   if (!FitsPath(spectrum, "spectrum") || !FitsPath(data, "data") || !FitsPath(output, "output")) return 1;
+  // Before the run's settings: the count needs a load, and loads reset them.
+  StateHugeRun(data, K);
   AppSettings.DataFileThreshold = step;
   CopyText(MixfitParameters.spectrumFile, sizeof MixfitParameters.spectrumFile, spectrum.c_str());
   CopyText(MixfitParameters.dataFile, sizeof MixfitParameters.dataFile, data.c_str());
   CopyText(MixfitParameters.outputFile, sizeof MixfitParameters.outputFile, output.c_str());
   MixfitParameters.maxSubsetSize = K;
   MixfitParameters.keptLimit = L;
-  return RunMixfitJob() ? 0 : 1;
+  bool ok = false;
+  if (!RunCliJob("Mixfit job control", jobOptions, [&] { ok = RunMixfitJob(); })) return kCancelledExitCode;
+  return ok ? 0 : 1;
 }

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "app/startup_settings.h"
+#include "cli/cli_jobs.h"
 #include "cli/commands.h"
 #include "document/job_parameters.h"
 #include "jobs/tarsk_controls.h"
@@ -51,6 +52,8 @@ int RunTarskCommand(int argc, char** argv) {
   app.add_option("--calc-tol", controls[4], "permitted error term in calculations (default 1e-08)");
   app.add_option("--min-deviation", controls[5], "minimal deviation in one Bregman step (default 1e-08)");
   app.add_option("--min-inner-product", controls[6], "minimal inner product in one Bregman step (default 1e-06)");
+  CliJobOptions jobOptions;
+  AddCliJobOptions(&app, &jobOptions);
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
@@ -80,7 +83,8 @@ int RunTarskCommand(int argc, char** argv) {
     CopyText(TarskParameters.outputFile, kPathSize, outputPath.c_str());
   }
   std::string written = TarskParameters.outputFile;
-  int ok = RunTarskJob(true);
+  int ok = 0;
+  if (!RunCliJob("Tarsk+ job control", jobOptions, [&] { ok = RunTarskJob(true); })) return kCancelledExitCode;
   if (ok) printf("%s\n", written.c_str());
   return ok ? 0 : 1;
 }

@@ -7,6 +7,7 @@
 #include <string>
 #include <sys/stat.h>
 
+#include "cli/cli_jobs.h"
 #include "cli/commands.h"
 #include "document/spectrum_table.h"
 #include "files/load_document.h"
@@ -26,6 +27,8 @@ int RunTestgenCommand(int argc, char** argv) {
   CLI::Option* seedOption =
       app.add_option("--seed", seed, "seed of the random numbers, taken modulo 2^32 (default: the current time in seconds)");
   app.add_option("-o,--output", output, "output file (default: the source's base name with .dat in the data directory)");
+  CliJobOptions jobOptions;
+  AddCliJobOptions(&app, &jobOptions);
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
@@ -58,5 +61,8 @@ int RunTestgenCommand(int argc, char** argv) {
   TestgenLoadAfter = false;
   // Every given seed counts, negative ones too: the generator's state is 32 bits wide.
   uint32_t s = seedOption->count() == 0 ? static_cast<uint32_t>(time(nullptr)) : static_cast<uint32_t>(seed);
-  return GenerateTestData(distribution.c_str(), s) ? 0 : 1;
+  bool ok = false;
+  if (!RunCliJob("Test data generator", jobOptions, [&] { ok = GenerateTestData(distribution.c_str(), s); }))
+    return kCancelledExitCode;
+  return ok ? 0 : 1;
 }

@@ -9,6 +9,8 @@
 #include <thread>
 #include <vector>
 
+#include "platform/job_progress.h"
+
 namespace {
 
 // Chunks that may be claimed ahead of the consumer, per thread.
@@ -33,7 +35,7 @@ void RunOrderedChunks(size_t count, int threads, const std::function<void(size_t
                       const std::function<void(size_t, int)>& consume) {
   if (count == 0) return;
   if (threads <= 1 || count == 1) {
-    for (size_t i = 0; i < count; ++i) {
+    for (size_t i = 0; i < count && !JobCancelRequested(); ++i) {
       produce(i, 0);
       consume(i, 0);
     }
@@ -84,6 +86,15 @@ void RunOrderedChunks(size_t count, int threads, const std::function<void(size_t
   for (int w = 0; w < workers; ++w) pool.emplace_back(worker);
 
   for (size_t i = 0; i < count; ++i) {
+    if (JobCancelRequested()) {
+      // A cancelled run takes no further chunks; the workers end with the ones they hold.
+      {
+        std::lock_guard<std::mutex> lock(mutex);
+        next = count;
+      }
+      changed.notify_all();
+      break;
+    }
     int slot = static_cast<int>(i % window);
     for (;;) {
       size_t mine = 0;

@@ -13,6 +13,7 @@
 // once chunk i is consumed, so at most that many results exist at a time. A
 // chunk may be produced twice (the consumer does not wait long for a worker
 // that the system does not run); produce must give the same result each time.
+// A cancelled job (JobCancelRequested) stops the run after the chunks in hand.
 void RunOrderedChunks(size_t count, int threads, const std::function<void(size_t, int)>& produce,
                       const std::function<void(size_t, int)>& consume);
 int ChunkWindow(int threads);

@@ -84,6 +84,13 @@ double OutcomeCode(MixfitFitStatus status, double s) {
 // Subsets between two looks at the cancel request inside one chunk.
 constexpr uint64_t kCancelCheckMask = (uint64_t(1) << 16) - 1;
 
+void ReportHugeSize(int k, uint64_t index, uint64_t total) {
+  char text[128];
+  snprintf(text, sizeof text, "Fitting combinations of %d: %llu of %llu", k, static_cast<unsigned long long>(index),
+           static_cast<unsigned long long>(total));
+  ReportJobProgress(text, static_cast<int64_t>(index >> 1), static_cast<int64_t>(total >> 1), true);
+}
+
 // How the enumeration of size k is cut into chunks.
 struct ChunkPlan {
   uint64_t total;     // subsets of size k (saturated)
@@ -114,7 +121,12 @@ void ForEachSubsetOfChunk(int M, int k, const ChunkPlan& plan, size_t i, Visit v
   UnrankSubset(M, k, first, d);
   for (uint64_t index = first, end = first + n;; ++index) {
     // A chunk of a run too large to cut up never ends on its own.
-    if ((index & kCancelCheckMask) == 0 && index != first && JobCancelRequested()) break;
+    if ((index & kCancelCheckMask) == 0 && index != first) {
+      if (JobCancelRequested()) break;
+      // Such a chunk is the whole size, made on the calling thread: its
+      // progress is told from inside.
+      if (plan.perChunk == UINT64_MAX) ReportHugeSize(k, index, plan.total);
+    }
     visit(index, d);
     if (index + 1 == end || !NextSubset(M, k, d)) break;
   }

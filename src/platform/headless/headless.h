@@ -43,6 +43,10 @@ std::vector<RecordedJob>& RecordedJobs();
 // Progress of a running job goes to standard error as one line rewritten in
 // place (velmora-cli on a terminal).
 void SetProgressEcho(bool echo);
+// Once the job has run this many seconds and its time left can be told, one
+// line "Caption: About ... left at the speed so far" goes to standard error,
+// echo or not (0: never).
+void SetTimeLeftNotice(double seconds);
 void ResetJobs();
 
 }  // namespace headless

@@ -12,6 +12,8 @@ int cancelAt = 0;
 std::vector<RecordedJob> recorded;
 bool echo = false;
 bool echoed = false;
+double noticeAfter = 0;
+bool noticed = false;
 std::chrono::steady_clock::time_point lastEcho;
 // A terminal line is rewritten at most this often.
 constexpr auto kEchoInterval = std::chrono::milliseconds(200);
@@ -20,6 +22,7 @@ constexpr auto kEchoInterval = std::chrono::milliseconds(200);
 void CancelJobAtReport(int n) { cancelAt = n; }
 std::vector<RecordedJob>& RecordedJobs() { return recorded; }
 void SetProgressEcho(bool on) { echo = on; }
+void SetTimeLeftNotice(double seconds) { noticeAfter = seconds; }
 void ResetJobs() {
   cancelAt = 0;
   recorded.clear();
@@ -32,6 +35,13 @@ void JobProgressReported() {
   if (!JobRunning()) return;
   JobProgressSnapshot p = CurrentJobProgress();
   if (cancelAt > 0 && p.reports >= cancelAt) RequestJobCancel();
+  if (noticeAfter > 0 && !noticed && p.elapsed >= noticeAfter) {
+    std::string left = FormatTimeLeft(p.elapsed, p.done, p.total);
+    if (!left.empty()) {
+      noticed = true;
+      fprintf(stderr, "%s%s: %s at the speed so far\n", echoed ? "\n" : "", p.caption.c_str(), left.c_str());
+    }
+  }
   if (!echo) return;
   auto now = std::chrono::steady_clock::now();
   if (echoed && now - lastEcho < kEchoInterval && p.done != p.total) return;
@@ -45,6 +55,7 @@ JobOutcome RunJobWithProgress(const char* caption, const std::function<void()>& 
   using namespace headless;
   BeginJobRun(caption);
   echoed = false;
+  noticed = false;
   job();
   JobOutcome outcome = JobCancelRequested() ? JobOutcome::Cancelled : JobOutcome::Finished;
   JobProgressSnapshot p = CurrentJobProgress();

@@ -1,0 +1,81 @@
+// The job commands of velmora-cli as programs: the progress line (--progress,
+// --quiet, none when standard error is not a terminal) and Ctrl+C, which ends a
+// run with exit code 130, no output file and an older file of that name kept.
+#include <sys/wait.h>
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "test_support.h"
+
+namespace {
+
+class JobCliTest : public VelmoraTest {
+ protected:
+  // Runs a shell command line in TempDir(); returns the exit code, stderr in Err().
+  int Shell(const std::string& line) {
+    std::string command = "cd '" + TempDir() + "' && " + line + " 2>'" + TempDir() + "/stderr.txt'";
+    int status = std::system(command.c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+  std::string Err() { return ReadWholeFile(TempDir() + "/stderr.txt"); }
+  std::string Cli() { return "'" + std::string(VELMORA_CLI_PATH) + "'"; }
+};
+
+TEST_F(JobCliTest, ProgressGoesToStandardErrorOnlyWhenAskedOrOnATerminal) {
+  WriteFile("mix2.dat", ReadWholeFile(TestDataPath("tarsk/mix2.dat")));
+  WriteFile("source.dat", ReadWholeFile(TestDataPath("testgen/source.dat")));
+  struct Case {
+    const char* args;
+    const char* line;  // a progress text, or null when none may appear
+  } cases[] = {
+      {"tarsk mix2.dat --components 2 --progress", "Tarsk+ job control: Reading the data matrix"},
+      {"tarsk mix2.dat --components 2", nullptr},  // standard error is a file here
+      {"tarsk mix2.dat --components 2 --progress --quiet", nullptr},
+      {"testgen source.dat --count 3 --seed 1 -o g.dat --progress", "Test data generator: Writing the mixtures: point 1 of 31"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args);
+    ASSERT_EQ(Shell(Cli() + " " + c.args + " >/dev/null"), 0) << Err();
+    if (c.line) {
+      EXPECT_NE(Err().find(std::string("\r") + c.line), std::string::npos) << Err();
+    } else {
+      EXPECT_EQ(Err(), "");
+    }
+  }
+}
+
+TEST_F(JobCliTest, InterruptCancelsARunWithExitCode130) {
+  // 300 references and up to 9 of them: far beyond reach, so the run is still
+  // fitting when the interrupt comes.
+  std::string matrix = "[Parameters]\r\nIdentifier=Data\r\n\r\n[Components]\r\nData=300 31\r\n\r\n[Data]\r\n";
+  for (int j = 1; j <= 300; ++j) matrix += "\"r" + std::to_string(j) + "\" ";
+  matrix += "\r\n";
+  char cell[32];
+  for (int i = 0; i < 31; ++i) {
+    matrix += std::to_string(190 + i);
+    for (int j = 1; j <= 300; ++j) {
+      snprintf(cell, sizeof cell, " %.4f", std::sin(0.1 * (190 + i) * j + j));
+      matrix += cell;
+    }
+    matrix += "\r\n";
+  }
+  WriteFile("huge.dat", matrix);
+  WriteFile("target.spf", ReadWholeFile(TestDataPath("mixfit/target.spf")));
+  WriteFile("out/fit.out", "an older fit\n");
+  int code = Shell("{ " + Cli() +
+                   " mixfit --spectrum target.spf --data huge.dat --max-spectra 9 --max-combinations 5 -o out/fit.out"
+                   " & pid=$!; sleep 1; kill -INT $pid; wait $pid; }");
+  EXPECT_EQ(code, 130) << Err();
+  EXPECT_NE(Err().find("4.96e+16 combinations of up to 9 of 300 reference spectra"), std::string::npos) << Err();
+  EXPECT_NE(Err().find("Mixfit job control: The run was cancelled.\nNo output file was written.\n"), std::string::npos)
+      << Err();
+  EXPECT_EQ(ReadWholeFile(TempDir() + "/out/fit.out"), "an older fit\n");
+  int files = 0;
+  for (const auto& e : std::filesystem::directory_iterator(TempDir() + "/out")) files += e.is_regular_file();
+  EXPECT_EQ(files, 1);  // no temporary file left beside it
+}
+
+}  // namespace

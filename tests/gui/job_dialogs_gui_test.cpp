@@ -1,0 +1,254 @@
+// The job dialogs in the real window under the offscreen platform, driven as a
+// user would: each dialog with a screenshot, Tarsk+, Mixfit and the test data
+// generator run from their dialogs (their bytes compared with velmora-cli), and
+// a long fit cancelled from the progress dialog (screenshot of both).
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialog>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+#include <cmath>
+#include <cstdlib>
+#include <functional>
+#include <memory>
+
+#include "settings/app_settings.h"
+#include "app/main_window.h"
+#include "app/program_state.h"
+#include "files/file_commands.h"
+#include "document/spectrum_table.h"
+#include "platform/text_util.h"
+#include "platform/main_window.h"
+#include "platform/qt/qt_backend.h"
+#include "resources/dialog_templates.h"
+#include "resources/menus.h"
+
+namespace {
+
+// Calls action on the modal window named name each time the event loop comes
+// round, until it returns true.
+void OnModal(const QString& name, std::function<bool(QWidget*)> action) {
+  auto poll = std::make_shared<std::function<void()>>();
+  *poll = [name, action, poll]() {
+    QWidget* w = QApplication::activeModalWidget();
+    if (w && w->isVisible() && w->objectName() == name && action(w)) return;
+    QTimer::singleShot(20, *poll);
+  };
+  QTimer::singleShot(20, *poll);
+}
+
+QWidget* Control(QWidget* dialog, int id) {
+  for (QWidget* w : dialog->findChildren<QWidget*>())
+    if (w->property("controlId").toInt() == id) return w;
+  qFatal("no control %d", id);
+  return nullptr;
+}
+void Type(QWidget* dialog, int id, const QString& text) {
+  auto* edit = qobject_cast<QLineEdit*>(Control(dialog, id));
+  edit->setText(text);
+}
+void Click(QWidget* dialog, int id) { qobject_cast<QPushButton*>(Control(dialog, id))->click(); }
+void Shot(QWidget* w, const char* name) {
+  QVERIFY(w->grab().save(QString(VELMORA_SCREENSHOT_DIR) + "/" + name));
+}
+
+QByteArray Read(const QString& path) {
+  QFile f(path);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+int Cli(const QString& args) {
+  QString command = QString("'%1' %2 >/dev/null 2>&1").arg(VELMORA_CLI_PATH, args);
+  return std::system(command.toLocal8Bit().constData());
+}
+
+}  // namespace
+
+class JobDialogsGuiTest : public QObject {
+  Q_OBJECT
+
+ private:
+  QTemporaryDir home_;
+  VelmoraWindow* window_ = nullptr;
+  QString Dir() const { return home_.path(); }
+  QString Copy(const QString& fixture, const QString& name) {
+    QString path = Dir() + "/" + name;
+    QFile::remove(path);
+    if (!QFile::copy(QString(VELMORA_TEST_DATA_DIR) + "/" + fixture, path)) qFatal("copy %s", qPrintable(fixture));
+    return path;
+  }
+  void Open(const QString& path) {
+    QCOMPARE(OpenDocumentPath(path.toLocal8Bit().constData()), 1);
+    RepaintMainWindow();
+  }
+
+ private Q_SLOTS:
+  void initTestCase() {
+    QVERIFY(home_.isValid());
+    qputenv("XDG_CONFIG_HOME", (Dir() + "/config").toUtf8());
+    qputenv("XDG_DATA_HOME", (Dir() + "/data").toUtf8());
+    QDir().mkpath(Dir() + "/data/TarskPlus");
+    QFile ini(Dir() + "/data/TarskPlus/TarskPlus.ini");
+    QVERIFY(ini.open(QIODevice::WriteOnly));
+    ini.write("[Configuration]\r\nDefaultSpectrumDirectory=\r\nDefaultDataDirectory=\r\nDefaultOutputDirectory=\r\n"
+              "HelpFilePath=\r\n");
+    ini.close();
+    ResetProgramState();
+    window_ = new VelmoraWindow;
+    window_->resize(800, 600);
+    SetMainWindowCaption("Velmora System 32\t bit V2.30");
+    QCOMPARE(StartProgram(), 0);
+    QVERIFY(QTest::qWaitForWindowExposed(window_));
+    CopyText(AppSettings.OutputDirectory, kPathSize, (Dir() + "/").toLocal8Bit().constData());
+  }
+
+  void cleanupTestCase() {
+    delete window_;
+    window_ = nullptr;
+  }
+
+  void tarskRunsFromItsDialog() {
+    QString input = Copy("tarsk/mix3.dat", "mix3.dat");
+    Open(input);
+    bool controlsSeen = false;
+    OnModal("IDD_TARSK_CONTROL_DIALOG", [&](QWidget* d) {
+      Shot(d, "velmora-tarsk-control-dialog.png");
+      controlsSeen = qobject_cast<QLineEdit*>(Control(d, 1004))->text() == "300";
+      Click(d, kTarskControlCancel);
+      return true;
+    });
+    OnModal("IDD_TARSK_DIALOG", [&](QWidget* d) {
+      Type(d, kTarskComponents, "3");
+      Shot(d, "velmora-tarsk-dialog.png");
+      Click(d, kTarskControlButton);
+      Click(d, kTarskStart);
+      return true;
+    });
+    MainWindowCommand(kCmdTarsk);
+    QVERIFY(controlsSeen);
+    QCOMPARE(SpectrumTable.documentKind, DocumentKind::Output);
+    Shot(window_, "velmora-tarsk-output.png");
+    QCOMPARE(Cli(QString("tarsk '%1' --components 3 -o '%2/cli.out'").arg(input, Dir())), 0);
+    QVERIFY(Read(Dir() + "/mix3.out") == Read(Dir() + "/cli.out"));
+  }
+
+  void mixfitRunsFromItsDialog() {
+    Copy("mixfit/target.spf", "target.spf");
+    CopyText(AppSettings.SpectrumDirectory, kPathSize, (Dir() + "/").toLocal8Bit().constData());
+    QString data = Copy("mixfit/refs.dat", "refs.dat");
+    Open(data);
+    QStringList spectra;
+    OnModal("IDD_MIXFIT_DIALOG", [&](QWidget* d) {
+      auto* list = qobject_cast<QComboBox*>(Control(d, kMixfitSpectrumFile));
+      for (int i = 0; i < list->count(); ++i) spectra << list->itemText(i);
+      list->setCurrentIndex(list->findText("target.spf"));
+      Type(d, kMixfitMaxSpectra, "3");
+      Type(d, kMixfitMaxCombinations, "4");
+      Shot(d, "velmora-mixfit-dialog.png");
+      Click(d, kMixfitStart);
+      return true;
+    });
+    MainWindowCommand(kCmdMixfit);
+    QVERIFY(spectra.contains("target.spf"));
+    QCOMPARE(SpectrumTable.documentKind, DocumentKind::Output);
+    QCOMPARE(Cli(QString("mixfit --spectrum '%1/target.spf' --data '%2' --max-spectra 3 --max-combinations 4 -o "
+                         "'%1/cli.out'")
+                     .arg(Dir(), data)),
+             0);
+    QVERIFY(Read(Dir() + "/refs.out") == Read(Dir() + "/cli.out"));
+  }
+
+  void testGeneratorRunsFromItsDialog() {
+    QString source = Copy("testgen/source.dat", "source.dat");
+    Open(source);
+    OnModal("IDD_TESTGEN_DIALOG", [&](QWidget* d) {
+      Type(d, kTestgenDirectory, Dir());
+      Type(d, kTestgenFileName, "gen.dat");
+      Type(d, kTestgenCount, "4");
+      Shot(d, "velmora-testgen-dialog.png");
+      Click(d, kTestgenOk);
+      return true;
+    });
+    MainWindowCommand(kCmdTestgen);
+    QCOMPARE(SpectrumTable.documentKind, DocumentKind::Data);
+    QCOMPARE(SpectrumTable.slotCount, 5);
+    QVERIFY(Read(Dir() + "/gen.dat").startsWith("[Parameters]\nIdentifier=Data\n"));
+  }
+
+  void aLongFitIsCancelledFromTheProgressDialog() {
+    // 300 references, up to 9 of them: far too many combinations to finish.
+    QString matrix = "[Parameters]\r\nIdentifier=Data\r\n\r\n[Components]\r\nData=300 31\r\n\r\n[Data]\r\n";
+    for (int j = 1; j <= 300; ++j) matrix += QString("\"r%1\" ").arg(j);
+    matrix += "\r\n";
+    for (int i = 0; i < 31; ++i) {
+      matrix += QString::number(190 + i);
+      for (int j = 1; j <= 300; ++j) matrix += " " + QString::number(std::sin(0.1 * (190 + i) * j + j), 'f', 4);
+      matrix += "\r\n";
+    }
+    QFile file(Dir() + "/huge.dat");
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(matrix.toLatin1());
+    file.close();
+    QFile older(Dir() + "/huge.out");
+    QVERIFY(older.open(QIODevice::WriteOnly));
+    older.write("an older fit\n");
+    older.close();
+    Open(Dir() + "/huge.dat");
+    OnModal("IDD_MIXFIT_DIALOG", [&](QWidget* d) {
+      auto* list = qobject_cast<QComboBox*>(Control(d, kMixfitSpectrumFile));
+      list->setCurrentIndex(list->findText("target.spf"));
+      Type(d, kMixfitMaxSpectra, "9");
+      Type(d, kMixfitMaxCombinations, "5");
+      Click(d, kMixfitStart);
+      return true;
+    });
+    QString progressText;
+    OnModal("JobProgressDialog", [&](QWidget* d) {
+      auto* text = d->findChild<QLabel*>("JobProgressText");
+      if (!text->text().startsWith("Fitting combinations")) return false;
+      // Let the time-left estimate appear before the picture.
+      static int polls = 0;
+      if (++polls < 75) return false;
+      progressText = text->text();
+      Shot(d, "velmora-progress-dialog.png");
+      Shot(window_, "velmora-window-during-job.png");
+      d->findChild<QPushButton*>("JobProgressCancel")->click();
+      return true;
+    });
+    QString told;
+    OnModal("", [&](QWidget* d) {
+      auto* box = qobject_cast<QMessageBox*>(d);
+      if (!box) return false;
+      told = box->windowTitle() + ": " + box->text();
+      Shot(d, "velmora-cancelled-message.png");
+      box->button(QMessageBox::Ok)->click();
+      return true;
+    });
+    MainWindowCommand(kCmdMixfit);
+    QVERIFY2(progressText.startsWith("Fitting combinations"), qPrintable(progressText));
+    QCOMPARE(told, QString("Mixfit job control: The run was cancelled.\nNo output file was written."));
+    QCOMPARE(Read(Dir() + "/huge.out"), QByteArray("an older fit\n"));
+    QCOMPARE(SpectrumTable.documentKind, DocumentKind::Data);
+    QCOMPARE(QString(SpectrumTable.header.fileName), Dir() + "/huge.dat");
+    QCOMPARE(SpectrumTable.slotCount, 300);
+    QCOMPARE(QDir(Dir()).entryList(QStringList("*.saving-*"), QDir::Hidden | QDir::Files).size(), 0);
+    Shot(window_, "velmora-window-after-cancel.png");
+  }
+};
+
+int main(int argc, char** argv) {
+  QApplication app(argc, argv);
+  setlocale(LC_NUMERIC, "C");
+  JobDialogsGuiTest test;
+  return QTest::qExec(&test, argc, argv);
+}
+
+#include "job_dialogs_gui_test.moc"

@@ -64,6 +64,10 @@ TEST_F(SectionedTextTest, LookupRules) {
       // The key right after the heading; an "=" before any key is ignored.
       {"[C]Key=1", "C", "Key", 1, "1"},
       {"[C]=\r\n=Key = 3", "C", "Key", 1, "3"},
+      // A heading that ends the text is found: no key after it, destination untouched.
+      {"x\r\n[Configuration]", "Configuration", "Key", 0, "before"},
+      {"[Configuration]", "Configuration", "Key", 0, "before"},
+      {"[configuration]", "Configuration", "Key=", 0, "before"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);

@@ -6,11 +6,19 @@
 
 #include "app/menu_sets.h"
 #include "jobs/job_parameters.h"
+#include "platform/page_memory.h"
 #include "platform/spectrum_list.h"
 
 SpectrumTableState SpectrumTable;
 
-static double* AllocatePointArray() { return static_cast<double*>(calloc(kMaxPoints, sizeof(double))); }
+// Every point array is sized for the limit, but its pages are committed (and
+// zero-filled) only as points are written: a slot of 71 points costs two pages,
+// not 80 kB, and releasing it returns only what was used.
+constexpr size_t kPointArrayBytes = sizeof(double) * kMaxPoints;
+
+static double* AllocatePointArray() { return static_cast<double*>(AllocatePages(kPointArrayBytes)); }
+
+static void FreePointArray(double* points) { FreePages(points, kPointArrayBytes); }
 
 // Steps 2 and 4 of ReleaseSlot: everything but the arrays and the extremes.
 static void ClearSlotFields(SpectrumSlot& s) {
@@ -40,8 +48,8 @@ void ReleaseSlot(int index) {
   if (index < 0 || index >= kMaxSlots) return;
   SpectrumSlot& s = SpectrumTable.slots[index];
   ClearSlotFields(s);
-  free(s.x);
-  free(s.y);
+  FreePointArray(s.x);
+  FreePointArray(s.y);
   s.x = nullptr;
   s.y = nullptr;
 }

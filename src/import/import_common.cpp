@@ -77,6 +77,7 @@ void InitImportedSpectrum(ImportedSpectrum* s) {
   s->pointsInFile = 0;
   s->x.clear();
   s->y.clear();
+  s->ht.clear();
   memset(&s->header, 0, sizeof s->header);
 }
 

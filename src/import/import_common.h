@@ -63,6 +63,7 @@ struct ImportedSpectrum {
   long long pointsInFile;
   std::vector<double> x;
   std::vector<double> y;
+  std::vector<double> ht;  // the detector's HT at each point; empty when the file has none
   HeaderFields header;
 };
 

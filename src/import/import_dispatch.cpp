@@ -11,9 +11,13 @@
 #include "document/spectrum_table.h"
 #include "document/text_util.h"
 #include "import/binary_formats.h"
+#include "import/described_csv.h"
 #include "import/import_common.h"
 #include "import/jcamp_reader.h"
 #include "import/labelled_text.h"
+#include "import/multi_spectrum_store.h"
+#include "import/pcddb_reader.h"
+#include "import/prodata_csv.h"
 #include "platform/message_box.h"
 #include "platform/spectrum_list.h"
 
@@ -39,11 +43,25 @@ int ReadSingleSpectrum(ImportFormat format, const char* path, ImportedSpectrum* 
     case ImportFormat::DataNameLabels: return ReadDataNameLabels(path, s);
     case ImportFormat::Cd611Lines: return ReadCd611Lines(path, s);
     case ImportFormat::JcampDx: return ReadJcampDx(path, s);
+    case ImportFormat::Pcddb: return ReadPcddbFile(path, s);
     case ImportFormat::None:
     case ImportFormat::SeparatedColumns:
-    case ImportFormat::BlankColumns: break;
+    case ImportFormat::BlankColumns:
+    case ImportFormat::ProDataCsv:
+    case ImportFormat::DescribedColumns: break;
   }
   return RejectImport(__LINE__);
+}
+
+int ImportSeveralSpectra(ImportFormat format, const char* path, bool preview) {
+  std::vector<ImportedSpectrum> spectra;
+  char separator = ',';
+  int read = -1;
+  if (format == ImportFormat::ProDataCsv) read = ReadProDataCsv(path, &spectra);
+  if (format == ImportFormat::DescribedColumns && IsDescribedColumnFile(&separator))
+    read = ReadDescribedColumnFile(path, separator, &spectra);
+  if (read < 0) return -1;
+  return StoreImportedSpectra(path, preview, spectra);
 }
 
 void CopyHeaderFields(const HeaderFields& h) {
@@ -64,6 +82,8 @@ bool PrepareSlot(int index) {
   return true;
 }
 
+}  // namespace
+
 int StoreImportedSpectrum(const char* path, bool preview, const ImportedSpectrum& in) {
   bool newDocument = SpectrumTable.documentKind == DocumentKind::None;
   int index = newDocument ? 1 : SpectrumTable.slotCount;
@@ -81,6 +101,7 @@ int StoreImportedSpectrum(const char* path, bool preview, const ImportedSpectrum
     memcpy(s.x, in.x.data(), sizeof(double) * static_cast<size_t>(in.pointCount));
     memcpy(s.y, in.y.data(), sizeof(double) * static_cast<size_t>(in.pointCount));
   }
+  StoreSlotHt(index, in);
   s.multiplier = 1.0;
   CopyText(s.name, kTextSize, in.name);
   ImportBaseName(s.name, s.columnTitle, kTextSize);
@@ -96,8 +117,6 @@ int StoreImportedSpectrum(const char* path, bool preview, const ImportedSpectrum
   WarnPointsLeftOut(path, preview, in.pointsInFile);
   return 1;
 }
-
-}  // namespace
 
 ImportFormat RecognizeImportFormat(ColumnSeparator* separator, ColumnLayout* layout) {
   if (CompoundSignature()) return ImportFormat::CompoundFile;
@@ -130,6 +149,10 @@ ImportFormat RecognizeImportFormat(ColumnSeparator* separator, ColumnLayout* lay
     *separator = ColumnSeparator::Blanks;
     return ImportFormat::BlankColumns;
   }
+  if (IsPcddbFile()) return ImportFormat::Pcddb;
+  if (IsProDataCsvFile()) return ImportFormat::ProDataCsv;
+  char described = ',';
+  if (IsDescribedColumnFile(&described)) return ImportFormat::DescribedColumns;
   return ImportFormat::None;
 }
 
@@ -172,6 +195,8 @@ int ImportInstrumentFile(const char* path, bool preview) {
     case ImportFormat::None: return -1;
     case ImportFormat::SeparatedColumns:
     case ImportFormat::BlankColumns: return ImportColumnFile(path, preview, separator, layout);
+    case ImportFormat::ProDataCsv:
+    case ImportFormat::DescribedColumns: return ImportSeveralSpectra(format, path, preview);
     case ImportFormat::CompoundFile:
     case ImportFormat::FileNameReport:
     case ImportFormat::TitleLabels:
@@ -180,7 +205,8 @@ int ImportInstrumentFile(const char* path, bool preview) {
     case ImportFormat::JHeader:
     case ImportFormat::DataNameLabels:
     case ImportFormat::Cd611Lines:
-    case ImportFormat::JcampDx: break;
+    case ImportFormat::JcampDx:
+    case ImportFormat::Pcddb: break;
   }
   ImportedSpectrum spectrum;
   InitImportedSpectrum(&spectrum);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "import/csv_import.h"
+#include "import/import_common.h"
 
 // Returns 1 when the file was an instrument file and was read; -1 when it is not
 // one (the native reader then takes it) or could not be decoded; -2 when it was
@@ -23,6 +24,10 @@ enum class ImportFormat {
   JcampDx,
   SeparatedColumns,
   BlankColumns,
+  // Recognised only when none of the above holds, so no file read before changes.
+  Pcddb,
+  ProDataCsv,
+  DescribedColumns,
 };
 
 // Recognition in order of precedence over the current text; for column files
@@ -34,6 +39,11 @@ ImportFormat RecognizeImportFormat(ColumnSeparator* separator, ColumnLayout* lay
 int RefuseNoRoom(const char* path, bool preview);
 // Tells the user once (unless preview) that a file held more points than a slot takes.
 void WarnPointsLeftOut(const char* path, bool preview, long long pointsInFile);
+// Stores a decoded spectrum in the slot at slotCount, names and registers it,
+// and starts a Spectrum document when none was open. 1, or -2 (no room).
+int StoreImportedSpectrum(const char* path, bool preview, const ImportedSpectrum& in);
+// Gives the slot the spectrum's HT channel, or none when the file had none.
+void StoreSlotHt(int slot, const ImportedSpectrum& in);
 // Makes a Spectrum document of an import started with no document open: slot 0
 // becomes the summarized spectrum, fileName the path.
 void StartImportedDocument(const char* path, bool preview);

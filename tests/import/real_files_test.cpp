@@ -136,13 +136,4 @@ TEST_F(RealFileTest, CompoundFileAndItsTextExportAgree) {
   for (int i = 0; i < 131; ++i) EXPECT_NEAR(SpectrumTable.slots[1].y[130 - i], y[i], 5e-6) << i;
 }
 
-TEST_F(RealFileTest, UnrecognisedExportsAreLeftToTheNativeReader) {
-  for (const char* file : {"unrecognised/chirascan_buffer.csv", "unrecognised/modlamp_Peptide1_T.csv"}) {
-    std::string path = SharedDataPath(std::string("real/instrument/") + file);
-    if (path.empty()) GTEST_SKIP();
-    EXPECT_EQ(ImportBytes(ReadWholeFile(path), path.c_str()), -1) << file;
-    EXPECT_EQ(SpectrumTable.slotCount, 0);
-  }
-}
-
 }  // namespace

@@ -24,6 +24,7 @@ void VelmoraTest::SetUp() {
   headless::ResetMessages();
   headless::ResetDialogsAndWindow();
   headless::ResetWindow();
+  headless::ResetJobs();
 }
 
 void VelmoraTest::TearDown() {

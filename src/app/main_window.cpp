@@ -17,12 +17,15 @@
 #include "document/spectrum_table.h"
 #include "document/summarized_spectrum.h"
 #include "document/text_util.h"
+#include "jobs/job_dialogs.h"
 #include "platform/main_window.h"
 #include "platform/menus.h"
 #include "platform/settings_store.h"
 #include "platform/spectrum_list.h"
 #include "platform/window.h"
+#include "resources/dialog_templates.h"
 #include "resources/menus.h"
+#include "secstruct/secstruct_dialog.h"
 
 int DrawList[kMaxSlots + 1];
 int DrawListLead = 0;
@@ -301,6 +304,9 @@ void MainWindowCommand(int command) {
       CloseCommand();
       if (SpectrumTable.documentKind == DocumentKind::None) DrawListLead = 0;
       break;
+    case kCmdSecstruct:
+      SecstructCommand();
+      break;
     case kCmdAppendData:
       AppendDataFileCommand();
       break;
@@ -311,6 +317,15 @@ void MainWindowCommand(int command) {
     case kCmdCursorIndependent:
     case kCmdCursorData:
       WriteCursorMode(command);
+      break;
+    case kCmdTarsk:
+      ShowJobDialog(kTarskDialogTemplate, TarskInputDialog);
+      break;
+    case kCmdMixfit:
+      ShowJobDialog(kMixfitDialogTemplate, MixfitDialog);
+      break;
+    case kCmdTestgen:
+      ShowJobDialog(kTestgenDialogTemplate, TestGeneratorDialog);
       break;
     case kCmdHelpIndex:
       OpenHelpTopic("Main_menu", HelpCommand::DisplayToc);

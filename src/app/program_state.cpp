@@ -11,6 +11,7 @@
 #include "platform/menus.h"
 #include "platform/settings_store.h"
 #include "platform/spectrum_list.h"
+#include "secstruct/secstruct_dialog.h"
 
 void ResetProgramState() {
   // Free what a previous run left in the table before clearing it, so the reset
@@ -30,4 +31,5 @@ void ResetProgramState() {
   JobStatus = true;
   TarskWorkspaceByteLimit = 0;
   ResetTestgenSettings();
+  ResetSecstructDialogState();
 }

@@ -46,6 +46,8 @@ const MenuEntry kJobControl[] = {
     Item(kCmdMixfit, "&Mixfit"),
     Item(kCmdTarsk, "&Tarsk+"),
     Item(kCmdTestgen, "&Test data generator"),
+    Separator(),
+    Item(kCmdSecstruct, "&Secondary structure…"),
 };
 
 const MenuEntry kOptions[] = {

@@ -37,6 +37,7 @@ enum MenuCommand : int {
   kCmdXAxisSettings = 134,
   kCmdAppendData = 136,
   kCmdSaveAppended = 137,
+  kCmdSecstruct = 160,
   kCmdSelectSpectrum = 1100,
 };
 

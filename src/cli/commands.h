@@ -10,3 +10,4 @@ int RunMixfitCommand(int argc, char** argv);
 int RunTestgenCommand(int argc, char** argv);
 int RunProcessCommand(int argc, char** argv);
 int RunSecstructCommand(int argc, char** argv);
+int RunPlotCommand(int argc, char** argv);

@@ -4,8 +4,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "app/menu_sets.h"
-#include "jobs/job_parameters.h"
+#include "document/job_parameters.h"
+#include "document/menu_sets.h"
 #include "platform/page_memory.h"
 #include "platform/spectrum_list.h"
 

@@ -7,9 +7,9 @@
 #include <cmath>
 #include <vector>
 
-#include "app/app_settings.h"
 #include "document/native_writer.h"
 #include "document/spectrum_table.h"
+#include "settings/app_settings.h"
 
 void ComputeSummarizedSpectrum() {
   if (SpectrumTable.slotCount < 2) return;

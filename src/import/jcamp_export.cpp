@@ -9,11 +9,11 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/app_settings.h"
 #include "document/native_writer.h"
 #include "document/spectrum_table.h"
 #include "document/text_file_writer.h"
-#include "document/text_util.h"
+#include "platform/text_util.h"
+#include "settings/app_settings.h"
 
 namespace {
 

@@ -6,7 +6,7 @@ static const ControlTemplate kSecstructDialogControls[] = {
     {kSecstructReferenceCombo, ControlKind::ComboBox, "", kControlVScroll, 7, 20, 225, 60},
     {-1, ControlKind::Static, "&Method:", 0, 7, 40, 170, 8},
     {kSecstructMethodList, ControlKind::DropDownList, "", kControlVScroll, 7, 51, 225, 60},
-    {-1, ControlKind::Static, "Wavelength range in nm (empty: all the spectrum shares with the set):", 0, 7, 71, 225, 8},
+    {-1, ControlKind::Static, "Range in nm (empty: all the spectrum shares with the set):", 0, 7, 71, 225, 8},
     {-1, ControlKind::Static, "&From", 0, 7, 84, 22, 8},
     {kSecstructFromEdit, ControlKind::Edit, "", 0, 30, 82, 50, 12},
     {-1, ControlKind::Static, "&to", 0, 90, 84, 12, 8},

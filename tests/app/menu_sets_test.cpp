@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "app/menu_sets.h"
+#include "document/menu_sets.h"
 #include "platform/menus.h"
 #include "resources/menus.h"
 #include "test_support.h"
@@ -80,7 +80,7 @@ TEST_F(MenuSetsTest, TablesHoldEveryCommandOnce) {
     }
     EXPECT_EQ(depth, 0);
   }
-  EXPECT_EQ(seen.size(), 33u);  // the 32 of the resource script and Secondary structure
+  EXPECT_EQ(seen.size(), 42u);  // the 32 of the resource script, Secondary structure, Export plot and eight recent files
 }
 
 }  // namespace

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "document/limits.h"
 #include "document/sectioned_text.h"
+#include "platform/limits.h"
 #include "test_support.h"
 
 namespace {

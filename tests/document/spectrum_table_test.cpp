@@ -2,9 +2,9 @@
 #include <cstring>
 #include <vector>
 
-#include "app/menu_sets.h"
+#include "document/job_parameters.h"
+#include "document/menu_sets.h"
 #include "document/spectrum_table.h"
-#include "jobs/job_parameters.h"
 #include "platform/spectrum_list.h"
 #include "test_support.h"
 

@@ -79,9 +79,9 @@ int EndOfLine(int position) {
 
 // Reads the next token as a number; false when it is not one.
 bool ReadNumber(int* position, double* value) {
-  char token[kTextSize];
-  *position = ReadToken(*position, token, sizeof token);
-  return ParseNumber(token, value) == 1;
+  int isNumber = 0;
+  *position = ReadNumberToken(*position, value, &isNumber);
+  return isNumber == 1;
 }
 
 // The reader of one block: columns that fit the table get slots, the numbers of
@@ -173,26 +173,45 @@ BlockResult ReadBlock(const char* heading, int columns, int rows, double factor,
 
   // Rows beyond the point arrays are still read and must be numbers too; each
   // number read consumes a token, so the loops end with the text.
+  // The rows are read in chunks and stored column by column: writing a row
+  // straight into a wide table touches two pages per column for every row.
+  constexpr int kChunkRows = 64;
+  std::vector<double> chunkX(kChunkRows);
+  std::vector<double> chunkY(static_cast<size_t>(kChunkRows) * static_cast<size_t>(fit));
+  auto storeChunk = [&](int firstRow, int count) {
+    for (int c = 0; c < fit; ++c) {
+      SpectrumSlot& s = SpectrumTable.slots[first + c];
+      for (int k = 0; k < count; ++k) {
+        s.x[firstRow + k] = chunkX[static_cast<size_t>(k)];
+        s.y[firstRow + k] = factor * chunkY[static_cast<size_t>(k) * static_cast<size_t>(fit) + static_cast<size_t>(c)];
+      }
+    }
+  };
   bool complete = true;
+  int chunkStart = 0, inChunk = 0;
   for (int r = 0; r < rows && complete; ++r) {
     double x = 0;
     if (!ReadNumber(&position, &x)) {
       complete = false;
       break;
     }
+    bool stored = r < kMaxPoints;
+    if (stored) chunkX[static_cast<size_t>(inChunk)] = x;
     for (int c = 0; c < columns; ++c) {
       double y = 0;
       if (!ReadNumber(&position, &y)) {
         complete = false;
         break;
       }
-      if (c < fit && r < kMaxPoints) {
-        SpectrumSlot& s = SpectrumTable.slots[first + c];
-        s.x[r] = x;
-        s.y[r] = factor * y;
-      }
+      if (c < fit && stored) chunkY[static_cast<size_t>(inChunk) * static_cast<size_t>(fit) + static_cast<size_t>(c)] = y;
+    }
+    if (complete && stored && ++inChunk == kChunkRows) {
+      storeChunk(chunkStart, inChunk);
+      chunkStart += inChunk;
+      inChunk = 0;
     }
   }
+  if (complete && inChunk > 0) storeChunk(chunkStart, inChunk);
   if (!complete) {
     dropBlock(fit);
     return BlockResult::Read;

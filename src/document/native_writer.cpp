@@ -66,13 +66,21 @@ void WriteHeaderLine(TextFileWriter* w, const char* key, const char* value) {
 // Checks that every column gives a value at every grid value, naming the first
 // that does not. The rows are computed again when written: storing them all
 // would cost as much as the whole table.
+std::vector<SlotResampler> PrepareColumns(const std::vector<int>& columns) {
+  std::vector<SlotResampler> resamplers;
+  resamplers.reserve(columns.size());
+  for (int c : columns) resamplers.push_back(PrepareResample(c));
+  return resamplers;
+}
+
 bool EveryValueExists(const std::vector<int>& columns, double start, int n, double step) {
+  std::vector<SlotResampler> resamplers = PrepareColumns(columns);
   double value, test;
   for (int k = 0; k < n; ++k) {
     double X = GridValue(start, k, step);
-    for (int c : columns) {
-      if (!ResampleOnGrid(c, X, &value, &test)) {
-        ReportMissingValue(c, X);
+    for (const SlotResampler& r : resamplers) {
+      if (!ResampleWith(r, X, &value, &test)) {
+        ReportMissingValue(r.slot, X);
         return false;
       }
     }
@@ -82,12 +90,13 @@ bool EveryValueExists(const std::vector<int>& columns, double start, int n, doub
 
 void WriteGridRows(TextFileWriter* w, const std::vector<int>& columns, double start, int n, double step,
                    bool lineEndAfterEach) {
+  std::vector<SlotResampler> resamplers = PrepareColumns(columns);
   for (int k = 0; k < n; ++k) {
     double X = GridValue(start, k, step);
     WriteText(w, "%10.3f", X);
-    for (int c : columns) {
+    for (const SlotResampler& r : resamplers) {
       double value = 0, test = 0;
-      ResampleOnGrid(c, X, &value, &test);
+      ResampleWith(r, X, &value, &test);
       WriteOrdinate(w, value, test);
       if (lineEndAfterEach) WriteText(w, "\n");
     }

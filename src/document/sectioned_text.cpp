@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <charconv>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -270,21 +271,62 @@ int ReadRestOfLine(int position, char* dest, int destSize) {
   return p;
 }
 
-int ParseNumber(const char* text, double* result) {
-  if (!text || text[0] == '\0') return 0;
-  for (const char* c = text; *c; ++c) {
-    bool allowed = (*c >= '0' && *c <= '9') || *c == '+' || *c == '-' || *c == '.' || *c == 'e' || *c == 'E';
+int ParseNumberText(const char* text, int length, double* result) {
+  if (!text || length <= 0) return 0;
+  for (int k = 0; k < length; ++k) {
+    char c = text[k];
+    bool allowed = (c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.' || c == 'e' || c == 'E';
     if (!allowed) return 0;
   }
   // Within this character set the C library's %lf scan yields exactly the longest
   // prefix that strtod accepts ("1e" is 1, "1.5.3" is 1.5), and fails when that
-  // prefix is empty. The C locale is used whatever the process locale is.
-  static locale_t cLocale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(0));
-  char* end = nullptr;
-  double value = cLocale ? strtod_l(text, &end, cLocale) : strtod(text, &end);
-  if (end == text) return 0;
+  // prefix is empty. from_chars rounds as correctly and reads the same prefix,
+  // but takes no "+" and reports values beyond the double range instead of
+  // giving strtod's infinity or zero; those few go to strtod in the C locale.
+  const char* begin = text;
+  const char* end = text + length;
+  if (*begin == '+') {
+    ++begin;
+    if (begin < end && *begin == '-') return 0;  // one sign only
+  }
+  double value = 0;
+  std::from_chars_result r = std::from_chars(begin, end, value, std::chars_format::general);
+  if (r.ec == std::errc::invalid_argument) return 0;
+  if (r.ec != std::errc()) {
+    static locale_t cLocale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(0));
+    std::string copy(text, static_cast<size_t>(length));
+    char* stop = nullptr;
+    value = cLocale ? strtod_l(copy.c_str(), &stop, cLocale) : strtod(copy.c_str(), &stop);
+    if (stop == copy.c_str()) return 0;
+  }
   if (result) *result = value;
   return 1;
+}
+
+int ParseNumber(const char* text, double* result) {
+  if (!text) return 0;
+  size_t length = strnlen(text, static_cast<size_t>(INT32_MAX));
+  return ParseNumberText(text, static_cast<int>(length), result);
+}
+
+int ReadNumberToken(int position, double* result, int* isNumber) {
+  const char* data = CurrentText.data;
+  int size = CurrentText.size;
+  int p = ClampPosition(position);
+  while (p < size && (IsBlank(data[p]) || IsLineEnd(data[p]) || data[p] == '"')) ++p;
+  bool quoted = p > 0 && p <= size && data[p - 1] == '"';
+  int start = p;
+  if (quoted) {
+    while (p < size && data[p] != '"' && !IsLineEnd(data[p])) ++p;
+  } else {
+    while (p < size && !IsBlank(data[p]) && !IsLineEnd(data[p])) ++p;
+  }
+  // What ReadToken would store: at most kMaxTextLength characters, read as a C
+  // text, so up to the first zero byte.
+  int length = std::min(p - start, kMaxTextLength);
+  length = length > 0 ? static_cast<int>(strnlen(data + start, static_cast<size_t>(length))) : 0;
+  *isNumber = ParseNumberText(data + start, length, result);
+  return p;
 }
 
 int ReadTextLine(FILE* stream, char* buffer) {

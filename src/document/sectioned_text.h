@@ -28,6 +28,11 @@ int GetSectionValue(const char* section, const char* key, const char* defaultVal
 int ReadToken(int position, char* dest, int destSize);
 int ReadRestOfLine(int position, char* dest, int destSize);
 int ParseNumber(const char* text, double* result);
+// ParseNumber of a text of length characters (no terminator needed).
+int ParseNumberText(const char* text, int length, double* result);
+// ReadToken followed by ParseNumber of the token, without copying it: returns the
+// new position; *isNumber is what ParseNumber returned, and *result is set only then.
+int ReadNumberToken(int position, double* result, int* isNumber);
 // Reads one line from a stream, up to and including its line feed; buffer holds
 // at least 2001 characters. Returns the number of characters stored.
 int ReadTextLine(FILE* stream, char* buffer);

@@ -6,11 +6,19 @@
 
 #include "document/job_parameters.h"
 #include "document/menu_sets.h"
+#include "platform/page_memory.h"
 #include "platform/spectrum_list.h"
 
 SpectrumTableState SpectrumTable;
 
-static double* AllocatePointArray() { return static_cast<double*>(calloc(kMaxPoints, sizeof(double))); }
+// Every point array is sized for the limit, but its pages are committed (and
+// zero-filled) only as points are written: a slot of 71 points costs two pages,
+// not 80 kB, and releasing it returns only what was used.
+constexpr size_t kPointArrayBytes = sizeof(double) * kMaxPoints;
+
+static double* AllocatePointArray() { return static_cast<double*>(AllocatePages(kPointArrayBytes)); }
+
+static void FreePointArray(double* points) { FreePages(points, kPointArrayBytes); }
 
 // Steps 2 and 4 of ReleaseSlot: everything but the arrays and the extremes.
 static void ClearSlotFields(SpectrumSlot& s) {
@@ -40,9 +48,9 @@ void ReleaseSlot(int index) {
   if (index < 0 || index >= kMaxSlots) return;
   SpectrumSlot& s = SpectrumTable.slots[index];
   ClearSlotFields(s);
-  free(s.x);
-  free(s.y);
-  free(s.ht);
+  FreePointArray(s.x);
+  FreePointArray(s.y);
+  FreePointArray(s.ht);
   s.x = nullptr;
   s.y = nullptr;
   s.ht = nullptr;
@@ -52,7 +60,7 @@ int AllocateSlotHt(int index) {
   if (index < 0 || index >= kMaxSlots) return 0;
   SpectrumSlot& s = SpectrumTable.slots[index];
   // Only the slots of files that carry HT have one, so it is allocated on its own.
-  if (!s.ht) s.ht = static_cast<double*>(calloc(kMaxPoints, sizeof(double)));
+  if (!s.ht) s.ht = AllocatePointArray();
   return s.ht ? 1 : 0;
 }
 
@@ -101,11 +109,29 @@ void UpdateExtremes() {
   }
 }
 
+namespace {
+
+int UsablePointCount(const SpectrumSlot& s) {
+  int n = s.pointCount > kMaxPoints ? kMaxPoints : s.pointCount;
+  return (n < 2 || !s.x || !s.y) ? 0 : n;
+}
+
+// Abscissa number i in the order the intervals are walked: from the low end.
+double WalkAbscissa(const SpectrumSlot& s, int n, bool descending, int i) { return s.x[descending ? n - 1 - i : i]; }
+
+void Interpolate(const SpectrumSlot& s, int lo, int hi, double X, double* value, double* testOrdinate) {
+  double m = s.multiplier;
+  *value = m * s.y[lo] + (X - s.x[lo]) / (s.x[hi] - s.x[lo]) * m * (s.y[hi] - s.y[lo]);
+  if (testOrdinate) *testOrdinate = s.y[lo];
+}
+
+}  // namespace
+
 bool ResampleOnGrid(int slot, double X, double* value, double* testOrdinate) {
   if (slot < 0 || slot >= kMaxSlots) return false;
   const SpectrumSlot& s = SpectrumTable.slots[slot];
-  int n = s.pointCount > kMaxPoints ? kMaxPoints : s.pointCount;
-  if (n < 2 || !s.x || !s.y) return false;
+  int n = UsablePointCount(s);
+  if (n == 0) return false;
   bool descending = s.x[0] > s.x[n - 1];
   for (int k = 0; k < n - 1; ++k) {
     int lo = descending ? n - 1 - k : k;
@@ -117,13 +143,49 @@ bool ResampleOnGrid(int slot, double X, double* value, double* testOrdinate) {
       hi = t;
     }
     if (s.x[lo] <= X && X <= s.x[hi]) {
-      double m = s.multiplier;
-      *value = m * s.y[lo] + (X - s.x[lo]) / (s.x[hi] - s.x[lo]) * m * (s.y[hi] - s.y[lo]);
-      if (testOrdinate) *testOrdinate = s.y[lo];
+      Interpolate(s, lo, hi, X, value, testOrdinate);
       return true;
     }
   }
   return false;
+}
+
+SlotResampler PrepareResample(int slot) {
+  SlotResampler r;
+  r.slot = slot;
+  if (slot < 0 || slot >= kMaxSlots) return r;
+  const SpectrumSlot& s = SpectrumTable.slots[slot];
+  int n = UsablePointCount(s);
+  if (n == 0) return r;
+  r.descending = s.x[0] > s.x[n - 1];
+  // Non-decreasing in walk order and free of NaN: the first interval holding X
+  // is then the one a bisection finds.
+  r.ordered = 1;
+  for (int i = 0; i + 1 < n && r.ordered; ++i) {
+    if (!(WalkAbscissa(s, n, r.descending, i) <= WalkAbscissa(s, n, r.descending, i + 1))) r.ordered = 0;
+  }
+  return r;
+}
+
+bool ResampleWith(const SlotResampler& r, double X, double* value, double* testOrdinate) {
+  if (!r.ordered) return ResampleOnGrid(r.slot, X, value, testOrdinate);
+  const SpectrumSlot& s = SpectrumTable.slots[r.slot];
+  int n = UsablePointCount(s);
+  // The first walk position j >= 1 whose abscissa is X or more ends the first
+  // interval that can hold X; the interval holds it when its start is X or less.
+  int first = 1, last = n;
+  while (first < last) {
+    int mid = first + (last - first) / 2;
+    if (WalkAbscissa(s, n, r.descending, mid) >= X)
+      last = mid;
+    else
+      first = mid + 1;
+  }
+  if (first == n || !(WalkAbscissa(s, n, r.descending, first - 1) <= X)) return false;
+  int lo = r.descending ? n - first : first - 1;
+  int hi = r.descending ? n - 1 - first : first;
+  Interpolate(s, lo, hi, X, value, testOrdinate);
+  return true;
 }
 
 void ComputeGaussianCurve(int slot) {

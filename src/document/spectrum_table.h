@@ -64,6 +64,16 @@ void UpdateExtremes();
 // Linear interpolation of the slot at X. Returns false when no interval holds X.
 // testOrdinate receives y[lo] as stored (without the multiplier).
 bool ResampleOnGrid(int slot, double X, double* value, double* testOrdinate);
+// ResampleOnGrid for many abscissae of one slot whose points do not change
+// meanwhile: prepared once, it bisects points that are in order (the same interval,
+// so the same value) and scans the others as ResampleOnGrid does.
+struct SlotResampler {
+  int slot = -1;
+  int ordered = 0;  // abscissae non-decreasing from the low end, no NaN
+  bool descending = false;
+};
+SlotResampler PrepareResample(int slot);
+bool ResampleWith(const SlotResampler& r, double X, double* value, double* testOrdinate);
 void ComputeGaussianCurve(int slot);
 // Removes slot index from the middle of the table (the Delete key): releases it,
 // moves the records behind it down, and deletes the list entry at the same index.

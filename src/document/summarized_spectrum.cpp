@@ -5,6 +5,7 @@
 #include "document/summarized_spectrum.h"
 
 #include <cmath>
+#include <vector>
 
 #include "document/native_writer.h"
 #include "document/spectrum_table.h"
@@ -26,13 +27,15 @@ void ComputeSummarizedSpectrum() {
   s0.minY = kLargestDouble;
   double step = AppSettings.DataFileThreshold;
   int n = CountGridValues(s0.minX, s0.maxX, step);
+  std::vector<SlotResampler> components;
+  for (int i = 1; i < SpectrumTable.slotCount; ++i) components.push_back(PrepareResample(i));
   for (int k = 0; k < n; ++k) {
     double X = GridValue(s0.minX, k, step);
     s0.x[k] = X;
     double sum = 0;
-    for (int i = 1; i < SpectrumTable.slotCount; ++i) {
+    for (const SlotResampler& r : components) {
       double value;
-      if (X >= SpectrumTable.slots[i].minX && ResampleOnGrid(i, X, &value, nullptr)) sum += value;
+      if (X >= SpectrumTable.slots[r.slot].minX && ResampleWith(r, X, &value, nullptr)) sum += value;
     }
     s0.y[k] = sum;
     if (sum > s0.maxY) s0.maxY = sum;

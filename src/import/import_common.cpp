@@ -140,6 +140,13 @@ int FindLabelEnd(const char* label) {
   if (!d || length == 0) return -1;
   int matched = 0;
   for (int i = 0; i < n; ++i) {
+    if (matched == 0) {
+      // Nothing matched yet: only the label's first character can start a match,
+      // so the scan jumps to it (a large file without the label costs one memchr).
+      const void* hit = memchr(d + i, label[0], static_cast<size_t>(n - i));
+      if (!hit) return -1;
+      i = static_cast<int>(static_cast<const char*>(hit) - d);
+    }
     if (d[i] == label[matched]) {
       if (++matched == length) return i + 1;
     } else {

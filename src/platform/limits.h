@@ -7,7 +7,8 @@
 
 // The spectrum table is a static array: the list box shows slot i as entry i.
 constexpr int kMaxSlots = 2000;
-// Each slot owns two arrays of this many doubles, allocated whole on AllocateSlot.
+// Each slot owns two arrays of this many doubles, reserved whole on AllocateSlot
+// (their pages are committed as points are written).
 constexpr int kMaxPoints = 5000;
 // Every name, label, value and message buffer, terminating zero included, so a
 // text holds at most 1999 characters.

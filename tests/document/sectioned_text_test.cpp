@@ -1,8 +1,12 @@
 // The lookup and scanning rules of the in-memory text: they are part of the native
 // file formats, so each rule is pinned with the text that shows it.
+#include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <random>
 #include <string>
+#include <vector>
 
 #include "document/sectioned_text.h"
 #include "platform/limits.h"
@@ -64,6 +68,10 @@ TEST_F(SectionedTextTest, LookupRules) {
       // The key right after the heading; an "=" before any key is ignored.
       {"[C]Key=1", "C", "Key", 1, "1"},
       {"[C]=\r\n=Key = 3", "C", "Key", 1, "3"},
+      // A heading that ends the text is found: no key after it, destination untouched.
+      {"x\r\n[Configuration]", "Configuration", "Key", 0, "before"},
+      {"[Configuration]", "Configuration", "Key", 0, "before"},
+      {"[configuration]", "Configuration", "Key=", 0, "before"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
@@ -191,6 +199,78 @@ TEST_F(SectionedTextTest, ParseNumberAgreesWithTheScanOnShortTexts) {
     }
   }
   EXPECT_GT(tried, 19000);
+}
+
+// The in-place number reader gives the bits the C library's scan gives, over
+// generated numbers of every shape a data block may hold and the texts refused.
+TEST_F(SectionedTextTest, ParseNumberMatchesTheScanBitForBitOnGeneratedNumbers) {
+  std::vector<std::string> texts = {
+      "0", "-0", "+0", "-0.0e-5", "1e308", "1.7976931348623157e308", "1.7976931348623159e308", "1e309",
+      "-1e400", "2.2250738585072014e-308", "2.2250738585072011e-308", "4.9406564584124654e-324",
+      "2.4703282292062327e-324", "2.4703282292062328e-324", "1e-400", "9007199254740993",
+      "9007199254740992.5", "0.1", "0.30000000000000004", "123456789012345678901234567890",
+      "1.00000000000000011102230246251565404236316680908203125",   // halfway above 1
+      "1.00000000000000011102230246251565404236316680908203124",
+      "+.5e+3", "-.5E-3", "5.", "+-1", "-+1", "++1", "--1", "e1", ".e1", "1e", "1e+", "1e-", "1.5.3", "2-3",
+      "1,5", "1 5", "0x1p3", "inf", "nan", "", "+", "-", ".", std::string(1999, '9'), "0." + std::string(1990, '0') + "1",
+      std::string(2500, '1'),
+  };
+  std::mt19937_64 random(20261215);
+  char buffer[64];
+  for (int k = 0; k < 20000; ++k) {
+    // Digits, a point, an exponent and a sign in every combination and length.
+    std::string t;
+    int sign = static_cast<int>(random() % 3);
+    if (sign == 1) t += '-';
+    if (sign == 2) t += '+';
+    int digits = 1 + static_cast<int>(random() % 25);
+    int point = static_cast<int>(random() % (digits + 2)) - 1;
+    for (int d = 0; d < digits; ++d) {
+      if (d == point) t += '.';
+      t += static_cast<char>('0' + random() % 10);
+    }
+    if (random() % 2) {
+      t += (random() % 2) ? 'e' : 'E';
+      int e = static_cast<int>(random() % 700) - 350;
+      if (e >= 0 && random() % 2) t += '+';
+      t += std::to_string(e);
+    }
+    texts.push_back(t);
+    // Every double's shortest and full forms, as writers print them.
+    uint64_t bits = random();
+    double value;
+    memcpy(&value, &bits, sizeof value);
+    if (!std::isfinite(value)) continue;
+    snprintf(buffer, sizeof buffer, "%.17g", value);
+    texts.push_back(buffer);
+    snprintf(buffer, sizeof buffer, " %11f", value / 1e300);
+    texts.push_back(buffer + 1);
+  }
+  for (const std::string& text : texts) {
+    double expected = 0, got = 0;
+    int scanned = sscanf(text.c_str(), "%lf", &expected) == 1 ? 1 : 0;
+    bool alphabet = text.find_first_not_of("0123456789+-.eE") == std::string::npos;
+    if (!alphabet) scanned = 0;
+    ASSERT_EQ(ParseNumber(text.c_str(), &got), scanned) << text;
+    if (scanned) {
+      ASSERT_EQ(memcmp(&got, &expected, sizeof got), 0) << text << " " << got << " " << expected;
+    }
+    // The same text as a token of a block, read in place.
+    std::string block = "\r\n \"" + text + "\" " + text + "\r\n";
+    SectionedText saved = UseText(block.data(), static_cast<int32_t>(block.size()));
+    int inPlacePosition = 0, tokenPosition = 0;
+    for (int round = 0; round < 3; ++round) {
+      double inPlace = -7, viaToken = -7;
+      int isNumber = -1;
+      char token[kTextSize];
+      inPlacePosition = ReadNumberToken(inPlacePosition, &inPlace, &isNumber);
+      tokenPosition = ReadToken(tokenPosition, token, sizeof token);
+      EXPECT_EQ(inPlacePosition, tokenPosition) << text;
+      EXPECT_EQ(isNumber, ParseNumber(token, &viaToken)) << text;
+      EXPECT_EQ(memcmp(&inPlace, &viaToken, sizeof inPlace), 0) << text;
+    }
+    UseText(saved.data, saved.size);
+  }
 }
 
 TEST_F(SectionedTextTest, ReadTextLineKeepsLineFeedsAndStopsAtEnd) {

@@ -1,4 +1,6 @@
 #include <cmath>
+#include <cstring>
+#include <vector>
 
 #include "document/job_parameters.h"
 #include "document/menu_sets.h"
@@ -149,4 +151,51 @@ TEST_F(SpectrumTableTest, DeleteSlotMovesTheRestDownWithTheirArrays) {
   EXPECT_EQ(SpectrumTable.slots[2].kind, SlotKind::Empty);
   EXPECT_EQ(ListEntryText(1), "c");
   EXPECT_EQ(ListEntryCount(), 2);
+}
+
+// The prepared resampler must give exactly what the literal scan gives: the same
+// interval, so the same bits, for ordered points, ties, NaN and points out of order.
+TEST_F(SpectrumTableTest, PreparedResamplingAgreesWithTheScanBitForBit) {
+  const double nan = std::nan("");
+  const std::vector<std::vector<double>> abscissae = {
+      {190, 191, 192, 193.5, 200},        // ascending
+      {200, 193.5, 192, 191, 190},        // descending
+      {190, 191, 191, 191, 192, 192},     // ascending with ties (zero-width intervals)
+      {192, 192, 191, 191, 190},          // descending with ties
+      {190, 190, 190},                    // all the same
+      {190, 192, 191, 193, 189},          // out of order
+      {193, 191, 192, 190},               // out of order, first above last
+      {190, nan, 192, 193},               // a NaN inside
+      {nan, 191, 192},                    // a NaN first
+      {-0.0, 0.0, 1e-300, 5e-324, 1},     // signed zeros and a subnormal out of order
+      {0.1, 0.2, 0.30000000000000004, 0.4},
+  };
+  for (const std::vector<double>& xs : abscissae) {
+    ASSERT_EQ(AllocateSlot(0), 1);
+    SpectrumSlot& s = SpectrumTable.slots[0];
+    s.pointCount = static_cast<int>(xs.size());
+    s.multiplier = -1.7;
+    std::vector<double> probes = {nan, -INFINITY, INFINITY, 0, 189, 201};
+    for (size_t k = 0; k < xs.size(); ++k) {
+      s.x[k] = xs[k];
+      s.y[k] = 0.3 * static_cast<double>(k * k) - 1.1;
+      probes.push_back(xs[k]);
+      probes.push_back(std::nextafter(xs[k], -INFINITY));
+      probes.push_back(std::nextafter(xs[k], INFINITY));
+      if (k > 0) probes.push_back((xs[k] + xs[k - 1]) / 2);
+    }
+    SlotResampler r = PrepareResample(0);
+    for (double X : probes) {
+      SCOPED_TRACE(testing::Message() << "first x " << xs[0] << " X " << X);
+      double v1 = 12345, t1 = 678, v2 = 12345, t2 = 678;
+      bool found = ResampleOnGrid(0, X, &v1, &t1);
+      ASSERT_EQ(ResampleWith(r, X, &v2, &t2), found);
+      EXPECT_EQ(memcmp(&v1, &v2, sizeof v1), 0) << v1 << " " << v2;
+      EXPECT_EQ(memcmp(&t1, &t2, sizeof t1), 0);
+    }
+  }
+  // Fewer than two points: no value either way.
+  SpectrumTable.slots[0].pointCount = 1;
+  double v = 0;
+  EXPECT_FALSE(ResampleWith(PrepareResample(0), 190, &v, nullptr));
 }

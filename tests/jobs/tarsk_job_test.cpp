@@ -65,7 +65,12 @@ TEST_F(TarskJobTest, OutputsMatchGoldenFilesByteForByte) {
     const char* input;
     int components;
     const char* golden;
-  } cases[] = {{"mix3.dat", 3, "mix3.out"}, {"mix2.dat", 2, "mix2.out"}, {"mix3.dat", 1, "mix3-one.out"}};
+  } cases[] = {{"mix3.dat", 3, "mix3.out"},
+               {"mix2.dat", 2, "mix2.out"},
+               {"mix3.dat", 1, "mix3-one.out"},
+               // Strongly overlapping pure components: the search runs ten outer circles,
+               // so the tolerance of every circle from the fourth on shapes these bytes.
+               {"overlap3.dat", 3, "overlap3.out"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.golden);
     std::string out = RunOn(Fixture(c.input), c.components);

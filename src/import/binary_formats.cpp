@@ -81,6 +81,7 @@ bool FloatsPresent(ByteView f, uint64_t offset, long long n) {
 void FillReversed(ByteView f, size_t dataOffset, long long n, double a, double d, bool dropStartValue,
                   ImportedSpectrum* out) {
   SetPointCount(out, n);
+  out->reversed = true;
   int m = out->pointCount;
   for (int i = 0; i < m; ++i) {
     float v = 0;
@@ -90,6 +91,7 @@ void FillReversed(ByteView f, size_t dataOffset, long long n, double a, double d
     out->y[m - 1 - i] = static_cast<double>(v);
   }
   if (dropStartValue && m > 0) {
+    out->pointsInFile = n - 1;
     out->pointCount = m - 1;
     out->x.pop_back();
     out->y.pop_back();

@@ -73,8 +73,11 @@ void ResetImportRejection() { lastRejection = 0; }
 
 void InitImportedSpectrum(ImportedSpectrum* s) {
   s->name[0] = '\0';
+  s->titled = false;
+  s->reversed = false;
   s->pointCount = 0;
   s->pointsInFile = 0;
+  s->keptEvery = 1;
   s->x.clear();
   s->y.clear();
   memset(&s->header, 0, sizeof s->header);
@@ -83,9 +86,36 @@ void InitImportedSpectrum(ImportedSpectrum* s) {
 void SetPointCount(ImportedSpectrum* s, long long claimed) {
   if (claimed < 0) claimed = 0;
   s->pointsInFile = claimed;
-  s->pointCount = claimed > kMaxPoints ? kMaxPoints : static_cast<int>(claimed);
+  // Beyond a slot's size the file's length bounds what a claim can allocate
+  // (only a packed JCAMP-DX table stores a point in less than a byte).
+  long long limit = CurrentText.size > kMaxPoints ? CurrentText.size : kMaxPoints;
+  if (limit > kMaxPointsRead) limit = kMaxPointsRead;
+  s->pointCount = static_cast<int>(claimed > limit ? limit : claimed);
   s->x.assign(static_cast<size_t>(s->pointCount), 0.0);
   s->y.assign(static_cast<size_t>(s->pointCount), 0.0);
+}
+
+int ThinningStep(long long n) {
+  if (n <= kMaxPoints) return 1;
+  return static_cast<int>((n + kMaxPoints - 1) / kMaxPoints);
+}
+
+void FitPointsToSlot(ImportedSpectrum* s) {
+  int n = s->pointCount;
+  int k = ThinningStep(n);
+  s->keptEvery = k;
+  if (k == 1) return;
+  int kept = (n + k - 1) / k;
+  // Counted from the file's first point: the front of the arrays, or their end
+  // when the reader laid the file's points in reverse.
+  int from = s->reversed ? (n - 1) - (kept - 1) * k : 0;
+  for (int i = 0; i < kept; ++i) {
+    s->x[static_cast<size_t>(i)] = s->x[static_cast<size_t>(from + i * k)];
+    s->y[static_cast<size_t>(i)] = s->y[static_cast<size_t>(from + i * k)];
+  }
+  s->pointCount = kept;
+  s->x.resize(static_cast<size_t>(kept));
+  s->y.resize(static_cast<size_t>(kept));
 }
 
 static char* HeaderField(HeaderFields* h, unsigned bit) {
@@ -190,6 +220,12 @@ void ReadLineAt(int position, char* dest, int destSize) {
     return;
   }
   ReadRestOfLine(position, dest, destSize);
+}
+
+void ReadTextValueAt(int position, char* dest, int destSize) {
+  ReadLineAt(position, dest, destSize);
+  size_t length = strlen(dest);
+  while (length > 0 && (dest[length - 1] == ' ' || dest[length - 1] == '\t')) dest[--length] = '\0';
 }
 
 int ReadTokenOnLine(int position, char* dest, int destSize) {

@@ -64,7 +64,9 @@ bool PrepareSlot(int index) {
   return true;
 }
 
-int StoreImportedSpectrum(const char* path, bool preview, const ImportedSpectrum& in) {
+int StoreImportedSpectrum(const char* path, bool preview, ImportedSpectrum& in) {
+  long long pointsRead = in.pointCount;
+  FitPointsToSlot(&in);
   bool newDocument = SpectrumTable.documentKind == DocumentKind::None;
   int index = newDocument ? 1 : SpectrumTable.slotCount;
   if (index >= kMaxSlots) return RefuseNoRoom(path, preview);
@@ -82,8 +84,13 @@ int StoreImportedSpectrum(const char* path, bool preview, const ImportedSpectrum
     memcpy(s.y, in.y.data(), sizeof(double) * static_cast<size_t>(in.pointCount));
   }
   s.multiplier = 1.0;
-  CopyText(s.name, kTextSize, in.name);
-  ImportBaseName(s.name, s.columnTitle, kTextSize);
+  // A title is shown whole (it may hold points and brackets); a path, or a file
+  // that states no title, is shown by the file's base name.
+  CopyText(s.name, kTextSize, in.name[0] ? in.name : path);
+  if (in.titled && in.name[0])
+    CopyText(s.columnTitle, kTextSize, in.name);
+  else
+    ImportBaseName(s.name, s.columnTitle, kTextSize);
   FormatText(s.label, kTextSize, "Spectrum: %s, Intensity: %.2f.", s.columnTitle, 1.0);
 
   DocumentKind kind = SpectrumTable.documentKind;
@@ -93,7 +100,7 @@ int StoreImportedSpectrum(const char* path, bool preview, const ImportedSpectrum
     ListAddEntry(s.label);
     SpectrumTable.slotCount = index + 1;
   }
-  WarnPointsLeftOut(path, preview, in.pointsInFile);
+  WarnPointsLeftOut(path, preview, in.pointsInFile, pointsRead, in.keptEvery);
   return 1;
 }
 
@@ -143,11 +150,26 @@ int RefuseNoRoom(const char* path, bool preview) {
   return -2;
 }
 
-void WarnPointsLeftOut(const char* path, bool preview, long long pointsInFile) {
+void FormatOrdinal(long long n, char* dest, int destSize) {
+  const char* suffix = "th";
+  if (n % 100 < 11 || n % 100 > 13) {
+    if (n % 10 == 1) suffix = "st";
+    if (n % 10 == 2) suffix = "nd";
+    if (n % 10 == 3) suffix = "rd";
+  }
+  FormatText(dest, static_cast<size_t>(destSize), "%lld%s", n, suffix);
+}
+
+void WarnPointsLeftOut(const char* path, bool preview, long long pointsInFile, long long pointsRead, int keptEvery) {
   if (preview || pointsInFile <= kMaxPoints) return;
-  char text[kTextSize];
-  FormatText(text, sizeof text, "%s holds %lld points;\na spectrum takes at most %d.\nThe last %lld points are left out.",
-             path, pointsInFile, kMaxPoints, pointsInFile - kMaxPoints);
+  char text[kTextSize], kept[kTextSize] = "", leftOut[kTextSize] = "", ordinal[32];
+  FormatOrdinal(keptEvery, ordinal, sizeof ordinal);
+  if (keptEvery > 1)
+    FormatText(kept, sizeof kept, "\nKept every %s of %lld points.", ordinal, pointsRead);
+  if (pointsInFile > pointsRead)
+    FormatText(leftOut, sizeof leftOut, "\nThe last %lld points are left out.", pointsInFile - pointsRead);
+  FormatText(text, sizeof text, "%s holds %lld points;\na spectrum takes at most %d.%s%s", path, pointsInFile,
+             kMaxPoints, kept, leftOut);
   ShowMessageBox(text, "Open", MessageButtons::Ok, MessageIcon::Warning);
 }
 

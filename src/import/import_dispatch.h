@@ -32,8 +32,12 @@ ImportFormat RecognizeImportFormat(ColumnSeparator* separator, ColumnLayout* lay
 // Shared with the column reader.
 // Tells the user (unless preview) that the table has no room for the file; -2.
 int RefuseNoRoom(const char* path, bool preview);
-// Tells the user once (unless preview) that a file held more points than a slot takes.
-void WarnPointsLeftOut(const char* path, bool preview, long long pointsInFile);
+// Tells the user once (unless preview) that a file held more points than a slot
+// takes: which step the points were thinned with, and any points left out at the
+// end (pointsRead of pointsInFile were read).
+void WarnPointsLeftOut(const char* path, bool preview, long long pointsInFile, long long pointsRead, int keptEvery);
+// "1st", "2nd", "3rd", "4th", ... "11th", "12th", "21st".
+void FormatOrdinal(long long n, char* dest, int destSize);
 // Makes a Spectrum document of an import started with no document open: slot 0
 // becomes the summarized spectrum, fileName the path.
 void StartImportedDocument(const char* path, bool preview);

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "app/menu_sets.h"
+#include "document/summarized_spectrum.h"
 #include "jobs/job_parameters.h"
 #include "platform/spectrum_list.h"
 
@@ -67,6 +68,7 @@ void CloseDocument(bool withMainWindow) {
   SpectrumTable.header = DocumentHeader{};
   ResetTarskParameters();
   ResetMixfitParameters();
+  ResetSummarizedSpectrumNotice();
 }
 
 void UpdateExtremes() {

@@ -82,5 +82,6 @@ int RunTarskCommand(int argc, char** argv) {
   std::string written = TarskParameters.outputFile;
   int ok = RunTarskJob(true);
   if (ok) printf("%s\n", written.c_str());
+  if (ok == kTarskNotConverged) return 3;  // written, but not a solution
   return ok ? 0 : 1;
 }

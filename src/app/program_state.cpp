@@ -4,6 +4,7 @@
 #include "app/main_window.h"
 #include "app/menu_sets.h"
 #include "app/startup_settings.h"
+#include "document/file_commands.h"
 #include "document/spectrum_table.h"
 #include "jobs/job_parameters.h"
 #include "jobs/tarsk_workspace.h"
@@ -22,6 +23,7 @@ void ResetProgramState() {
   LoadMenus();
   ApplyMenuSet(DocumentKind::None);
   ResetMainWindowState();
+  ResetFileCommandsState();
   ResetAppSettings();
   ResetSettingsStore();
   ResetStartupSettings();

@@ -8,3 +8,4 @@ int RunAssembleCommand(int argc, char** argv);
 int RunTarskCommand(int argc, char** argv);
 int RunMixfitCommand(int argc, char** argv);
 int RunTestgenCommand(int argc, char** argv);
+int RunSecstructCommand(int argc, char** argv);

@@ -24,6 +24,7 @@ const Subcommand kSubcommands[] = {
     {"tarsk", RunTarskCommand, "run the Tarsk+ deconvolution on a data matrix"},
     {"mixfit", RunMixfitCommand, "fit a spectrum by combinations of a data matrix's spectra"},
     {"testgen", RunTestgenCommand, "generate a test data matrix of random mixtures"},
+    {"secstruct", RunSecstructCommand, "estimate secondary-structure fractions from a reference set"},
 };
 
 void PrintUsage(FILE* out) {

@@ -15,6 +15,7 @@
 #include "app/menu_sets.h"
 #include "document/native_reader.h"
 #include "document/native_writer.h"
+#include "document/document_source.h"
 #include "document/spectrum_table.h"
 #include "document/summarized_spectrum.h"
 #include "document/text_util.h"
@@ -38,7 +39,7 @@ const FileFilter kOpenFilters[] = {
     {"Jasco-700 Old (*.jsp)", "*.jsp"},
     {"Jasco-600 (*.j)", "*.j"},
     {"Jasco ASCII (*.txt)", "*.txt"},
-    {"JCAMP-DX (*.dx)", "*.dx"},
+    {"JCAMP-DX (*.dx;*.jdx)", "*.dx;*.jdx"},
     {"Comma separated text (*.csv)", "*.csv"},
 };
 const FileFilter kAppendFilters[] = {{"Data matrices (*.dat)", "*.dat"}};
@@ -63,6 +64,34 @@ bool EndsWithJdx(const char* path) {
 }
 
 bool HasPoints(const SpectrumSlot& s) { return s.pointCount > 0 && s.x && s.y; }
+
+// The folder of the last file chosen in the open dialog; empty until then.
+char lastOpenFolder[kTextSize] = "";
+
+void RememberOpenFolder(const char* path) {
+  const char* slash = strrchr(path, '/');
+  if (!slash) return;
+  CopyTextN(lastOpenFolder, sizeof lastOpenFolder, path, static_cast<size_t>(slash - path + (slash == path ? 1 : 0)));
+}
+
+// The name the save dialog proposes: the document's own file, except that a file
+// the native writer does not write (an instrument file) is never proposed for
+// replacing: its folder and base name are, with the document kind's extension.
+void ProposedSaveName(char* name, size_t size) {
+  const DocumentHeader& h = SpectrumTable.header;
+  CopyText(name, size, h.fileName);
+  size_t length = strlen(name);
+  if (SpectrumTable.documentKind == DocumentKind::Output && length >= 4 && name[length - 4] == '.')
+    name[length - 4] = '\0';
+  if (!DocumentSource.imported || !h.fileName[0]) return;
+  const char* slash = strrchr(h.fileName, '/');
+  const char* file = slash ? slash + 1 : h.fileName;
+  const char* dot = strrchr(file, '.');
+  size_t stem = dot && dot != file ? static_cast<size_t>(dot - h.fileName) : strlen(h.fileName);
+  char base[kTextSize];
+  CopyTextN(base, sizeof base, h.fileName, stem);
+  FormatText(name, size, "%s.%s", base, SpectrumTable.documentKind == DocumentKind::Spectrum ? "spf" : "dat");
+}
 
 // Exchange sort of adjacent pairs, as the points have always been ordered. Most
 // slots are already ascending or strictly descending; the rest go through a
@@ -106,6 +135,8 @@ void SortPoints(SpectrumSlot& s) {
 }
 
 }  // namespace
+
+void ResetFileCommandsState() { lastOpenFolder[0] = '\0'; }
 
 void StartSpectrumDocument() {
   CopyText(SpectrumTable.header.fileName, sizeof SpectrumTable.header.fileName, "Untitled.spf");
@@ -184,6 +215,8 @@ bool NewDocumentDialog(Dialog* dialog, const DialogEvent& event) {
           StartDataMatrix();
         else
           ApplyMenuSet(DocumentKind::None);  // no document: no document's menus
+        SetMainWindowCaption(SpectrumTable.documentKind == DocumentKind::None ? kProgramCaption
+                                                                              : SpectrumTable.header.fileName);
         EndDialog(dialog, 1);
         return true;
       }
@@ -233,12 +266,25 @@ void ApplyAutomaticUnit() {
     CopyText(AppSettings.XAxisUnit, sizeof AppSettings.XAxisUnit, "Wavelength (nm)");
     AppSettings.XAxisDirection = 1;
   }
+  // A unit the file states wins over the guess from the range: a thermal ramp
+  // from 95 to 35 is in degrees, not nanometres.
+  const char* stated = DocumentSource.xUnit;
+  if (stated[0]) {
+    CopyText(AppSettings.XAxisUnit, sizeof AppSettings.XAxisUnit, stated);
+    if (strcmp(stated, "Wavelength (nm)") == 0) AppSettings.XAxisDirection = 1;
+    if (strcmp(stated, "Wavenumbers (cm-1)") == 0) AppSettings.XAxisDirection = 0;
+    if (strncmp(stated, "Temperature", 11) == 0) AppSettings.XAxisDirection = 1;
+  }
 }
 
 int OpenDocumentPath(const char* path) {
   CursorShape previous = ShowWaitCursor();
   if (!SpectrumTable.appendMode) CloseDocument(true);
   int result = LoadDocumentFile(path, false);
+  // An instrument file that starts a data matrix leaves no name of its own.
+  if (result != -1 && DocumentSource.imported && !SpectrumTable.header.fileName[0])
+    CopyText(SpectrumTable.header.fileName, kTextSize, path);
+  if (result == -1 && SpectrumTable.documentKind == DocumentKind::None) SetMainWindowCaption(kProgramCaption);
   if (result != -1) {
     ApplyMenuSet(SpectrumTable.documentKind);
     if (SpectrumTable.documentKind == DocumentKind::Spectrum) ComputeSummarizedSpectrum();
@@ -262,12 +308,16 @@ void OpenDocumentCommand() {
     request.filterCount = FilterCount(kOpenFilters);
   }
   request.filterIndex = 1;
+  request.initialFolder = lastOpenFolder[0] ? lastOpenFolder : AppSettings.SpectrumDirectory;
   request.initialFileName = "";
   request.fileMustExist = true;
   request.showHidden = true;
   FileChooserResult chosen = ShowFileChooser(request);
   if (chosen.outcome == FileChooserOutcome::Failed) ShowChooserError("GetOpenFileName", "ERROR OPEN", chosen.errorNumber);
-  if (chosen.outcome == FileChooserOutcome::Chosen) OpenDocumentPath(chosen.path.c_str());
+  if (chosen.outcome == FileChooserOutcome::Chosen) {
+    RememberOpenFolder(chosen.path.c_str());
+    OpenDocumentPath(chosen.path.c_str());
+  }
   RepaintMainWindow();
 }
 
@@ -280,9 +330,16 @@ int SaveDocumentToPath(const char* path) {
   char chosen[kTextSize];
   CopyText(chosen, sizeof chosen, path);
   CopyText(SpectrumTable.header.fileName, sizeof SpectrumTable.header.fileName, chosen);
-  if (EndsWithJdx(chosen)) return ExportJcampDx(chosen);
+  if (EndsWithJdx(chosen)) {
+    int exported = ExportJcampDx(chosen);
+    if (exported != -1) SetMainWindowCaption(chosen);
+    return exported;
+  }
   if (SaveNativeDocument(chosen) == -1) return -1;
   SpectrumTable.modified = 0;
+  // What is open is now this file, in the native format.
+  DocumentSource.imported = false;
+  SetMainWindowCaption(chosen);
   return 1;
 }
 
@@ -318,11 +375,9 @@ int SaveDocumentCommand(const char* title) {
       request.initialFolder = nullptr;
       break;
   }
-  char* fileName = SpectrumTable.header.fileName;
-  size_t length = strlen(fileName);
-  if (SpectrumTable.documentKind == DocumentKind::Output && length >= 4 && fileName[length - 4] == '.')
-    fileName[length - 4] = '\0';
-  request.initialFileName = fileName;
+  char proposed[kTextSize];
+  ProposedSaveName(proposed, sizeof proposed);
+  request.initialFileName = proposed;
   request.askBeforeOverwrite = true;
   FileChooserResult chosen = ShowFileChooser(request);
   if (chosen.outcome == FileChooserOutcome::Cancelled) return 0;
@@ -334,7 +389,9 @@ int SaveDocumentCommand(const char* title) {
 }
 
 void CloseCommand() {
-  if (AskToSaveChanges("Close file") != 2) CloseDocument(true);
+  if (AskToSaveChanges("Close file") == 2) return;
+  CloseDocument(true);
+  SetMainWindowCaption(kProgramCaption);
 }
 
 void AppendDataFileCommand() {

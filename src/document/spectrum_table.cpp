@@ -5,11 +5,13 @@
 #include <cstring>
 
 #include "app/menu_sets.h"
+#include "document/document_source.h"
 #include "document/summarized_spectrum.h"
 #include "jobs/job_parameters.h"
 #include "platform/spectrum_list.h"
 
 SpectrumTableState SpectrumTable;
+DocumentSourceState DocumentSource;
 
 static double* AllocatePointArray() { return static_cast<double*>(calloc(kMaxPoints, sizeof(double))); }
 
@@ -69,6 +71,7 @@ void CloseDocument(bool withMainWindow) {
   ResetTarskParameters();
   ResetMixfitParameters();
   ResetSummarizedSpectrumNotice();
+  DocumentSource = DocumentSourceState{};
 }
 
 void UpdateExtremes() {

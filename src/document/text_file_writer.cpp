@@ -106,7 +106,13 @@ void WriteText(TextFileWriter* writer, const char* format, ...) {
 }
 
 bool FinishTextFile(TextFileWriter* writer) {
-  if (!writer->stream) return false;
+  if (!writer->stream) {
+    if (writer->temp.empty()) return false;
+    bool renamed = !writer->failed && rename(writer->temp.c_str(), writer->target.c_str()) == 0;
+    if (!renamed) unlink(writer->temp.c_str());
+    writer->temp.clear();
+    return renamed;
+  }
   bool ok = !writer->failed;
   ok = fflush(writer->stream) == 0 && ok;
   ok = fsync(fileno(writer->stream)) == 0 && ok;

@@ -19,7 +19,8 @@ bool BeginTextFile(TextFileWriter* writer, const char* path);
 // printf-style; each "\n" of the result is written as CR LF.
 void WriteText(TextFileWriter* writer, const char* format, ...) __attribute__((format(printf, 2, 3)));
 // Flushes, closes and renames. False when anything failed; the temporary file is
-// then removed and the target is untouched.
+// then removed and the target is untouched. A stream that the caller closed
+// itself (stream set to null after a successful fclose) is only renamed.
 bool FinishTextFile(TextFileWriter* writer);
 // Removes the temporary file without touching the target.
 void AbandonTextFile(TextFileWriter* writer);

@@ -254,6 +254,8 @@ int ReadCompoundFileSpectrum(const char* path, ImportedSpectrum* out) {
   bool ownAbscissae = step == 0 && FloatsPresent(xView, 0, n) && n > 0;
 
   CopyText(out->name, kTextSize, path);
+  uint32_t xCode = 0;
+  if (infoView.U32(48, &xCode) && CompoundXUnit(xCode)) StateXUnit(out, CompoundXUnit(xCode));
   SetPointCount(out, n);
   double x = first;
   for (int i = 0; i < out->pointCount; ++i) {

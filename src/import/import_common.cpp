@@ -78,8 +78,10 @@ void InitImportedSpectrum(ImportedSpectrum* s) {
   s->pointCount = 0;
   s->pointsInFile = 0;
   s->keptEvery = 1;
+  s->xUnit[0] = '\0';
   s->x.clear();
   s->y.clear();
+  s->ht.clear();
   memset(&s->header, 0, sizeof s->header);
 }
 
@@ -109,10 +111,13 @@ void FitPointsToSlot(ImportedSpectrum* s) {
   // Counted from the file's first point: the front of the arrays, or their end
   // when the reader laid the file's points in reverse.
   int from = s->reversed ? (n - 1) - (kept - 1) * k : 0;
+  bool withHt = s->ht.size() == static_cast<size_t>(n);
   for (int i = 0; i < kept; ++i) {
     s->x[static_cast<size_t>(i)] = s->x[static_cast<size_t>(from + i * k)];
     s->y[static_cast<size_t>(i)] = s->y[static_cast<size_t>(from + i * k)];
+    if (withHt) s->ht[static_cast<size_t>(i)] = s->ht[static_cast<size_t>(from + i * k)];
   }
+  if (withHt) s->ht.resize(static_cast<size_t>(kept));
   s->pointCount = kept;
   s->x.resize(static_cast<size_t>(kept));
   s->y.resize(static_cast<size_t>(kept));
@@ -142,6 +147,39 @@ void SetUnknownHeader(HeaderFields* h, unsigned bits) {
   for (unsigned bit = 1; bit <= kSetDataNotation; bit <<= 1) {
     if (!(bits & bit)) continue;
     SetHeaderText(h, bit, bit == kSetAnnotation ? "" : "Unknown");
+  }
+}
+
+static const char kNanometres[] = "Wavelength (nm)";
+static const char kWavenumbers[] = "Wavenumbers (cm-1)";
+static const char kCelsius[] = "Temperature (\xC2\xB0" "C)";
+
+void StateXUnit(ImportedSpectrum* s, const char* stated) {
+  char text[kTextSize];
+  CopyText(text, sizeof text, stated);
+  size_t length = strlen(text);
+  while (length > 0 && (text[length - 1] == ' ' || text[length - 1] == '\t')) text[--length] = '\0';
+  const char* start = text;
+  while (*start == ' ' || *start == '\t') ++start;
+  const char* unit = start;
+  if (EqualsIgnoreCase(start, "NANOMETERS") || EqualsIgnoreCase(start, "nm") ||
+      EqualsIgnoreCase(start, "Wavelength[nm]") || EqualsIgnoreCase(start, kNanometres))
+    unit = kNanometres;
+  else if (EqualsIgnoreCase(start, "1/CM") || EqualsIgnoreCase(start, "cm-1") ||
+           EqualsIgnoreCase(start, "Wavenumber [cm-1]") || EqualsIgnoreCase(start, kWavenumbers))
+    unit = kWavenumbers;
+  else if (EqualsIgnoreCase(start, "Temperature[C]") || EqualsIgnoreCase(start, "Temperature [C]") ||
+           EqualsIgnoreCase(start, "Celsius [C]"))
+    unit = kCelsius;
+  CopyText(s->xUnit, kTextSize, unit);
+}
+
+const char* CompoundXUnit(uint32_t code) {
+  switch (code) {
+    case 0x10000103: return kNanometres;
+    case 0x10000100: return kWavenumbers;
+    case 0x30000301: return kCelsius;
+    default: return nullptr;
   }
 }
 

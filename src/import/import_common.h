@@ -67,7 +67,9 @@ struct ImportedSpectrum {
   int keptEvery;  // 1, or the step FitPointsToSlot thinned the points with
   std::vector<double> x;
   std::vector<double> y;
+  std::vector<double> ht;  // the detector's HT at each point; empty when the file has none
   HeaderFields header;
+  char xUnit[kTextSize];  // the abscissa's unit as the file states it (see StateXUnit); empty when it does not
 };
 
 void InitImportedSpectrum(ImportedSpectrum* s);
@@ -83,6 +85,14 @@ void FitPointsToSlot(ImportedSpectrum* s);
 void SetHeaderText(HeaderFields* h, unsigned bit, const char* text);
 // The four "Unknown" fields and the empty annotation that several text formats set.
 void SetUnknownHeader(HeaderFields* h, unsigned bits);
+
+// Records the X unit a file states, in the names the plot uses for the units it
+// knows ("Wavelength (nm)", "Wavenumbers (cm-1)", "Temperature (°C)"), otherwise
+// as written; an empty text states nothing.
+void StateXUnit(ImportedSpectrum* s, const char* stated);
+// The unit a compound file's "DataInfo" records for its abscissa; nullptr for a
+// code it does not know.
+const char* CompoundXUnit(uint32_t code);
 
 // The file name without directory and extension, cut to 255 characters; both "/"
 // and "\" separate directories, since names come from files written on any system.

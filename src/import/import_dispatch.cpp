@@ -8,12 +8,17 @@
 #include <cstring>
 
 #include "document/sectioned_text.h"
+#include "document/document_source.h"
 #include "document/spectrum_table.h"
 #include "document/text_util.h"
 #include "import/binary_formats.h"
+#include "import/described_csv.h"
 #include "import/import_common.h"
 #include "import/jcamp_reader.h"
 #include "import/labelled_text.h"
+#include "import/multi_spectrum_store.h"
+#include "import/pcddb_reader.h"
+#include "import/prodata_csv.h"
 #include "platform/message_box.h"
 #include "platform/spectrum_list.h"
 
@@ -39,11 +44,25 @@ int ReadSingleSpectrum(ImportFormat format, const char* path, ImportedSpectrum* 
     case ImportFormat::DataNameLabels: return ReadDataNameLabels(path, s);
     case ImportFormat::Cd611Lines: return ReadCd611Lines(path, s);
     case ImportFormat::JcampDx: return ReadJcampDx(path, s);
+    case ImportFormat::Pcddb: return ReadPcddbFile(path, s);
     case ImportFormat::None:
     case ImportFormat::SeparatedColumns:
-    case ImportFormat::BlankColumns: break;
+    case ImportFormat::BlankColumns:
+    case ImportFormat::ProDataCsv:
+    case ImportFormat::DescribedColumns: break;
   }
   return RejectImport(__LINE__);
+}
+
+int ImportSeveralSpectra(ImportFormat format, const char* path, bool preview) {
+  std::vector<ImportedSpectrum> spectra;
+  char separator = ',';
+  int read = -1;
+  if (format == ImportFormat::ProDataCsv) read = ReadProDataCsv(path, &spectra);
+  if (format == ImportFormat::DescribedColumns && IsDescribedColumnFile(&separator))
+    read = ReadDescribedColumnFile(path, separator, &spectra);
+  if (read < 0) return -1;
+  return StoreImportedSpectra(path, preview, spectra);
 }
 
 void CopyHeaderFields(const HeaderFields& h) {
@@ -64,9 +83,17 @@ bool PrepareSlot(int index) {
   return true;
 }
 
-int StoreImportedSpectrum(const char* path, bool preview, ImportedSpectrum& in) {
-  long long pointsRead = in.pointCount;
-  FitPointsToSlot(&in);
+}  // namespace
+
+int StoreImportedSpectrum(const char* path, bool preview, const ImportedSpectrum& decoded) {
+  // A file with more points than a slot keeps every k-th of them.
+  long long pointsRead = decoded.pointCount;
+  ImportedSpectrum thinned;
+  if (decoded.pointCount > kMaxPoints) {
+    thinned = decoded;
+    FitPointsToSlot(&thinned);
+  }
+  const ImportedSpectrum& in = decoded.pointCount > kMaxPoints ? thinned : decoded;
   bool newDocument = SpectrumTable.documentKind == DocumentKind::None;
   int index = newDocument ? 1 : SpectrumTable.slotCount;
   if (index >= kMaxSlots) return RefuseNoRoom(path, preview);
@@ -83,6 +110,7 @@ int StoreImportedSpectrum(const char* path, bool preview, ImportedSpectrum& in) 
     memcpy(s.x, in.x.data(), sizeof(double) * static_cast<size_t>(in.pointCount));
     memcpy(s.y, in.y.data(), sizeof(double) * static_cast<size_t>(in.pointCount));
   }
+  StoreSlotHt(index, in);
   s.multiplier = 1.0;
   // A title is shown whole (it may hold points and brackets); a path, or a file
   // that states no title, is shown by the file's base name.
@@ -95,7 +123,10 @@ int StoreImportedSpectrum(const char* path, bool preview, ImportedSpectrum& in) 
 
   DocumentKind kind = SpectrumTable.documentKind;
   if (kind == DocumentKind::None || kind == DocumentKind::Spectrum) CopyHeaderFields(in.header);
-  if (newDocument) StartImportedDocument(path, preview);
+  if (newDocument) {
+    StartImportedDocument(path, preview);
+    CopyText(DocumentSource.xUnit, kTextSize, in.xUnit);
+  }
   if (!preview) {
     ListAddEntry(s.label);
     SpectrumTable.slotCount = index + 1;
@@ -103,8 +134,6 @@ int StoreImportedSpectrum(const char* path, bool preview, ImportedSpectrum& in) 
   WarnPointsLeftOut(path, preview, in.pointsInFile, pointsRead, in.keptEvery);
   return 1;
 }
-
-}  // namespace
 
 ImportFormat RecognizeImportFormat(ColumnSeparator* separator, ColumnLayout* layout) {
   if (CompoundSignature()) return ImportFormat::CompoundFile;
@@ -137,6 +166,10 @@ ImportFormat RecognizeImportFormat(ColumnSeparator* separator, ColumnLayout* lay
     *separator = ColumnSeparator::Blanks;
     return ImportFormat::BlankColumns;
   }
+  if (IsPcddbFile()) return ImportFormat::Pcddb;
+  if (IsProDataCsvFile()) return ImportFormat::ProDataCsv;
+  char described = ',';
+  if (IsDescribedColumnFile(&described)) return ImportFormat::DescribedColumns;
   return ImportFormat::None;
 }
 
@@ -185,7 +218,16 @@ void StartImportedDocument(const char* path, bool preview) {
   if (!preview) ListInsertEntryAtTop(summary.label);
 }
 
+static int ImportInto(const char* path, bool preview);
+
 int ImportInstrumentFile(const char* path, bool preview) {
+  bool starts = SpectrumTable.documentKind == DocumentKind::None;
+  int result = ImportInto(path, preview);
+  if (starts && result >= 0 && SpectrumTable.documentKind != DocumentKind::None) DocumentSource.imported = true;
+  return result;
+}
+
+static int ImportInto(const char* path, bool preview) {
   ResetImportRejection();
   ColumnSeparator separator = ColumnSeparator::Blanks;
   ColumnLayout layout{0, 0};
@@ -194,6 +236,8 @@ int ImportInstrumentFile(const char* path, bool preview) {
     case ImportFormat::None: return -1;
     case ImportFormat::SeparatedColumns:
     case ImportFormat::BlankColumns: return ImportColumnFile(path, preview, separator, layout);
+    case ImportFormat::ProDataCsv:
+    case ImportFormat::DescribedColumns: return ImportSeveralSpectra(format, path, preview);
     case ImportFormat::CompoundFile:
     case ImportFormat::FileNameReport:
     case ImportFormat::TitleLabels:
@@ -202,7 +246,8 @@ int ImportInstrumentFile(const char* path, bool preview) {
     case ImportFormat::JHeader:
     case ImportFormat::DataNameLabels:
     case ImportFormat::Cd611Lines:
-    case ImportFormat::JcampDx: break;
+    case ImportFormat::JcampDx:
+    case ImportFormat::Pcddb: break;
   }
   ImportedSpectrum spectrum;
   InitImportedSpectrum(&spectrum);

@@ -228,6 +228,12 @@ int ReadJcampDx(const char*, ImportedSpectrum* out) {
   HeaderFields* h = &out->header;
   JcampTextToHeader("##OWNER=", h, kSetOwner);
   JcampTextToHeader("##YUNITS=", h, kSetDataNotation);
+  int xUnit = FindLabelValue("##XUNITS=", false);
+  if (xUnit >= 0) {
+    char text[kTextSize];
+    ReadTextValueAt(xUnit, text, sizeof text);
+    StateXUnit(out, text);
+  }
   SetUnknownHeader(h, kSetCellLength | kSetSubstance | kSetSolvent | kSetConcentration | kSetAnnotation);
   // The export keeps the substance there, so that it comes back on re-import.
   JcampTextToHeader("##SAMPLE DESCRIPTION=", h, kSetSubstance);

@@ -220,6 +220,8 @@ int ReadTitleLabels(const char*, ImportedSpectrum* out) {
   HeaderFields* h = &out->header;
   LabelTextToHeader("OWNER", h, kSetOwner);
   LabelTextToHeader("YUNITS", h, kSetDataNotation);
+  char xUnit[kTextSize];
+  if (LabelText("XUNITS", xUnit)) StateXUnit(out, xUnit);
   SetUnknownHeader(h, kSetCellLength | kSetSubstance | kSetSolvent | kSetConcentration | kSetAnnotation);
   return 1;
 }

@@ -12,6 +12,8 @@
 #include "document/native_reader.h"
 #include "document/text_util.h"
 #include "jobs/job_parameters.h"
+#include "document/text_file_writer.h"
+#include "platform/job_progress.h"
 #include "platform/message_box.h"
 
 namespace {
@@ -90,14 +92,29 @@ bool RunMixfitJob() {
       return false;
   }
   bool written = false;
-  if (FILE* file = fopen(kept.outputFile, "wb")) {
+  // Written beside the target and renamed at the end: a cancelled or failed run
+  // leaves the previous file of that name as it was.
+  TextFileWriter writer;
+  if (BeginTextFile(&writer, kept.outputFile)) {
+    ws.subsetsTotal = CountAllSubsets(M, K);
+    ws.subsetsDone = 0;
     RunMixfitEnumeration(ws, K);
     MixfitOutputInputs inputs;
     inputs.dataFile = kept.dataFile;
     inputs.spectrumFile = kept.spectrumFile;
     inputs.maxSubsetSize = K;
     inputs.header = &SpectrumTable.header;
-    written = WriteMixfitOutput(file, ws, inputs);
+    if (!JobCancelRequested()) ReportJobProgress("Writing the output file", 0, 0, false);
+    written = WriteMixfitOutput(writer.stream, ws, inputs);
+    writer.stream = nullptr;  // closed by the writer of the output
+    writer.failed = !written;
+    if (!CommitJobResult()) {
+      // Cancelled: no output; the caller puts the input document back.
+      AbandonTextFile(&writer);
+      ReleaseMixfitWorkspace(ws);
+      return false;
+    }
+    written = FinishTextFile(&writer);
   }
   if (!written) {
     ShowJobError("Abnormal termination.");

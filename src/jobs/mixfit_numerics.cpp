@@ -24,6 +24,7 @@
 
 #include "document/spectrum_table.h"
 #include "jobs/mixfit_chunks.h"
+#include "platform/job_progress.h"
 
 int MixfitThreadCount = 0;
 uint64_t MixfitChunkSubsets = 16384;
@@ -80,6 +81,9 @@ double OutcomeCode(MixfitFitStatus status, double s) {
   return kOutcomeSingular;
 }
 
+// Subsets between two looks at the cancel request inside one chunk.
+constexpr uint64_t kCancelCheckMask = (uint64_t(1) << 16) - 1;
+
 // How the enumeration of size k is cut into chunks.
 struct ChunkPlan {
   uint64_t total;     // subsets of size k (saturated)
@@ -109,12 +113,34 @@ void ForEachSubsetOfChunk(int M, int k, const ChunkPlan& plan, size_t i, Visit v
   if (plan.perChunk != UINT64_MAX && plan.total - first < n) n = plan.total - first;
   UnrankSubset(M, k, first, d);
   for (uint64_t index = first, end = first + n;; ++index) {
+    // A chunk of a run too large to cut up never ends on its own.
+    if ((index & kCancelCheckMask) == 0 && index != first && JobCancelRequested()) break;
     visit(index, d);
     if (index + 1 == end || !NextSubset(M, k, d)) break;
   }
 }
 
+uint64_t SaturatingAdd(uint64_t a, uint64_t b) { return a > UINT64_MAX - b ? UINT64_MAX : a + b; }
+
+// After chunk i of a size is taken: how far the run is, over all sizes.
+void ReportSubsetsDone(MixfitWorkspace& ws, const ChunkPlan& plan, size_t i) {
+  uint64_t first = plan.perChunk == UINT64_MAX ? 0 : plan.perChunk * i;
+  uint64_t n = plan.perChunk == UINT64_MAX ? plan.total : plan.perChunk;
+  if (plan.total - first < n) n = plan.total - first;
+  ws.subsetsDone = SaturatingAdd(ws.subsetsDone, n);
+  char text[128];
+  snprintf(text, sizeof text, "Fitting combinations: %llu of %llu", static_cast<unsigned long long>(ws.subsetsDone),
+           static_cast<unsigned long long>(ws.subsetsTotal));
+  ReportJobProgress(text, static_cast<int64_t>(ws.subsetsDone >> 1), static_cast<int64_t>(ws.subsetsTotal >> 1), true);
+}
+
 }  // namespace
+
+uint64_t CountAllSubsets(int M, int K) {
+  uint64_t total = 0;
+  for (int k = 1; k <= K; ++k) total = SaturatingAdd(total, CountSubsets(M, k));
+  return total;
+}
 
 uint64_t CountSubsets(int M, int k) {
   if (k < 0 || M < 0 || k > M) return 0;
@@ -611,6 +637,8 @@ void EnumerateCombinations(MixfitWorkspace& ws, int k) {
   auto produce = [&](size_t i, int slot) {
     MixfitRanking& ranking = local[slot];
     ResetRanking(ranking, L);
+    // A cancelled run throws its results away: the remaining chunks stay empty.
+    if (JobCancelRequested()) return;
     std::vector<double>* chunkOutcomes = outcomes ? &localOutcomes[slot] : nullptr;
     if (chunkOutcomes) chunkOutcomes->clear();
     MixfitFit fit;
@@ -629,6 +657,7 @@ void EnumerateCombinations(MixfitWorkspace& ws, int k) {
                       });
   };
   auto consume = [&](size_t i, int slot) {
+    ReportSubsetsDone(ws, plan, i);
     if (outcomes) {
       const std::vector<double>& chunkOutcomes = localOutcomes[slot];
       std::copy(chunkOutcomes.begin(), chunkOutcomes.end(), outcomes->begin() + static_cast<ptrdiff_t>(plan.perChunk * i));
@@ -699,6 +728,7 @@ bool WriteCombinationTrace(const MixfitWorkspace& ws, int k, MixfitBlockWriter w
   auto produce = [&](size_t i, int slot) {
     std::string& out = blocks[slot];
     out.clear();
+    if (JobCancelRequested()) return;
     if (outcomes) {
       ForEachSubsetOfChunk(M, k, plan, i, [&](uint64_t index, const int* d) {
         double s = (*outcomes)[index];

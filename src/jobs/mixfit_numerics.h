@@ -75,6 +75,10 @@ struct MixfitWorkspace {
   // Text blocks of the trace being written, kept from one subset size to the next
   // so that their memory is touched once.
   mutable std::vector<std::string> traceBlocks;
+  // Subsets fitted so far over all sizes, of the run's total (saturated), for
+  // the progress shown while the enumeration runs.
+  uint64_t subsetsDone = 0;
+  uint64_t subsetsTotal = 0;
 };
 
 inline double& ReferenceAt(MixfitWorkspace& ws, int t, int j) {
@@ -151,5 +155,7 @@ void AppendTraceLine(std::string& out, const int* d, int k, MixfitFitStatus stat
 
 // Number of subsets of size k of M, saturated at UINT64_MAX.
 uint64_t CountSubsets(int M, int k);
+// Subsets of sizes 1..K of M, saturated at UINT64_MAX.
+uint64_t CountAllSubsets(int M, int K);
 // "%.3lf", "%.2lf", "%lf" and friends, exactly as printf writes them.
 void AppendFixed(std::string& out, double value, int decimals);

@@ -8,6 +8,8 @@
 #include <functional>
 #include <thread>
 
+#include "platform/job_progress.h"
+
 namespace {
 
 // Swaps V[i][j] and V[j][i] for 0 <= i < j <= n.
@@ -94,6 +96,7 @@ void JacobiSweeps(TarskWorkspace& ws, int n, double t, double tEnd) {
     long rotations;
     int sweeps = 0;
     do {
+      if (JobCancelRequested()) return;
       rotations = 0;
       for (int r = 2; r <= n; ++r) {
         for (int c = 1; c < r; ++c) {

@@ -15,6 +15,8 @@
 #include "jobs/tarsk_factor.h"
 #include "jobs/tarsk_search.h"
 #include "jobs/tarsk_simplex.h"
+#include "document/text_file_writer.h"
+#include "platform/job_progress.h"
 #include "platform/message_box.h"
 #include "platform/profile_write.h"
 
@@ -248,8 +250,12 @@ int RunTarskJob(bool withMainWindow) {
   char outputPath[kPathSize];
   CopyText(outputPath, sizeof outputPath, TarskParameters.outputFile);
   TarskWorkspace ws;
+  ReportJobProgress("Reading the data matrix", 0, 0, false);
   TarskRunSizes sizes = PrepareTarskData(withMainWindow, ws);
-  FILE* out = fopen(outputPath, "wb");
+  // Written beside the target and renamed at the end: a cancelled or failed run
+  // leaves the previous file of that name as it was.
+  TextFileWriter writer;
+  FILE* out = BeginTextFile(&writer, outputPath) ? writer.stream : nullptr;
   if (!out) {
     char text[kTextSize];
     FormatText(text, sizeof text, "Can't create the output file\n%s.", outputPath);
@@ -262,19 +268,26 @@ int RunTarskJob(bool withMainWindow) {
   bool written = false;
   const TarskParametersRecord params = TarskParameters;
   if (JobStatus && sizes.allocated) {
+    ReportJobProgress("Factor analysis", 0, 0, false);
     RunFactorAnalysis(ws, params.minimalEigenvalue);
-    if (JobStatus) BuildStartingSimplex(ws, params.outerTolerance);
-    if (JobStatus) RunBregmanSearch(ws, params);
-    if (JobStatus) {
+    if (JobStatus && !JobCancelRequested()) BuildStartingSimplex(ws, params.outerTolerance);
+    if (JobStatus && !JobCancelRequested()) RunBregmanSearch(ws, params);
+    if (JobStatus && !JobCancelRequested()) {
+      ReportJobProgress("Writing the results", 0, 0, false);
       WriteTarskResults(ws);
       written = true;
     }
   }
-  bool closed = fclose(out) == 0;
   ws.trace = nullptr;
   bool converged = !ws.boundReached;
   int spectraAtBound = SpectraAtLoopBound(ws);
   ReleaseTarskWorkspace(ws);
+  if (!CommitJobResult()) {
+    // Cancelled: no output; the caller puts the input document back.
+    AbandonTextFile(&writer);
+    return 0;
+  }
+  bool closed = FinishTextFile(&writer);
   CloseDocument(withMainWindow);
   LoadDocumentFile(outputPath, false);
   ApplyMenuSet(DocumentKind::Output);

@@ -6,8 +6,10 @@
 #include "jobs/tarsk_search.h"
 
 #include <cmath>
+#include <cstdio>
 
 #include "jobs/tarsk_simplex.h"
+#include "platform/job_progress.h"
 
 namespace {
 
@@ -105,7 +107,7 @@ void ScaleToFeasible(TarskWorkspace& ws, int k) {
 namespace {
 
 // The projections of one component's inner circles. Returns false when JobStatus
-// failed meanwhile.
+// failed meanwhile or the run was cancelled.
 bool RunInnerCircles(TarskWorkspace& ws, const TarskParametersRecord& p, int k, double b) {
   const int S = ws.S, F = ws.F;
   double** H = ws.H;
@@ -114,6 +116,7 @@ bool RunInnerCircles(TarskWorkspace& ws, const TarskParametersRecord& p, int k, 
   double* prefix = ws.prefix;
   for (int l = 1; l <= S; ++l) w[l] = 0.1;
   for (int sweep = 1; sweep <= p.innerCircles; ++sweep) {
+    if (JobCancelRequested()) return false;
     if (!JobStatus) return false;
     double change = 0;
     for (int m = 0; m <= F; ++m) prefix[m] = 0;
@@ -159,6 +162,12 @@ bool RunInnerCircles(TarskWorkspace& ws, const TarskParametersRecord& p, int k, 
   return true;
 }
 
+void ReportTarskCircle(int c, int largeCircles) {
+  char text[96];
+  snprintf(text, sizeof text, "Bregman search: large circle %d of %d", c, largeCircles);
+  ReportJobProgress(text, c - 1, largeCircles, false);
+}
+
 }  // namespace
 
 void RunBregmanSearch(TarskWorkspace& ws, const TarskParametersRecord& p) {
@@ -175,6 +184,8 @@ void RunBregmanSearch(TarskWorkspace& ws, const TarskParametersRecord& p) {
   double prod = p.minimalInnerProduct + 2;
   static const double kToleranceScale[] = {100000, 10000, 1000, 100, 10};
   for (int c = 1; c <= p.largeCircles; ++c) {
+    if (JobCancelRequested()) return;
+    ReportTarskCircle(c, p.largeCircles);
     if (prod < 1 + p.minimalInnerProduct) continue;
     double b = p.minimalDeviation * (c <= 5 ? kToleranceScale[c - 1] : 1);
     prod = 1;

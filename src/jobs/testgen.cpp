@@ -17,6 +17,8 @@
 #include "document/text_util.h"
 #include "jobs/mixfit_job.h"
 #include "jobs/mixfit_numerics.h"
+#include "document/text_file_writer.h"
+#include "platform/job_progress.h"
 #include "platform/message_box.h"
 
 char TestgenOutputPath[kPathSize];
@@ -90,6 +92,12 @@ struct LfFile {
   }
 };
 
+void ReportTestgenRow(int p, int points) {
+  char text[96];
+  snprintf(text, sizeof text, "Writing the mixtures: point %d of %d", p + 1, points);
+  ReportJobProgress(text, p, points, false);
+}
+
 std::string Line(const char* key, const char* value) { return std::string(key) + value + "\n"; }
 
 }  // namespace
@@ -132,7 +140,10 @@ bool GenerateTestData(const char* distribution, uint32_t seed) {
   DropTrailingNonSpectra();
   const int L = SpectrumTable.slotCount;
 
-  LfFile out{fopen(TestgenOutputPath, "wb"), std::string(), true};
+  // Written beside the target and renamed at the end: a cancelled or failed run
+  // leaves the previous file of that name as it was.
+  TextFileWriter writer;
+  LfFile out{BeginTextFile(&writer, TestgenOutputPath) ? writer.stream : nullptr, std::string(), true};
   if (!out.file) {
     ShowGeneratorError("Can't open output file");
     return false;
@@ -151,8 +162,7 @@ bool GenerateTestData(const char* distribution, uint32_t seed) {
   try {
     coefficients.assign(static_cast<size_t>(L) * static_cast<size_t>(N > 0 ? N : 0), 0.0);
   } catch (const std::bad_alloc&) {
-    out.Flush();
-    fclose(out.file);
+    AbandonTextFile(&writer);
     ShowGeneratorError("Not enough memory to complete operation");
     return false;
   }
@@ -179,6 +189,8 @@ bool GenerateTestData(const char* distribution, uint32_t seed) {
   text += "\n";
   out.Put(text);
   for (int p = 0; p < points; ++p) {
+    if (JobCancelRequested()) break;
+    ReportTestgenRow(p, points);
     std::string row;
     AppendFixed(row, first.x[p], 1);
     row += '\t';
@@ -195,8 +207,13 @@ bool GenerateTestData(const char* distribution, uint32_t seed) {
     out.Put(row);
   }
   out.Flush();
-  bool written = out.ok;
-  written = (fclose(out.file) == 0) && written;
+  writer.failed = !out.ok;
+  if (!CommitJobResult()) {
+    // Cancelled: no output; the caller puts the source document back.
+    AbandonTextFile(&writer);
+    return false;
+  }
+  bool written = FinishTextFile(&writer);
   if (!written) ShowGeneratorError("Can't open output file");
 
   if (TestgenLoadAfter) {

@@ -24,6 +24,7 @@ void VelmoraTest::SetUp() {
   headless::ResetMessages();
   headless::ResetDialogsAndWindow();
   headless::ResetWindow();
+  headless::ResetJobs();
 }
 
 void VelmoraTest::TearDown() {
@@ -53,7 +54,9 @@ std::string ReadWholeFile(const std::string& path) {
 std::string TestDataPath(const std::string& relative) { return std::string(VELMORA_TEST_DATA_DIR) + "/" + relative; }
 
 std::string SharedDataPath(const std::string& relative) {
-  std::string root = VELMORA_SHARED_DATA_DIR;
+  // VELMORA_SHARED_DATA points elsewhere, for builds outside the usual checkout.
+  const char* env = getenv("VELMORA_SHARED_DATA");
+  std::string root = env && env[0] ? env : VELMORA_SHARED_DATA_DIR;
   if (!fs::exists(root)) return std::string();
   return root + "/" + relative;
 }

@@ -3,6 +3,7 @@
 // files and "CD611" files.
 #include <string>
 
+#include "document/document_source.h"
 #include "document/spectrum_table.h"
 #include "import_fixtures.h"
 #include "test_support.h"
@@ -132,6 +133,15 @@ TEST_F(LabelledTextTest, TextValuesAreWholeLinesAndAnEmptyTitleTakesTheFileName)
   EXPECT_STREQ(SpectrumTable.slots[1].columnTitle, "simple curve (run.2)");
   EXPECT_STREQ(SpectrumTable.header.owner, "Example lab");
   EXPECT_STREQ(SpectrumTable.header.dataNotation, "Delta epsilon");
+  EXPECT_STREQ(DocumentSource.xUnit, "");  // no XUNITS: the unit is left to the range
+  // The X unit a file states, in the plot's own names where it knows them.
+  for (const char* unit : {"Temperature[C]", "NANOMETERS", "Seconds"}) {
+    CloseDocument(false);
+    ASSERT_EQ(ImportBytes(std::string("TITLE\tramp\r\nXUNITS\t") + unit + "\r\nNPOINTS\t1\r\nXYDATA\r\n35\t1\r\n"), 1);
+    EXPECT_STREQ(DocumentSource.xUnit, unit[0] == 'T'   ? "Temperature (\xC2\xB0" "C)"
+                                             : unit[0] == 'N' ? "Wavelength (nm)"
+                                                              : "Seconds");
+  }
   // Without "DATA TYPE" no title is taken: the spectrum is named after the file.
   CloseDocument(false);
   ASSERT_EQ(ImportBytes(TitleFile("\t", false, 2, false), "/x/file.txt"), 1);

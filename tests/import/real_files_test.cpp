@@ -3,7 +3,10 @@
 // is checked on the slot's first and last point as stored.
 #include <string>
 
+#include "app/app_settings.h"
+#include "document/file_commands.h"
 #include "document/spectrum_table.h"
+#include "document/text_util.h"
 #include "import_fixtures.h"
 #include "platform/spectrum_list.h"
 #include "test_support.h"
@@ -138,13 +141,35 @@ TEST_F(RealFileTest, CompoundFileAndItsTextExportAgree) {
   for (int i = 0; i < 131; ++i) EXPECT_NEAR(SpectrumTable.slots[1].y[130 - i], y[i], 5e-6) << i;
 }
 
-TEST_F(RealFileTest, UnrecognisedExportsAreLeftToTheNativeReader) {
-  for (const char* file : {"unrecognised/chirascan_buffer.csv", "unrecognised/modlamp_Peptide1_T.csv"}) {
-    std::string path = SharedDataPath(std::string("real/instrument/") + file);
-    if (path.empty()) GTEST_SKIP();
-    EXPECT_EQ(ImportBytes(ReadWholeFile(path), path.c_str()), -1) << file;
-    EXPECT_EQ(SpectrumTable.slotCount, 0);
+TEST_F(RealFileTest, TheAxisShowsTheUnitTheFileStates) {
+  if (SharedDataPath("real/instrument").empty()) GTEST_SKIP() << "no shared data";
+  struct Case {
+    const char* file;
+    const char* unit;
+    int direction;
+  } cases[] = {
+      {"compound/j815_PNA_120920_ThermCool-1-215nm-Cell_1.jws", "Temperature (\xC2\xB0" "C)", 1},
+      {"title/j815_PNA_120920_ThermCool-1-215nm-Cell_1.csv", "Temperature (\xC2\xB0" "C)", 1},
+      {"title/j815_PNA8xx_Denat_130627-1-217nm-Cell_1.txt", "Temperature (\xC2\xB0" "C)", 1},
+      {"title/j815_PNA8xx_T35a_1mm_130627-1.txt", "Wavelength (nm)", 1},
+      {"compound/j1500_001Hg.jws", "Wavelength (nm)", 1},
+      {"compound/ftir4600_legacy_trans_4096.jws", "Wavenumbers (cm-1)", 0},
+      {"jcamp/fixinc4.jdx", "ARBITRARY", 1},
+      {"columns/olis_10_converted_1.txt", "Wavelength (nm)", 1},  // states none: the range decides
+  };
+  AppSettings.XAxisAutoUnit = 1;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    headless::ResetMessages();
+    ASSERT_NE(OpenDocumentPath(SharedDataPath(std::string("real/instrument/") + c.file).c_str()), -1);
+    EXPECT_STREQ(AppSettings.XAxisUnit, c.unit);
+    EXPECT_EQ(AppSettings.XAxisDirection, c.direction);
   }
+  // With the automatic unit off, the user's unit stays.
+  AppSettings.XAxisAutoUnit = 0;
+  CopyText(AppSettings.XAxisUnit, kTextSize, "Angstrom");
+  ASSERT_NE(OpenDocumentPath(SharedDataPath("real/instrument/compound/j815_PNA_120920_ThermCool-1-215nm-Cell_1.jws").c_str()), -1);
+  EXPECT_STREQ(AppSettings.XAxisUnit, "Angstrom");
 }
 
 }  // namespace

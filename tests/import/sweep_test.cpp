@@ -30,7 +30,8 @@ std::vector<std::string> Samples() {
   samples.push_back(BuildCompoundFile(SpectrumStreams(y, 260, -1)));
   const char* files[] = {"compound/j815_D2T_T35_120919e_BfDenat-1.jws", "ls_flat/v730_uvvis_refl.jws",
                          "title/j815_PNA8xx_Denat_130627-1-217nm-Cell_1.txt", "jcamp/fixinc4.jdx",
-                         "columns/olis_10_converted_1.txt"};
+                         "columns/olis_10_converted_1.txt", "unrecognised/chirascan_buffer.csv",
+                         "unrecognised/modlamp_Peptide1_T.csv", "../refsets/sp175_pcddb/CD0000001000.pcd"};
   for (const char* f : files) {
     std::string path = SharedDataPath(std::string("real/instrument/") + f);
     if (!path.empty()) samples.push_back(ReadWholeFile(path));

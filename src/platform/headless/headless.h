@@ -25,3 +25,24 @@ void ResetMessages();
 void SetMessageEcho(bool echo);
 
 }  // namespace headless
+
+#include "platform/job_progress.h"
+
+namespace headless {
+
+// The next job is cancelled at its n-th progress report (1-based), as a press of
+// Cancel in the progress dialog would; 0 lets it finish.
+void CancelJobAtReport(int n);
+struct RecordedJob {
+  std::string caption;
+  int reports;
+  std::string lastText;
+  JobOutcome outcome;
+};
+std::vector<RecordedJob>& RecordedJobs();
+// Progress of a running job goes to standard error as one line rewritten in
+// place (velmora-cli on a terminal).
+void SetProgressEcho(bool echo);
+void ResetJobs();
+
+}  // namespace headless

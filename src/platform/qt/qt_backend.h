@@ -9,6 +9,7 @@
 #include <QMainWindow>
 #include <QPainter>
 #include <QString>
+#include <functional>
 #include <memory>
 
 #include "platform/canvas.h"
@@ -103,6 +104,12 @@ class VelmoraWindow : public QMainWindow {
  private:
   void Relayout();
 };
+
+// Called from a job's worker thread, runs call on the UI thread, waits for it
+// and returns true; on the UI thread returns false and the caller goes on
+// itself. Every service a job may call starts with it, so widgets are touched
+// on the UI thread only.
+bool ForwardToUiThread(const std::function<void()>& call);
 
 // The one main window, or null before it exists and after it is gone.
 VelmoraWindow* MainWindowWidget();

@@ -24,6 +24,7 @@ QString QtFilter(const FileFilter& filter) {
 }  // namespace
 
 FileChooserResult ShowFileChooser(const FileChooserRequest& request) {
+  if (FileChooserResult result; ForwardToUiThread([&] { result = ShowFileChooser(request); })) return result;
   QFileDialog dialog(MainWindowWidget());
   dialog.setOption(QFileDialog::DontUseNativeDialog, true);
   dialog.setOption(QFileDialog::HideNameFilterDetails, true);

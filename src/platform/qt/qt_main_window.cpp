@@ -14,6 +14,7 @@
 
 #include "app/list_rows.h"
 #include "app/main_window.h"
+#include "platform/job_progress.h"
 #include "platform/main_window.h"
 #include "platform/qt/qt_backend.h"
 #include "platform/spectrum_list.h"
@@ -34,6 +35,12 @@ class RowDelegate : public QStyledItemDelegate {
     Canvas canvas;
     InitCanvas(&canvas, painter);
     const auto* list = static_cast<const SpectrumListWidget*>(parent());
+    // While a job runs the table is the job's: the rows keep their texts.
+    if (JobRunning()) {
+      QStyledItemDelegate::paint(painter, option, index);
+      painter->restore();
+      return;
+    }
     ListItemAction action = index.row() == list->SelectedRow() ? ListItemAction::Focus : ListItemAction::DrawEntire;
     QRect r = option.rect;
     DrawSpectrumListItem(&canvas, index.row(), action, r.left(), r.top(), r.right() + 1, r.bottom() + 1);
@@ -110,6 +117,11 @@ void GraphicsPane::EnsureImage() {
 }
 
 void GraphicsPane::PaintNow() {
+  // While a job runs the table is the job's: the pane keeps its last picture.
+  if (JobRunning()) {
+    repaint();
+    return;
+  }
   EnsureImage();
   QSize size = ClientSize();
   QPoint mouse = mapFromGlobal(QCursor::pos()) - contentsRect().topLeft();
@@ -197,12 +209,15 @@ void SpectrumListWidget::mouseDoubleClickEvent(QMouseEvent* event) {
 static SpectrumListWidget* List() { return theWindow ? theWindow->list : nullptr; }
 
 void ListAddEntry(const char* text) {
+  if (ForwardToUiThread([&] { ListAddEntry(text); })) return;
   if (List()) List()->addItem(QtText(text));
 }
 void ListInsertEntryAtTop(const char* text) {
+  if (ForwardToUiThread([&] { ListInsertEntryAtTop(text); })) return;
   if (List()) List()->insertItem(0, QtText(text));
 }
 void ListDeleteEntry(int index) {
+  if (ForwardToUiThread([&] { ListDeleteEntry(index); })) return;
   SpectrumListWidget* list = List();
   if (!list || index < 0 || index >= list->count()) return;
   // As a list box does: deleting the selected row leaves no selection.
@@ -213,21 +228,33 @@ void ListDeleteEntry(int index) {
   list->selecting_ = false;
 }
 void ListReset() {
+  if (ForwardToUiThread([&] { ListReset(); })) return;
   if (!List()) return;
   List()->selecting_ = true;
   List()->clear();
   List()->selecting_ = false;
 }
-int ListEntryCount() { return List() ? List()->count() : 0; }
+int ListEntryCount() {
+  if (int result; ForwardToUiThread([&] { result = ListEntryCount(); })) return result;
+  return List() ? List()->count() : 0;
+}
 std::string ListEntryText(int index) {
+  if (std::string result; ForwardToUiThread([&] { result = ListEntryText(index); })) return result;
   if (!List() || index < 0 || index >= List()->count()) return std::string();
   return CoreText(List()->item(index)->text()).toStdString();
 }
-int ListCurrentRow() { return List() ? List()->SelectedRow() : -1; }
+int ListCurrentRow() {
+  if (int result; ForwardToUiThread([&] { result = ListCurrentRow(); })) return result;
+  return List() ? List()->SelectedRow() : -1;
+}
 void ListSetCurrentRow(int index) {
+  if (ForwardToUiThread([&] { ListSetCurrentRow(index); })) return;
   if (List()) List()->SelectRow(index);
 }
-int ListTopIndex() { return List() ? List()->verticalScrollBar()->value() : 0; }
+int ListTopIndex() {
+  if (int result; ForwardToUiThread([&] { result = ListTopIndex(); })) return result;
+  return List() ? List()->verticalScrollBar()->value() : 0;
+}
 
 // ---------------------------------------------------------------------------
 // [SECTION] Main window
@@ -306,6 +333,7 @@ bool VelmoraWindow::eventFilter(QObject* watched, QEvent* event) {
 // [SECTION] Window services of the core
 
 void RepaintMainWindow() {
+  if (ForwardToUiThread([&] { RepaintMainWindow(); })) return;
   // A repaint asked for while one runs (the extra repaints after maximising)
   // follows it instead of nesting inside it.
   static bool painting = false, again = false;
@@ -324,6 +352,7 @@ void RepaintMainWindow() {
 }
 
 void SetMainWindowCaption(const char* text) {
+  if (ForwardToUiThread([&] { SetMainWindowCaption(text); })) return;
   caption = text ? text : "";
   // The tab of the program's caption shows as a blank in a title bar.
   if (theWindow) theWindow->setWindowTitle(QtText(caption.c_str()).replace(QLatin1Char('\t'), QLatin1Char(' ')));
@@ -343,6 +372,7 @@ static Qt::CursorShape QtCursor(CursorShape shape) {
 }
 
 CursorShape ShowWaitCursor() {
+  if (CursorShape result; ForwardToUiThread([&] { result = ShowWaitCursor(); })) return result;
   CursorShape previous = cursorShape;
   QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
   cursorShape = CursorShape::Wait;
@@ -350,6 +380,7 @@ CursorShape ShowWaitCursor() {
 }
 
 void RestoreCursor(CursorShape previous) {
+  if (ForwardToUiThread([&] { RestoreCursor(previous); })) return;
   if (QGuiApplication::overrideCursor()) QGuiApplication::restoreOverrideCursor();
   if (previous != CursorShape::Arrow && !QGuiApplication::overrideCursor())
     QGuiApplication::setOverrideCursor(QCursor(QtCursor(previous)));
@@ -363,6 +394,7 @@ void WindowShow() {
 }
 
 void WindowFocusSpectrumList() {
+  if (ForwardToUiThread([&] { WindowFocusSpectrumList(); })) return;
   if (theWindow) theWindow->list->setFocus(Qt::OtherFocusReason);
 }
 

@@ -68,6 +68,7 @@ void DetachMenus() {
 }
 
 void LoadMenus() {
+  if (ForwardToUiThread([&] { LoadMenus(); })) return;
   QMenuBar* bar = Bar();
   if (!bar) return;
   bar->clear();
@@ -88,6 +89,7 @@ void LoadMenus() {
 }
 
 void MenuBarRemoveAt(int position) {
+  if (ForwardToUiThread([&] { MenuBarRemoveAt(position); })) return;
   QMenuBar* bar = Bar();
   if (!bar) return;
   QList<QAction*> items = bar->actions();
@@ -95,6 +97,7 @@ void MenuBarRemoveAt(int position) {
 }
 
 void MenuBarAppendPopup(MenuId id, const char* text, bool enabled) {
+  if (ForwardToUiThread([&] { MenuBarAppendPopup(id, text, enabled); })) return;
   QMenuBar* bar = Bar();
   size_t index = static_cast<size_t>(id);
   if (!bar || index >= menus.size()) return;
@@ -105,34 +108,44 @@ void MenuBarAppendPopup(MenuId id, const char* text, bool enabled) {
 }
 
 void MenuBarRedraw() {
+  if (ForwardToUiThread([&] { MenuBarRedraw(); })) return;
   if (Bar()) Bar()->update();
 }
 
 void MenuEnableItem(int command, bool enabled) {
+  if (ForwardToUiThread([&] { MenuEnableItem(command, enabled); })) return;
   auto it = actions.find(command);
   if (it != actions.end()) it->second->setEnabled(enabled);
 }
 
 void MenuCheckItem(int command, bool checked) {
+  if (ForwardToUiThread([&] { MenuCheckItem(command, checked); })) return;
   auto it = actions.find(command);
   if (it == actions.end()) return;
   it->second->setCheckable(true);
   it->second->setChecked(checked);
 }
 
-int MenuBarCount() { return Bar() ? static_cast<int>(Bar()->actions().size()) : 0; }
+int MenuBarCount() {
+  if (int result; ForwardToUiThread([&] { result = MenuBarCount(); })) return result;
+  return Bar() ? static_cast<int>(Bar()->actions().size()) : 0;
+}
 std::string MenuBarText(int position) {
+  if (std::string result; ForwardToUiThread([&] { result = MenuBarText(position); })) return result;
   if (position < 0 || position >= MenuBarCount()) return std::string();
   return CoreText(Bar()->actions()[position]->text()).toStdString();
 }
 bool MenuBarEnabled(int position) {
+  if (bool result; ForwardToUiThread([&] { result = MenuBarEnabled(position); })) return result;
   return position >= 0 && position < MenuBarCount() && Bar()->actions()[position]->isEnabled();
 }
 bool MenuItemEnabled(int command) {
+  if (bool result; ForwardToUiThread([&] { result = MenuItemEnabled(command); })) return result;
   auto it = actions.find(command);
   return it != actions.end() && it->second->isEnabled();
 }
 bool MenuItemChecked(int command) {
+  if (bool result; ForwardToUiThread([&] { result = MenuItemChecked(command); })) return result;
   auto it = actions.find(command);
   return it != actions.end() && it->second->isChecked();
 }

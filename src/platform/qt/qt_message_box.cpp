@@ -7,6 +7,7 @@
 
 MessageResult ShowMessageBox(const char* text, const char* caption, MessageButtons buttons, MessageIcon icon,
                              MessageOwner owner) {
+  if (MessageResult result; ForwardToUiThread([&] { result = ShowMessageBox(text, caption, buttons, icon, owner); })) return result;
   QWidget* parent = owner == MessageOwner::MainWindow ? MainWindowWidget() : nullptr;
   QMessageBox box(parent);
   box.setWindowTitle(QtText(caption));

@@ -1,0 +1,147 @@
+// velmora-cli secstruct: secondary-structure fractions of a spectrum from a
+// reference set, or the leave-one-out accuracy of the estimators on a set.
+#include <CLI/CLI.hpp>
+#include <nlohmann/json.hpp>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "cli/commands.h"
+#include "document/limits.h"
+#include "document/native_reader.h"
+#include "secstruct/secstruct_job.h"
+
+namespace {
+
+bool ParseRange(const std::string& text, double* from, double* to) {
+  if (text.empty()) return true;
+  double a = 0, b = 0;
+  char tail = 0;
+  if (sscanf(text.c_str(), "%lf:%lf%c", &a, &b, &tail) != 2 || !(a < b)) {
+    fprintf(stderr, "velmora-cli secstruct: --range wants FROM:TO in nm with FROM < TO, not '%s'\n", text.c_str());
+    return false;
+  }
+  *from = a;
+  *to = b;
+  return true;
+}
+
+bool PrintProgress(void*, int done, int total) {
+  fprintf(stderr, "\rleave-one-out: %d of %d", done, total);
+  if (done == total) fprintf(stderr, "\n");
+  return true;
+}
+
+int CrossValidate(const ReferenceSet& set, const std::vector<SecstructMethod>& methods, double from, double to,
+                  bool json, bool quiet) {
+  nlohmann::ordered_json all = nlohmann::ordered_json::array();
+  for (SecstructMethod method : methods) {
+    SecstructCrossValidation cv;
+    std::string error;
+    SecstructProgress progress{PrintProgress, nullptr};
+    if (!CrossValidateSecondaryStructure(set, method, from, to, &cv, &error, quiet ? nullptr : &progress)) {
+      fprintf(stderr, "%s: %s\n", kSecstructCaption, error.c_str());
+      return 1;
+    }
+    if (json) {
+      nlohmann::ordered_json classes = nlohmann::ordered_json::object();
+      for (int c = 0; c < set.ClassCount(); ++c)
+        classes[set.classNames[static_cast<size_t>(c)]] = {{"rmsd", cv.classes[static_cast<size_t>(c)].rmsd},
+                                                           {"r", cv.classes[static_cast<size_t>(c)].pearson},
+                                                           {"within_0.10", cv.classes[static_cast<size_t>(c)].within10}};
+      all.push_back({{"method", cv.method},
+                     {"reference", set.name},
+                     {"proteins", set.ProteinCount()},
+                     {"range", {cv.from, cv.to}},
+                     {"classes", classes}});
+      continue;
+    }
+    printf("Leave-one-out on %s (%d proteins), %.1f-%.1f nm, method %s\n", set.name.c_str(), set.ProteinCount(),
+           cv.from, cv.to, cv.method.c_str());
+    printf("%-12s %8s %8s %12s\n", "Class", "RMSD", "r", "within 0.10");
+    for (int c = 0; c < set.ClassCount(); ++c) {
+      const SecstructClassAccuracy& a = cv.classes[static_cast<size_t>(c)];
+      printf("%-12s %8.3f %8.3f %12.2f\n", set.classNames[static_cast<size_t>(c)].c_str(), a.rmsd, a.pearson,
+             a.within10);
+    }
+    if (&method != &methods.back()) printf("\n");
+  }
+  if (json) printf("%s\n", (methods.size() == 1 ? all[0] : all).dump(2).c_str());
+  return 0;
+}
+
+}  // namespace
+
+int RunSecstructCommand(int argc, char** argv) {
+  CLI::App app{"Estimates secondary-structure fractions of a spectrum (delta epsilon per residue) from a reference set,"
+               " or measures the estimators by leave-one-out over the set.",
+               "velmora-cli secstruct"};
+  std::string spectrum, reference = "sp175", methodName, range, output;
+  bool crossValidate = false, json = false, quiet = false;
+  app.add_option("SPECTRUM", spectrum, "spectrum file, in delta epsilon per residue");
+  app.add_option("--reference", reference, "built-in set (sp175) or a folder with spectra.dat and fractions.tsv")
+      ->capture_default_str();
+  std::string methods = "method: ";
+  for (int i = 0; i < kSecstructMethodCount; ++i) methods += std::string(i ? ", " : "") + kSecstructMethods[i].name;
+  methods += std::string(" (default ") + SecstructMethodInfoOf(kDefaultSecstructMethod).name +
+             "); with --cross-validate also 'all'";
+  app.add_option("--method", methodName, methods);
+  app.add_option("--range", range, "wavelength range FROM:TO in nm (default: all the spectrum shares with the set)");
+  app.add_flag("--cross-validate", crossValidate, "leave-one-out over the reference set instead of estimating");
+  app.add_flag("--json", json, "print one JSON object");
+  app.add_flag("-q,--quiet", quiet, "no progress on standard error");
+  app.add_option("-o,--output", output, "write the result as a job output file (.out)");
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::ParseError& e) {
+    return app.exit(e) == 0 ? 0 : 2;
+  }
+  double from = 0, to = 0;
+  if (!ParseRange(range, &from, &to)) return 2;
+  std::vector<SecstructMethod> chosen;
+  if (methodName.empty()) {
+    chosen.push_back(kDefaultSecstructMethod);
+  } else if (methodName == "all" && crossValidate) {
+    for (int i = 0; i < kSecstructMethodCount; ++i) chosen.push_back(kSecstructMethods[i].method);
+  } else if (const SecstructMethodInfo* info = FindSecstructMethod(methodName.c_str())) {
+    chosen.push_back(info->method);
+  } else {
+    fprintf(stderr, "velmora-cli secstruct: unknown method '%s'\n", methodName.c_str());
+    return 2;
+  }
+  ReferenceSet set;
+  std::string error;
+  if (!LoadReferenceSet(reference, &set, &error)) {
+    fprintf(stderr, "%s: %s\n", kSecstructCaption, error.c_str());
+    return 1;
+  }
+  if (crossValidate) return CrossValidate(set, chosen, from, to, json, quiet);
+
+  if (spectrum.empty()) {
+    fprintf(stderr, "velmora-cli secstruct: a SPECTRUM file is needed (or --cross-validate)\n");
+    return 2;
+  }
+  if (output.size() >= static_cast<size_t>(kPathSize)) {
+    fprintf(stderr, "velmora-cli secstruct: the output path is longer than %d characters\n", kPathSize - 1);
+    return 2;
+  }
+  if (LoadDocumentFile(spectrum.c_str(), false) < 0) return 1;
+  SecstructJobRequest request{reference, chosen[0], from, to, output};
+  SecstructEstimate estimate;
+  if (!RunSecstructJob(request, &estimate)) return 1;
+  for (const std::string& w : estimate.warnings) fprintf(stderr, "%s: Warning: %s\n", kSecstructCaption, w.c_str());
+  if (json) {
+    nlohmann::ordered_json fractions = nlohmann::ordered_json::object();
+    for (size_t c = 0; c < estimate.fractions.size(); ++c) fractions[set.classNames[c]] = estimate.fractions[c];
+    nlohmann::ordered_json out = {{"method", estimate.method}, {"nrmsd", estimate.nrmsd}, {"fractions", fractions}};
+    printf("%s\n", out.dump(2).c_str());
+    return 0;
+  }
+  printf("Method: %s (%s)\n", estimate.method.c_str(), estimate.parameters.c_str());
+  printf("Reference set: %s, %.1f-%.1f nm used\n", set.name.c_str(), estimate.from, estimate.to);
+  for (size_t c = 0; c < estimate.fractions.size(); ++c)
+    printf("%-12s %6.3f\n", set.classNames[c].c_str(), estimate.fractions[c]);
+  printf("%-12s %6.3f\n", "NRMSD", estimate.nrmsd);
+  return 0;
+}

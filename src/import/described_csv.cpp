@@ -1,0 +1,122 @@
+// The described-columns reader. The rows end at the first line that is not a
+// row of the same number of fields (an empty line or the instrument's notes).
+#include "import/described_csv.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "document/sectioned_text.h"
+#include "document/text_util.h"
+#include "import/text_lines.h"
+
+namespace {
+
+constexpr int kMaxColumns = 200;  // ordinate columns read, a slot each
+const char kSeparators[] = {',', ';', '\t'};
+
+struct Layout {
+  int firstRow;  // offset of the first row's line
+  int descriptionLines;
+  int fields;  // per row, abscissa included
+  char separator;
+};
+
+bool FindLayout(Layout* layout) {
+  int p = 0;
+  TextLine line;
+  int descriptions = 0;
+  std::vector<double> values(kMaxColumns + 1);
+  while (true) {
+    int lineStart = p;
+    if (!NextTextLine(&p, &line)) return false;
+    if (LineIsEmpty(line)) continue;
+    for (char separator : kSeparators) {
+      int count = 0;
+      if (!ParseNumberLine(line, separator, values.data(), kMaxColumns + 1, &count) || count < 2) continue;
+      // A second row with as many fields must follow.
+      int q = p;
+      TextLine next;
+      int nextCount = 0;
+      if (!NextTextLine(&q, &next) || !ParseNumberLine(next, separator, values.data(), kMaxColumns + 1, &nextCount) ||
+          nextCount != count)
+        return false;
+      layout->firstRow = lineStart;
+      layout->descriptionLines = descriptions;
+      layout->fields = count;
+      layout->separator = separator;
+      return true;
+    }
+    // Native files and job outputs open sections with "[": not ours.
+    if (LineStartsWith(line, "[")) return false;
+    if (++descriptions > kMaxDescriptionLines) return false;
+  }
+}
+
+}  // namespace
+
+bool IsDescribedColumnFile(char* separator) {
+  Layout layout;
+  if (!FindLayout(&layout)) return false;
+  *separator = layout.separator;
+  return true;
+}
+
+int ReadDescribedColumnFile(const char* path, char separator, std::vector<ImportedSpectrum>* out) {
+  Layout layout;
+  if (!FindLayout(&layout) || layout.separator != separator) return RejectImport(__LINE__);
+  HeaderFields header;
+  memset(&header, 0, sizeof header);
+  char annotation[kTextSize] = "";
+  int p = 0;
+  TextLine line;
+  while (p < layout.firstRow && NextTextLine(&p, &line)) {
+    if (LineIsEmpty(line)) continue;
+    char text[kTextSize];
+    TrimmedLineText(line, 0, text, sizeof text);
+    if (!(header.set & kSetSubstance)) SetHeaderText(&header, kSetSubstance, text);
+    if (annotation[0]) {
+      char joined[kTextSize];
+      FormatText(joined, sizeof joined, "%s; %s", annotation, text);
+      CopyText(annotation, sizeof annotation, joined);
+    } else {
+      CopyText(annotation, sizeof annotation, text);
+    }
+  }
+  if (annotation[0]) SetHeaderText(&header, kSetAnnotation, annotation);
+
+  int columns = layout.fields - 1;
+  std::vector<double> x, values(static_cast<size_t>(layout.fields));
+  std::vector<std::vector<double>> y(static_cast<size_t>(columns));
+  long long rows = 0;
+  p = layout.firstRow;
+  while (NextTextLine(&p, &line)) {
+    int count = 0;
+    if (!ParseNumberLine(line, separator, values.data(), layout.fields, &count) || count != layout.fields) break;
+    ++rows;
+    if (x.size() >= static_cast<size_t>(kMaxPoints)) continue;
+    x.push_back(values[0]);
+    for (int c = 0; c < columns; ++c) y[static_cast<size_t>(c)].push_back(values[static_cast<size_t>(c) + 1]);
+  }
+  char base[kTextSize];
+  ImportBaseName(path, base, sizeof base);
+  bool descending = x.size() > 1 && x.front() > x.back();
+  out->resize(static_cast<size_t>(columns));
+  for (int c = 0; c < columns; ++c) {
+    ImportedSpectrum& s = (*out)[static_cast<size_t>(c)];
+    InitImportedSpectrum(&s);
+    s.header = header;
+    if (columns == 1)
+      CopyText(s.name, kTextSize, path);
+    else
+      FormatText(s.name, kTextSize, "%s column %d", base, c + 1);
+    s.x = x;
+    s.y = y[static_cast<size_t>(c)];
+    if (descending) {
+      std::reverse(s.x.begin(), s.x.end());
+      std::reverse(s.y.begin(), s.y.end());
+    }
+    s.pointCount = static_cast<int>(s.x.size());
+    s.pointsInFile = rows;
+  }
+  return 1;
+}

@@ -1,0 +1,67 @@
+// The store step of the readers that decode several spectra. Every spectrum is
+// decoded before this runs, so a refusal leaves the table as it was.
+#include "import/multi_spectrum_store.h"
+
+#include <cstring>
+
+#include "document/spectrum_table.h"
+#include "document/text_util.h"
+#include "import/import_dispatch.h"
+#include "platform/spectrum_list.h"
+
+namespace {
+
+void CopyHeader(const HeaderFields& h) {
+  DocumentHeader& d = SpectrumTable.header;
+  if (h.set & kSetCellLength) CopyText(d.cellLength, kTextSize, h.cellLength);
+  if (h.set & kSetSubstance) CopyText(d.substance, kTextSize, h.substance);
+  if (h.set & kSetOwner) CopyText(d.owner, kTextSize, h.owner);
+  if (h.set & kSetSolvent) CopyText(d.solvent, kTextSize, h.solvent);
+  if (h.set & kSetConcentration) CopyText(d.concentration, kTextSize, h.concentration);
+  if (h.set & kSetAnnotation) CopyText(d.annotation, kTextSize, h.annotation);
+  if (h.set & kSetDataNotation) CopyText(d.dataNotation, kTextSize, h.dataNotation);
+}
+
+}  // namespace
+
+int StoreImportedSpectra(const char* path, bool preview, const std::vector<ImportedSpectrum>& spectra) {
+  if (spectra.empty()) return -1;
+  if (spectra.size() == 1) return StoreImportedSpectrum(path, preview, spectra[0]);
+  if (preview) return 1;
+  int count = static_cast<int>(spectra.size());
+  bool noDocument = SpectrumTable.documentKind == DocumentKind::None;
+  int first = noDocument ? 0 : SpectrumTable.slotCount;
+  if (count > kMaxSlots - first) return RefuseNoRoom(path, preview);
+  for (int c = 0; c < count; ++c)
+    if (AllocateSlot(first + c) != 1) return -1;
+  DocumentKind kind = SpectrumTable.documentKind;
+  if (noDocument) SpectrumTable.documentKind = DocumentKind::Data;
+  long long mostPoints = 0;
+  for (int c = 0; c < count; ++c) {
+    const ImportedSpectrum& in = spectra[static_cast<size_t>(c)];
+    SpectrumSlot& s = SpectrumTable.slots[first + c];
+    s.kind = SlotKind::Spectrum;
+    s.pointCount = in.pointCount;
+    if (in.pointCount > 0) {
+      memcpy(s.x, in.x.data(), sizeof(double) * static_cast<size_t>(in.pointCount));
+      memcpy(s.y, in.y.data(), sizeof(double) * static_cast<size_t>(in.pointCount));
+    }
+    StoreSlotHt(first + c, in);
+    s.multiplier = 1.0;
+    CopyText(s.name, kTextSize, in.name);
+    ImportBaseName(s.name, s.columnTitle, kTextSize);
+    FormatText(s.label, kTextSize, "Spectrum: %s, Intensity: %.2f.", s.columnTitle, 1.0);
+    ListAddEntry(s.label);
+    if (in.pointsInFile > mostPoints) mostPoints = in.pointsInFile;
+  }
+  SpectrumTable.slotCount = first + count;
+  // A new data matrix takes the file's description, as a spectrum document would.
+  if (kind == DocumentKind::None || kind == DocumentKind::Spectrum) CopyHeader(spectra[0].header);
+  WarnPointsLeftOut(path, preview, mostPoints, mostPoints < kMaxPoints ? mostPoints : kMaxPoints, 1);
+  return 1;
+}
+
+void StoreSlotHt(int slot, const ImportedSpectrum& in) {
+  (void)slot;
+  (void)in;
+}

@@ -1,0 +1,144 @@
+// The databank reader. The DATA heading reads, for example,
+//   DATA (1. Wavelength. 2. Final. 3. HT. 4.Smoothed. 5. Avg. Sample. 6. Avg. Baseline.)
+// so the columns are found by the names after their numbers, not by position;
+// the rows run from the longest wavelength down and are stored ascending.
+#include "import/pcddb_reader.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "document/sectioned_text.h"
+#include "document/text_util.h"
+#include "import/text_lines.h"
+
+namespace {
+
+constexpr int kLabelWidth = 60;  // the value starts in column 61
+constexpr int kMaxDataColumns = 16;
+
+struct DataColumns {
+  int wavelength = 0;  // 0-based column indices; -1 when absent
+  int final_ = -1;
+  int ht = -1;
+};
+
+// Reads "1. Wavelength. 2. Final. 3. HT. 4.Smoothed. ..." into column indices:
+// a number and a point, then the name up to the next point that ends it
+// (a point followed by a blank, a closing parenthesis or the line end).
+DataColumns ParseDataHeading(const char* heading) {
+  DataColumns c;
+  const char* p = strchr(heading, '(');
+  if (!p) return c;
+  ++p;
+  while (*p) {
+    while (*p == ' ') ++p;
+    if (!(*p >= '0' && *p <= '9')) break;
+    int number = 0;
+    while (*p >= '0' && *p <= '9' && number < 1000) number = number * 10 + (*p++ - '0');
+    if (*p != '.') break;
+    ++p;
+    while (*p == ' ') ++p;
+    const char* name = p;
+    while (*p && !(*p == '.' && (p[1] == ' ' || p[1] == ')' || p[1] == '\0')) && *p != ')') ++p;
+    size_t length = static_cast<size_t>(p - name);
+    if (*p == '.') ++p;
+    int index = number - 1;
+    auto is = [&](const char* word) { return length == strlen(word) && strncmp(name, word, length) == 0; };
+    if (index >= 0 && index < kMaxDataColumns) {
+      if (is("Wavelength")) c.wavelength = index;
+      if (is("Final")) c.final_ = index;
+      if (is("HT")) c.ht = index;
+    }
+  }
+  return c;
+}
+
+void HeaderValue(const TextLine& line, char* dest) { TrimmedLineText(line, kLabelWidth, dest, kTextSize); }
+
+// The label of a header line: its first 60 columns, trimmed.
+bool LabelIs(const TextLine& line, const char* label) {
+  char text[kLabelWidth + 1];
+  TextLine head{line.start, line.length < kLabelWidth ? line.length : kLabelWidth};
+  TrimmedLineText(head, 0, text, sizeof text);
+  return strcmp(text, label) == 0;
+}
+
+bool Provided(const char* value) { return value[0] && strcmp(value, "No data provided") != 0; }
+
+}  // namespace
+
+bool IsPcddbFile() {
+  return CurrentText.data && CurrentText.size >= 15 && memcmp(CurrentText.data, "PCDDB DATA FILE", 15) == 0;
+}
+
+int ReadPcddbFile(const char* path, ImportedSpectrum* out) {
+  CopyText(out->name, kTextSize, path);
+  HeaderFields* h = &out->header;
+  char id[kTextSize] = "", pdb[kTextSize] = "", value[kTextSize];
+  int p = 0;
+  TextLine line;
+  bool inData = false;
+  DataColumns columns;
+  std::vector<double> x, y, ht;
+  long long rows = 0;
+  while (NextTextLine(&p, &line)) {
+    if (!inData) {
+      if (LineStartsWith(line, "DATA")) {
+        char heading[kTextSize];
+        TrimmedLineText(line, 0, heading, sizeof heading);
+        columns = ParseDataHeading(heading);
+        if (columns.final_ < 0) return RejectImport(__LINE__);
+        inData = true;
+        continue;
+      }
+      HeaderValue(line, value);
+      if (!Provided(value)) continue;
+      char text[kTextSize];
+      if (LabelIs(line, "PCDDBID")) CopyText(id, sizeof id, value);
+      if (LabelIs(line, "PDB ID")) CopyText(pdb, sizeof pdb, value);
+      if (LabelIs(line, "Protein Name")) SetHeaderText(h, kSetSubstance, value);
+      if (LabelIs(line, "Buffer Contents and Concentrations")) SetHeaderText(h, kSetSolvent, value);
+      if (LabelIs(line, "Dichroism Units of Processed Data")) SetHeaderText(h, kSetDataNotation, value);
+      if (LabelIs(line, "Protein Concentration (mg/ml)")) {
+        FormatText(text, sizeof text, "%s mg/ml", value);
+        SetHeaderText(h, kSetConcentration, text);
+      }
+      if (LabelIs(line, "Sample Cell Pathlength (cm)")) {
+        FormatText(text, sizeof text, "%s cm", value);
+        SetHeaderText(h, kSetCellLength, text);
+      }
+      continue;
+    }
+    double v[kMaxDataColumns];
+    int count = 0;
+    // The block ends at the first line that is not a row of numbers (CALIBRATION).
+    if (!ParseNumberLine(line, ' ', v, kMaxDataColumns, &count)) break;
+    if (count <= columns.final_ || count <= columns.wavelength) break;
+    ++rows;
+    if (x.size() >= static_cast<size_t>(kMaxPoints)) continue;
+    x.push_back(v[columns.wavelength]);
+    y.push_back(v[columns.final_]);
+    ht.push_back(columns.ht >= 0 && columns.ht < count ? v[columns.ht] : 0.0);
+  }
+  if (!inData) return RejectImport(__LINE__);
+  // Stored ascending, as the other readers store a known direction.
+  if (x.size() > 1 && x.front() > x.back()) {
+    std::reverse(x.begin(), x.end());
+    std::reverse(y.begin(), y.end());
+    std::reverse(ht.begin(), ht.end());
+  }
+  out->pointCount = static_cast<int>(x.size());
+  out->pointsInFile = rows;
+  out->x = std::move(x);
+  out->y = std::move(y);
+  if (columns.ht >= 0) out->ht = std::move(ht);
+  if (id[0] || pdb[0]) {
+    char text[kTextSize];
+    if (id[0] && pdb[0])
+      FormatText(text, sizeof text, "PCDDB %s, PDB %s", id, pdb);
+    else
+      FormatText(text, sizeof text, "PCDDB %s%s", id[0] ? id : "entry, PDB ", id[0] ? "" : pdb);
+    SetHeaderText(h, kSetAnnotation, text);
+  }
+  return 1;
+}

@@ -1,0 +1,168 @@
+// The factors between the units of circular dichroism; see units.h for the
+// relations. Each unit's value is theta (mdeg) times its scale, and a
+// conversion multiplies by scale(to) / scale(from).
+#include "prepare/units.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "document/text_util.h"
+#include "import/import_common.h"
+
+namespace {
+
+struct UnitEntry {
+  CdUnit unit;
+  const char* name;
+  const char* notation;
+  const char* description;  // in messages
+};
+
+const UnitEntry kUnits[] = {
+    {CdUnit::Mdeg, "mdeg", "CD (mdeg)", "ellipticity in mdeg"},
+    {CdUnit::DeltaA, "dA", "Delta A", "delta A"},
+    {CdUnit::DeltaEpsilon, "de", "Delta epsilon (M-1 cm-1)", "delta epsilon"},
+    {CdUnit::MeanResidueEllipticity, "mre", "Mean residue ellipticity (deg cm2 dmol-1)", "mean residue ellipticity"},
+    {CdUnit::MolarEllipticity, "molar", "Molar ellipticity (deg cm2 dmol-1)", "molar ellipticity"},
+};
+
+// Mean residue ellipticity per unit of delta epsilon, and theta in mdeg per
+// unit of absorbance difference (ten times that: mdeg against deg/10 of [theta]).
+constexpr double kMrePerDeltaEpsilon = 3298.2;
+constexpr double kMdegPerDeltaA = 32982.0;
+
+const UnitEntry& Entry(CdUnit unit) {
+  for (const UnitEntry& e : kUnits)
+    if (e.unit == unit) return e;
+  return kUnits[0];
+}
+
+bool NeedsResidueConcentration(CdUnit u) { return u == CdUnit::DeltaEpsilon || u == CdUnit::MeanResidueEllipticity; }
+bool NeedsPath(CdUnit u) { return NeedsResidueConcentration(u) || u == CdUnit::MolarEllipticity; }
+
+// Molar concentration of residues (mol/l), or 0 when the parameters do not give it.
+double ResidueConcentration(const SampleParameters& p) {
+  if (p.concentrationMolar) {
+    if (p.residues >= 2) return p.concentration * (p.residues - 1);
+    if (p.molecularWeight > 0 && p.meanResidueWeight > 0) return p.concentration * p.molecularWeight / p.meanResidueWeight;
+    return 0;
+  }
+  if (p.meanResidueWeight > 0) return p.concentration / p.meanResidueWeight;
+  if (p.molecularWeight > 0 && p.residues >= 2) return p.concentration / (p.molecularWeight / (p.residues - 1));
+  return 0;
+}
+
+// Molar concentration of molecules (mol/l), or 0.
+double MoleculeConcentration(const SampleParameters& p) {
+  if (p.concentrationMolar) return p.concentration;
+  if (p.molecularWeight > 0) return p.concentration / p.molecularWeight;
+  if (p.meanResidueWeight > 0 && p.residues >= 2) return p.concentration / (p.meanResidueWeight * (p.residues - 1));
+  return 0;
+}
+
+// What is missing for a unit, or null when its scale can be computed.
+const char* MissingFor(CdUnit u, const SampleParameters& p) {
+  if (!NeedsPath(u)) return nullptr;
+  if (!(p.pathLength > 0)) return "the path length";
+  if (!(p.concentration > 0)) return "the concentration";
+  if (NeedsResidueConcentration(u) && !(ResidueConcentration(p) > 0))
+    return p.concentrationMolar ? "the number of residues" : "the mean residue weight, or the molecular weight and the number of residues";
+  if (u == CdUnit::MolarEllipticity && !(MoleculeConcentration(p) > 0))
+    return "the molecular weight, or the mean residue weight and the number of residues";
+  return nullptr;
+}
+
+double Scale(CdUnit u, const SampleParameters& p) {
+  switch (u) {
+    case CdUnit::Mdeg: return 1.0;
+    case CdUnit::DeltaA: return 1.0 / kMdegPerDeltaA;
+    case CdUnit::DeltaEpsilon: return 1.0 / (kMdegPerDeltaA * p.pathLength * ResidueConcentration(p));
+    case CdUnit::MeanResidueEllipticity: return 1.0 / (10.0 * p.pathLength * ResidueConcentration(p));
+    case CdUnit::MolarEllipticity: return 1.0 / (10.0 * p.pathLength * MoleculeConcentration(p));
+  }
+  return 1.0;
+}
+
+bool Contains(const char* lowered, const char* part) { return strstr(lowered, part) != nullptr; }
+
+}  // namespace
+
+bool ParseCdUnit(const char* name, CdUnit* unit) {
+  for (const UnitEntry& e : kUnits) {
+    if (EqualsIgnoreCase(name, e.name)) {
+      *unit = e.unit;
+      return true;
+    }
+  }
+  return false;
+}
+
+const char* CdUnitName(CdUnit unit) { return Entry(unit).name; }
+const char* CdUnitNotation(CdUnit unit) { return Entry(unit).notation; }
+
+bool CdUnitFromNotation(const char* notation, CdUnit* unit) {
+  char lowered[kTextSize];
+  CopyText(lowered, sizeof lowered, notation);
+  for (char* c = lowered; *c; ++c)
+    if (*c >= 'A' && *c <= 'Z') *c = static_cast<char>(*c - 'A' + 'a');
+  // Exact command-line names first, then the wordings files use; linear
+  // dichroism notations ("Delta Eps.(LD)") are not circular dichroism.
+  if (ParseCdUnit(lowered, unit)) return true;
+  if (Contains(lowered, "(ld)") || Contains(lowered, "ldcor") || strcmp(lowered, "ld") == 0) return false;
+  if (Contains(lowered, "mean residue") || Contains(lowered, "mre") || Contains(lowered, "mol.ellip. mg")) {
+    *unit = CdUnit::MeanResidueEllipticity;
+    return true;
+  }
+  if (Contains(lowered, "molar ellip") || Contains(lowered, "mol.ellip")) {
+    *unit = CdUnit::MolarEllipticity;
+    return true;
+  }
+  if (Contains(lowered, "delta eps") || Contains(lowered, "delta e") || Contains(lowered, "molar cd") ||
+      Contains(lowered, "mol.cd")) {
+    *unit = CdUnit::DeltaEpsilon;
+    return true;
+  }
+  if (Contains(lowered, "delta a") || Contains(lowered, "delta od")) {
+    *unit = CdUnit::DeltaA;
+    return true;
+  }
+  if (Contains(lowered, "mdeg") || Contains(lowered, "millideg") || strcmp(lowered, "cd") == 0) {
+    *unit = CdUnit::Mdeg;
+    return true;
+  }
+  return false;
+}
+
+bool ParseConcentration(const char* text, double* value, bool* molar) {
+  char* end = nullptr;
+  double v = StrtodC(text, &end);
+  if (end == text) return false;
+  bool isMolar = false;
+  if (*end == 'M' && end[1] == '\0') {
+    isMolar = true;
+  } else if (*end != '\0') {
+    return false;
+  }
+  if (!(v > 0)) return false;
+  *value = v;
+  *molar = isMolar;
+  return true;
+}
+
+bool UnitConversionFactor(CdUnit from, CdUnit to, const SampleParameters& sample, double* factor, char* message,
+                          int messageSize) {
+  // Between delta epsilon and mean residue ellipticity the sample cancels out.
+  if (NeedsResidueConcentration(from) && NeedsResidueConcentration(to)) {
+    *factor = from == to ? 1.0 : (to == CdUnit::MeanResidueEllipticity ? kMrePerDeltaEpsilon : 1.0 / kMrePerDeltaEpsilon);
+    return true;
+  }
+  for (CdUnit u : {from, to}) {
+    if (const char* missing = MissingFor(u, sample)) {
+      FormatText(message, static_cast<size_t>(messageSize), "Converting %s %s needs %s.", u == from ? "from" : "to",
+                 Entry(u).description, missing);
+      return false;
+    }
+  }
+  *factor = from == to ? 1.0 : Scale(to, sample) / Scale(from, sample);
+  return true;
+}

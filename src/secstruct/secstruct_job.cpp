@@ -1,0 +1,143 @@
+// The secondary-structure run and its output file. The output is an ordinary
+// job output: the reader of the native files loads its three curves and its
+// text block like those of the other jobs, and the text viewer shows the block.
+#include "secstruct/secstruct_job.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include "app/menu_sets.h"
+#include "document/native_reader.h"
+#include "document/summarized_spectrum.h"
+#include "document/text_file_writer.h"
+#include "platform/message_box.h"
+
+const char kSecstructCaption[] = "Secondary structure";
+
+namespace {
+
+void ShowJobError(const std::string& text) {
+  ShowMessageBox(text.c_str(), kSecstructCaption, MessageButtons::Ok, MessageIcon::Error);
+}
+
+bool CopySlot(int s, std::vector<double>* x, std::vector<double>* y, std::string* name) {
+  const SpectrumSlot& slot = SpectrumTable.slots[s];
+  if (slot.pointCount < 2 || !slot.x || !slot.y) return false;
+  double m = s == 0 && SpectrumTable.documentKind == DocumentKind::Spectrum ? 1.0 : slot.multiplier;
+  if (m == 0.0) m = 1.0;
+  x->assign(slot.x, slot.x + slot.pointCount);
+  y->resize(static_cast<size_t>(slot.pointCount));
+  for (int i = 0; i < slot.pointCount; ++i) (*y)[static_cast<size_t>(i)] = slot.y[i] * m;
+  *name = slot.name[0] ? slot.name : slot.label;
+  return true;
+}
+
+void WriteCurve(TextFileWriter* out, const char* block, const std::vector<double>& x, const std::vector<double>& y) {
+  WriteText(out, "[%s]\n", block);
+  for (size_t k = 0; k < x.size(); ++k) {
+    WriteText(out, "%.3lf\t", x[k]);
+    if (std::fabs(y[k]) > 0.001)
+      WriteText(out, "%lf\n", y[k]);
+    else
+      WriteText(out, "%e\n", y[k]);
+  }
+  WriteText(out, "\n");
+}
+
+// Text in a block must not hold "[": the viewer ends a block at the first one.
+std::string Unbracketed(std::string text) {
+  for (char& c : text)
+    if (c == '[') c = '(';
+    else if (c == ']') c = ')';
+  return text;
+}
+
+// Marks the measured and fitted curves for display after the output is opened.
+void ShowResultCurves() {
+  for (int s = 0; s < SpectrumTable.slotCount && s < 2; ++s)
+    if (SpectrumTable.slots[s].kind == SlotKind::OutputCurve) SpectrumTable.slots[s].shown = 1;
+}
+
+}  // namespace
+
+bool TakeDocumentSpectrum(std::vector<double>* x, std::vector<double>* y, std::string* name) {
+  if (SpectrumTable.documentKind == DocumentKind::Spectrum && SpectrumTable.slotCount > 1) {
+    ComputeSummarizedSpectrum();
+    if (CopySlot(0, x, y, name)) {
+      std::string file = SpectrumTable.header.fileName;
+      size_t slash = file.find_last_of("/\\");
+      *name = file.empty() ? "Summarized spectrum" : file.substr(slash == std::string::npos ? 0 : slash + 1);
+      return true;
+    }
+  }
+  for (int s = SpectrumTable.slotCount - 1; s >= 0; --s)
+    if (SpectrumTable.slots[s].kind == SlotKind::Spectrum && CopySlot(s, x, y, name)) return true;
+  return false;
+}
+
+bool WriteSecstructOutput(const char* path, const SecstructEstimate& e, const ReferenceSet& set,
+                          const std::string& spectrumName, const DocumentHeader& header) {
+  TextFileWriter out;
+  if (!BeginTextFile(&out, path)) return false;
+  const int P = static_cast<int>(e.wavelengths.size());
+  const SecstructMethodInfo& info = *FindSecstructMethod(e.method.c_str());
+  WriteText(&out, "[Parameters]\nIdentifier=Output\nOwner=%s\nData notation=%s\nSolvent=%s\nAnnotation=%s\n\n",
+            header.owner, header.dataNotation, header.solvent, header.annotation);
+  WriteText(&out, "[Components]\n");
+  WriteText(&out, "Text1=Measured spectrum: %s\nTextdata1=Measured %d\n", spectrumName.c_str(), P);
+  WriteText(&out, "Text2=Fitted spectrum (%s)\nTextdata2=Fitted %d\n", info.title, P);
+  WriteText(&out, "Text3=Residual (measured - fitted)\nTextdata3=Residual %d\n", P);
+  WriteText(&out, "Text4=Secondary structure\nTextlink4=Secondary_structure\n\n");
+  WriteText(&out, "[Secondary_structure]\n");
+  WriteText(&out, "Spectrum:      \t%s\n", Unbracketed(spectrumName).c_str());
+  WriteText(&out, "Reference set: \t%s (%d proteins, %.1f-%.1f nm)\n", Unbracketed(set.name).c_str(),
+            set.ProteinCount(), set.wavelengths.front(), set.wavelengths.back());
+  WriteText(&out, "Method:        \t%s: %s (%s)\n", info.name, info.title, Unbracketed(e.parameters).c_str());
+  WriteText(&out, "Range used:    \t%.1f-%.1f nm, %d points\n\n", e.from, e.to, P);
+  for (size_t c = 0; c < e.fractions.size(); ++c)
+    WriteText(&out, "%-15s\t%.3f\n", Unbracketed(set.classNames[c]).c_str(), e.fractions[c]);
+  WriteText(&out, "\nNRMSD:         \t%.4f\n", e.nrmsd);
+  for (const std::string& w : e.warnings) WriteText(&out, "Warning: %s\n", Unbracketed(w).c_str());
+  if (set.name == "sp175") WriteText(&out, "\n%s\n", kBuiltinReferenceSetCitation);
+  WriteText(&out, "\n");
+  std::vector<double> residual(e.measured.size());
+  for (size_t k = 0; k < residual.size(); ++k) residual[k] = e.measured[k] - e.fitted[k];
+  WriteCurve(&out, "Measured", e.wavelengths, e.measured);
+  WriteCurve(&out, "Fitted", e.wavelengths, e.fitted);
+  WriteCurve(&out, "Residual", e.wavelengths, residual);
+  WriteText(&out, "[END]\n");
+  return FinishTextFile(&out);
+}
+
+bool RunSecstructJob(const SecstructJobRequest& request, SecstructEstimate* estimateOut,
+                     const SecstructProgress* progress) {
+  std::vector<double> x, y;
+  std::string name;
+  if (!TakeDocumentSpectrum(&x, &y, &name)) {
+    ShowJobError("The document holds no spectrum of two points or more.");
+    return false;
+  }
+  ReferenceSet set;
+  std::string error;
+  if (!LoadReferenceSet(request.reference, &set, &error)) {
+    ShowJobError(error);
+    return false;
+  }
+  SecstructEstimate estimate;
+  if (!EstimateSecondaryStructure(set, x, y, request.method, request.from, request.to, &estimate, &error, progress)) {
+    if (!error.empty()) ShowJobError(error);
+    return false;
+  }
+  if (!request.outputFile.empty()) {
+    if (!WriteSecstructOutput(request.outputFile.c_str(), estimate, set, name, SpectrumTable.header)) {
+      ShowJobError("Can't create file " + request.outputFile + ".");
+      return false;
+    }
+    CloseDocument(true);
+    LoadDocumentFile(request.outputFile.c_str(), false);
+    ApplyMenuSet(SpectrumTable.documentKind);
+    ShowResultCurves();
+  }
+  if (estimateOut) *estimateOut = std::move(estimate);
+  return true;
+}

@@ -1,0 +1,185 @@
+// The three estimators, each as reference weights from the Gram matrix:
+//
+// ridge    Ridge regression of the fractions on the centred spectra (the plain
+//          method). In its dual form the prediction is mean(F) + alpha' Fc with
+//          alpha = (Kc + lambda I)^-1 kc, Kc the centred Gram matrix of the
+//          references and kc the query's centred inner products; alpha is also the
+//          ridge fit of the query's deviation from the mean spectrum by the
+//          references' deviations, so the weights w_i = alpha_i + (1 - sum
+//          alpha) / n give both the fractions and the fitted spectrum.
+// local    The same ridge fit on the k references nearest the query (Euclidean
+//          distance of the spectra): a locally linear model, since the map from
+//          spectrum to structure is not linear over the whole of fold space.
+// subsets  Variable selection: many random subsets of the references; in each,
+//          the query is fitted by the subset's spectra through a pseudo-inverse
+//          truncated to the leading basis spectra, and the solution is kept when
+//          its fractions sum to 0.95..1.05 with none below -0.05. The kept
+//          combinations are averaged (after Johnson, Proteins 35 (1999) 307).
+#include "secstruct/secstruct_methods.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <numeric>
+
+#include "secstruct/secstruct_numerics.h"
+
+namespace {
+
+// Subsets drawn per query, and the acceptance window of their fractions.
+constexpr int kSubsetDraws = 200;
+constexpr double kSubsetSumLow = 0.95, kSubsetSumHigh = 1.05, kSubsetMinFraction = -0.05;
+
+void RidgeWeights(const SecstructGram& gram, const int* members, int n, int query, double lambda, double* w) {
+  std::vector<double> r(static_cast<size_t>(n), 0.0);
+  double rbar = 0.0, gbar = 0.0;
+  for (int i = 0; i < n; ++i) {
+    double s = 0.0;
+    for (int j = 0; j < n; ++j) s += gram.At(members[i], members[j]);
+    r[static_cast<size_t>(i)] = s / n;
+    rbar += r[static_cast<size_t>(i)];
+    gbar += gram.At(members[i], query);
+  }
+  rbar /= n;
+  gbar /= n;
+  std::vector<double> K(static_cast<size_t>(n) * static_cast<size_t>(n));
+  std::vector<double> alpha(static_cast<size_t>(n));
+  for (int i = 0; i < n; ++i) {
+    for (int j = 0; j < n; ++j)
+      K[static_cast<size_t>(i) * n + j] = gram.At(members[i], members[j]) - r[static_cast<size_t>(i)] -
+                                          r[static_cast<size_t>(j)] + rbar + (i == j ? lambda : 0.0);
+    alpha[static_cast<size_t>(i)] = gram.At(members[i], query) - r[static_cast<size_t>(i)] - gbar + rbar;
+  }
+  if (!CholeskySolve(K, n, alpha, 1)) std::fill(alpha.begin(), alpha.end(), 0.0);
+  double sum = 0.0;
+  for (int i = 0; i < n; ++i) sum += alpha[static_cast<size_t>(i)];
+  for (int i = 0; i < n; ++i) w[i] = alpha[static_cast<size_t>(i)] + (1.0 - sum) / n;
+}
+
+void LocalWeights(const SecstructGram& gram, const SecstructParams& params, double scale, const int* train, int n,
+                  int query, double* w) {
+  std::vector<int> order(static_cast<size_t>(n));
+  std::iota(order.begin(), order.end(), 0);
+  std::vector<double> d(static_cast<size_t>(n));
+  for (int i = 0; i < n; ++i)
+    d[static_cast<size_t>(i)] = gram.At(train[i], train[i]) - 2.0 * gram.At(train[i], query);
+  std::stable_sort(order.begin(), order.end(),
+                   [&](int a, int b) { return d[static_cast<size_t>(a)] < d[static_cast<size_t>(b)]; });
+  const int k = std::min(n, params.neighbours);
+  std::vector<int> members(static_cast<size_t>(k));
+  for (int i = 0; i < k; ++i) members[static_cast<size_t>(i)] = train[order[static_cast<size_t>(i)]];
+  std::vector<double> local(static_cast<size_t>(k));
+  RidgeWeights(gram, members.data(), k, query, params.lambda * scale, local.data());
+  std::fill(w, w + n, 0.0);
+  for (int i = 0; i < k; ++i) w[order[static_cast<size_t>(i)]] = local[static_cast<size_t>(i)];
+}
+
+void SubsetWeights(const SecstructGram& gram, const SecstructParams& params, const std::vector<double>& fractions,
+                   int classes, const int* train, int n, int query, double* w) {
+  const int m = std::min(n, params.neighbours);
+  const int r = std::min(m, params.basis);
+  std::fill(w, w + n, 0.0);
+  std::vector<double> all(static_cast<size_t>(n), 0.0);
+  int kept = 0;
+  SecstructRandom random{0x9E3779B97F4A7C15ULL};
+  std::vector<int> pool(static_cast<size_t>(n));
+  std::vector<double> S(static_cast<size_t>(m) * m), values, V, c(static_cast<size_t>(m)), f(static_cast<size_t>(classes));
+  for (int draw = 0; draw < kSubsetDraws; ++draw) {
+    std::iota(pool.begin(), pool.end(), 0);
+    for (int i = 0; i < m; ++i) std::swap(pool[static_cast<size_t>(i)], pool[static_cast<size_t>(i + random.Below(n - i))]);
+    for (int i = 0; i < m; ++i)
+      for (int j = 0; j < m; ++j)
+        S[static_cast<size_t>(i) * m + j] = gram.At(train[pool[static_cast<size_t>(i)]], train[pool[static_cast<size_t>(j)]]);
+    SymmetricEigen(S, m, &values, &V);
+    std::fill(c.begin(), c.end(), 0.0);
+    for (int e = 0; e < r; ++e) {
+      if (!(values[static_cast<size_t>(e)] > 1e-12 * values[0])) break;
+      double proj = 0.0;
+      for (int i = 0; i < m; ++i) proj += V[static_cast<size_t>(i) * m + e] * gram.At(train[pool[static_cast<size_t>(i)]], query);
+      proj /= values[static_cast<size_t>(e)];
+      for (int i = 0; i < m; ++i) c[static_cast<size_t>(i)] += V[static_cast<size_t>(i) * m + e] * proj;
+    }
+    double sum = 0.0, lowest = 1.0;
+    for (int k = 0; k < classes; ++k) {
+      double s = 0.0;
+      for (int i = 0; i < m; ++i)
+        s += c[static_cast<size_t>(i)] * fractions[static_cast<size_t>(train[pool[static_cast<size_t>(i)]]) * classes + k];
+      f[static_cast<size_t>(k)] = s;
+      sum += s;
+      lowest = std::min(lowest, s);
+    }
+    for (int i = 0; i < m; ++i) all[static_cast<size_t>(pool[static_cast<size_t>(i)])] += c[static_cast<size_t>(i)];
+    if (sum >= kSubsetSumLow && sum <= kSubsetSumHigh && lowest >= kSubsetMinFraction) {
+      for (int i = 0; i < m; ++i) w[pool[static_cast<size_t>(i)]] += c[static_cast<size_t>(i)];
+      ++kept;
+    }
+  }
+  if (kept == 0) {
+    for (int i = 0; i < n; ++i) w[i] = all[static_cast<size_t>(i)] / kSubsetDraws;
+  } else {
+    for (int i = 0; i < n; ++i) w[i] /= kept;
+  }
+}
+
+}  // namespace
+
+std::vector<SecstructParams> SecstructCandidates(SecstructMethod method) {
+  std::vector<SecstructParams> list;
+  switch (method) {
+    case SecstructMethod::Ridge:
+      for (double lambda : {1e-4, 3e-4, 1e-3, 3e-3, 1e-2, 3e-2, 1e-1, 3e-1, 1.0}) list.push_back({lambda, 0, 0});
+      break;
+    case SecstructMethod::Local:
+      for (int k : {10, 15, 20, 30, 45})
+        for (double lambda : {1e-3, 3e-3, 1e-2, 3e-2, 1e-1}) list.push_back({lambda, k, 0});
+      break;
+    case SecstructMethod::Subsets:
+      // One fixed setting: drawing the subsets again for every inner fold would
+      // cost more than the rest of the estimator together.
+      list.push_back({0.0, 10, 6});
+      break;
+  }
+  return list;
+}
+
+std::string DescribeSecstructParams(SecstructMethod method, const SecstructParams& params) {
+  char text[200];
+  switch (method) {
+    case SecstructMethod::Ridge:
+      snprintf(text, sizeof text, "lambda %g", params.lambda);
+      break;
+    case SecstructMethod::Local:
+      snprintf(text, sizeof text, "%d nearest references, lambda %g", params.neighbours, params.lambda);
+      break;
+    case SecstructMethod::Subsets:
+      snprintf(text, sizeof text, "subsets of %d references, %d basis spectra", params.neighbours, params.basis);
+      break;
+  }
+  return text;
+}
+
+double SecstructVarianceScale(const SecstructGram& gram, const int* train, int n) {
+  double diag = 0.0, all = 0.0;
+  for (int i = 0; i < n; ++i) {
+    diag += gram.At(train[i], train[i]);
+    for (int j = 0; j < n; ++j) all += gram.At(train[i], train[j]);
+  }
+  double scale = diag / n - all / (static_cast<double>(n) * n);
+  return scale > 0.0 ? scale : 1.0;
+}
+
+void ComputeSecstructWeights(SecstructMethod method, const SecstructParams& params, double scale,
+                             const SecstructGram& gram, const std::vector<double>& fractions, int classes,
+                             const int* train, int n, int query, double* w) {
+  switch (method) {
+    case SecstructMethod::Ridge:
+      RidgeWeights(gram, train, n, query, params.lambda * scale, w);
+      break;
+    case SecstructMethod::Local:
+      LocalWeights(gram, params, scale, train, n, query, w);
+      break;
+    case SecstructMethod::Subsets:
+      SubsetWeights(gram, params, fractions, classes, train, n, query, w);
+      break;
+  }
+}

@@ -8,21 +8,31 @@
 #include <cmath>
 
 #include "app/app_settings.h"
+#include "app/file_drop.h"
+#include "app/help_menu.h"
 #include "app/help_viewer.h"
 #include "app/list_rows.h"
 #include "app/menu_sets.h"
 #include "app/plot.h"
+#include "app/plot_export.h"
+#include "app/printing.h"
 #include "app/startup_settings.h"
 #include "document/file_commands.h"
+#include "document/recent_files.h"
 #include "document/spectrum_table.h"
 #include "document/summarized_spectrum.h"
 #include "document/text_util.h"
+#include "jobs/job_dialogs.h"
+#include "options/solvent_library.h"
+#include "options/xaxis_settings.h"
 #include "platform/main_window.h"
 #include "platform/menus.h"
 #include "platform/settings_store.h"
 #include "platform/spectrum_list.h"
 #include "platform/window.h"
+#include "resources/dialog_templates.h"
 #include "resources/menus.h"
+#include "secstruct/secstruct_dialog.h"
 
 int DrawList[kMaxSlots + 1];
 int DrawListLead = 0;
@@ -282,6 +292,15 @@ static void WriteThreshold(int command) {
   EndCommand();
 }
 
+// After Open: the first row of a spectrum or data document is current and drawn first.
+void ShowFirstRowOfOpenedDocument() {
+  if (SpectrumTable.documentKind == DocumentKind::Spectrum || SpectrumTable.documentKind == DocumentKind::Data) {
+    ListSetCurrentRow(0);
+    DrawList[0] = 0;
+    DrawListLead = 1;
+  }
+}
+
 void MainWindowCommand(int command) {
   switch (command) {
     case kCmdExit:
@@ -306,11 +325,7 @@ void MainWindowCommand(int command) {
       break;
     case kCmdOpen:
       OpenCommand();
-      if (SpectrumTable.documentKind == DocumentKind::Spectrum || SpectrumTable.documentKind == DocumentKind::Data) {
-        ListSetCurrentRow(0);
-        DrawList[0] = 0;
-        DrawListLead = 1;
-      }
+      ShowFirstRowOfOpenedDocument();
       break;
     case kCmdSave:
       SaveDocumentCommand("Save file");
@@ -321,6 +336,9 @@ void MainWindowCommand(int command) {
     case kCmdClose:
       CloseCommand();
       if (SpectrumTable.documentKind == DocumentKind::None) DrawListLead = 0;
+      break;
+    case kCmdSecstruct:
+      SecstructCommand();
       break;
     case kCmdAppendData:
       AppendDataFileCommand();
@@ -333,10 +351,41 @@ void MainWindowCommand(int command) {
     case kCmdCursorData:
       WriteCursorMode(command);
       break;
+    case kCmdTarsk:
+      ShowJobDialog(kTarskDialogTemplate, TarskInputDialog);
+      break;
+    case kCmdMixfit:
+      ShowJobDialog(kMixfitDialogTemplate, MixfitDialog);
+      break;
+    case kCmdTestgen:
+      ShowJobDialog(kTestgenDialogTemplate, TestGeneratorDialog);
+      break;
     case kCmdHelpIndex:
       OpenHelpTopic("Main_menu", HelpCommand::DisplayToc);
       break;
+    case kCmdKeyboard:
+      ShowKeyboardGuide();
+      break;
+    case kCmdAbout:
+      ShowAboutBox();
+      break;
+    case kCmdSolvents:
+      SolventLibraryCommand();
+      break;
+    case kCmdXAxisSettings:
+      XAxisSettingsCommand();
+      break;
+    case kCmdPrint:
+      PrintPlot();
+      break;
+    case kCmdExportPlot:
+      ExportPlotCommand();
+      break;
     default:
+      if (command >= kCmdRecentFile1 && command < kCmdRecentFile1 + kRecentFileCount) {
+        OpenRecentFile(command - kCmdRecentFile1);
+        break;
+      }
       // Editors, jobs, options, printing and the About box open their dialogs here
       // once they exist; until then the command only redraws.
       break;
@@ -369,6 +418,7 @@ int StartProgram() {
   for (int item : {kCmdThreshold01, kCmdThreshold02, kCmdThreshold05, kCmdThreshold1, kCmdThreshold2, kCmdThreshold5})
     MenuCheckItem(item, false);
   MenuCheckItem(AppSettings.DataFileThresholdCommand, true);
+  EnableRecentFiles();
   WindowFocusSpectrumList();
   return 0;
 }

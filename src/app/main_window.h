@@ -44,6 +44,8 @@ void MainWindowResized(bool maximised);
 
 // A menu command by its number.
 void MainWindowCommand(int command);
+// What Open does after loading: a spectrum or data document shows its first row.
+void ShowFirstRowOfOpenedDocument();
 // Keys of the spectrum list: returns -2 when handled, -1 for the list's own
 // processing. key: 13 ENTER, 32 SPACE, 46 DELETE, anything else.
 int SpectrumListKey(int key);

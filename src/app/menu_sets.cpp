@@ -44,6 +44,8 @@ void ApplyMenuSet(DocumentKind kind) {
   MenuEnableItem(kCmdTarsk, s.tarsk);
   MenuEnableItem(kCmdMixfit, s.mixfit);
   MenuEnableItem(kCmdTestgen, s.testgen);
+  // The secondary-structure job estimates one spectrum: the summarized one.
+  MenuEnableItem(kCmdSecstruct, kind == DocumentKind::Spectrum);
   MenuBarAppendPopup(MenuId::SpectrumEditor, "&Spectrum Editor", s.spectrumEditor);
   MenuBarAppendPopup(MenuId::DataMatrix, "&Data Matrix", s.dataMatrix);
   MenuBarAppendPopup(MenuId::JobControl, "&Job Control", s.jobControl);

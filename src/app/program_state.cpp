@@ -5,6 +5,7 @@
 #include "app/menu_sets.h"
 #include "app/startup_settings.h"
 #include "document/file_commands.h"
+#include "document/recent_files.h"
 #include "document/spectrum_table.h"
 #include "jobs/job_parameters.h"
 #include "jobs/tarsk_workspace.h"
@@ -12,6 +13,7 @@
 #include "platform/menus.h"
 #include "platform/settings_store.h"
 #include "platform/spectrum_list.h"
+#include "secstruct/secstruct_dialog.h"
 
 void ResetProgramState() {
   // Free what a previous run left in the table before clearing it, so the reset
@@ -32,4 +34,6 @@ void ResetProgramState() {
   JobStatus = true;
   TarskWorkspaceByteLimit = 0;
   ResetTestgenSettings();
+  ResetSecstructDialogState();
+  DisableRecentFiles();
 }

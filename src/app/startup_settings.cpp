@@ -5,13 +5,16 @@
 
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "app/app_settings.h"
+#include "app/first_start.h"
 #include "document/sectioned_text.h"
 #include "document/text_util.h"
 #include "platform/message_box.h"
@@ -47,6 +50,14 @@ void ReadScale(const char* name, double defaultValue, double* field) {
   }
 }
 
+void MakeFolders(const char* path) {
+  std::string partial;
+  for (const char* p = path; *p; ++p) {
+    partial += *p;
+    if ((p[1] == '/' || p[1] == '\0') && partial != "/") mkdir(partial.c_str(), 0700);
+  }
+}
+
 }  // namespace
 
 bool GetLocalAppDataFolder(char* dest, int destSize) {
@@ -77,8 +88,11 @@ int LoadConfigurationFile() {
     ShowConfigurationError("Can't build application configuration information.");
     return -1;
   }
-  FILE* f = fopen(path, "rb");
+  // Nothing installs the file: a missing one is written with defaults once, and
+  // only a file that exists but cannot be read is reported.
   struct stat st;
+  if (stat(path, &st) != 0 && errno == ENOENT) WriteDefaultConfigurationFile(path);
+  FILE* f = fopen(path, "rb");
   if (!f || fstat(fileno(f), &st) != 0 || !S_ISREG(st.st_mode)) {
     if (f) fclose(f);
     char text[kTextSize];
@@ -201,7 +215,8 @@ int LoadStartupSettings() {
   if (strlen(folder) + strlen("/TarskPlus") >= sizeof AppSettings.AppDataFolder) return -1;
   FormatText(AppSettings.AppDataFolder, sizeof AppSettings.AppDataFolder, "%s/TarskPlus", folder);
   struct stat st;
-  if (stat(AppSettings.AppDataFolder, &st) != 0) mkdir(AppSettings.AppDataFolder, 0700);
+  // XDG_DATA_HOME itself may not exist yet on a new account: make every level.
+  if (stat(AppSettings.AppDataFolder, &st) != 0) MakeFolders(AppSettings.AppDataFolder);
   if (LoadConfigurationFile() == 0) {
     ReadConfigurationKeys();
     RestoreConfigurationText();

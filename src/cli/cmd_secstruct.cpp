@@ -10,6 +10,8 @@
 #include "cli/commands.h"
 #include "document/limits.h"
 #include "document/native_reader.h"
+#include "platform/headless/headless.h"
+#include "platform/job_progress.h"
 #include "secstruct/secstruct_job.h"
 
 namespace {
@@ -27,10 +29,9 @@ bool ParseRange(const std::string& text, double* from, double* to) {
   return true;
 }
 
-bool PrintProgress(void*, int done, int total) {
-  fprintf(stderr, "\rleave-one-out: %d of %d", done, total);
-  if (done == total) fprintf(stderr, "\n");
-  return true;
+bool ReportLeaveOneOut(void*, int done, int total) {
+  ReportJobProgress("Leave-one-out", done, total, true);
+  return !JobCancelRequested();
 }
 
 int CrossValidate(const ReferenceSet& set, const std::vector<SecstructMethod>& methods, double from, double to,
@@ -39,8 +40,14 @@ int CrossValidate(const ReferenceSet& set, const std::vector<SecstructMethod>& m
   for (SecstructMethod method : methods) {
     SecstructCrossValidation cv;
     std::string error;
-    SecstructProgress progress{PrintProgress, nullptr};
-    if (!CrossValidateSecondaryStructure(set, method, from, to, &cv, &error, quiet ? nullptr : &progress)) {
+    SecstructProgress progress{ReportLeaveOneOut, nullptr};
+    bool ok = false;
+    headless::SetProgressEcho(!quiet);
+    JobOutcome outcome = RunJobWithProgress(kSecstructCaption, [&] {
+      ok = CrossValidateSecondaryStructure(set, method, from, to, &cv, &error, &progress);
+    });
+    if (outcome == JobOutcome::Cancelled) return 130;
+    if (!ok) {
       fprintf(stderr, "%s: %s\n", kSecstructCaption, error.c_str());
       return 1;
     }
@@ -79,7 +86,7 @@ int RunSecstructCommand(int argc, char** argv) {
                "velmora-cli secstruct"};
   std::string spectrum, reference = "sp175", methodName, range, output;
   bool crossValidate = false, json = false, quiet = false;
-  app.add_option("SPECTRUM", spectrum, "spectrum file, in delta epsilon per residue");
+  app.add_option("SPECTRUM", spectrum, "spectrum file (delta epsilon per residue, or see --from)");
   app.add_option("--reference", reference, "built-in set (sp175) or a folder with spectra.dat and fractions.tsv")
       ->capture_default_str();
   std::string methods = "method: ";
@@ -92,6 +99,15 @@ int RunSecstructCommand(int argc, char** argv) {
   app.add_flag("--json", json, "print one JSON object");
   app.add_flag("-q,--quiet", quiet, "no progress on standard error");
   app.add_option("-o,--output", output, "write the result as a job output file (.out)");
+  std::string unitName, concentration;
+  SampleParameters sample{};
+  app.add_option("--from", unitName,
+                 "unit of the spectrum: mdeg, dA, de, mre, molar (default: its data notation, else de)");
+  app.add_option("--conc", concentration, "concentration in mg/ml (a trailing M: mol/l), for --from mdeg or dA");
+  app.add_option("--path", sample.pathLength, "path length in cm, for --from mdeg or dA");
+  app.add_option("--mrw", sample.meanResidueWeight, "mean residue weight in g/mol");
+  app.add_option("--mw", sample.molecularWeight, "molecular weight in g/mol (with --residues)");
+  app.add_option("--residues", sample.residues, "number of residues (with --mw)");
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
@@ -99,6 +115,16 @@ int RunSecstructCommand(int argc, char** argv) {
   }
   double from = 0, to = 0;
   if (!ParseRange(range, &from, &to)) return 2;
+  CdUnit unit = CdUnit::DeltaEpsilon;
+  if (!unitName.empty() && !ParseCdUnit(unitName.c_str(), &unit)) {
+    fprintf(stderr, "velmora-cli secstruct: unknown unit '%s' (mdeg, dA, de, mre, molar)\n", unitName.c_str());
+    return 2;
+  }
+  if (!concentration.empty() &&
+      !ParseConcentration(concentration.c_str(), &sample.concentration, &sample.concentrationMolar)) {
+    fprintf(stderr, "velmora-cli secstruct: --conc wants a positive number (mg/ml, or mol/l with a trailing M)\n");
+    return 2;
+  }
   std::vector<SecstructMethod> chosen;
   if (methodName.empty()) {
     chosen.push_back(kDefaultSecstructMethod);
@@ -127,9 +153,14 @@ int RunSecstructCommand(int argc, char** argv) {
     return 2;
   }
   if (LoadDocumentFile(spectrum.c_str(), false) < 0) return 1;
-  SecstructJobRequest request{reference, chosen[0], from, to, output};
+  SecstructJobRequest request{reference, chosen[0], from, to, output, !unitName.empty(), unit, sample};
   SecstructEstimate estimate;
-  if (!RunSecstructJob(request, &estimate)) return 1;
+  bool ok = false;
+  headless::SetProgressEcho(false);
+  if (RunJobWithProgress(kSecstructCaption, [&] { ok = RunSecstructJob(request, &estimate); }) ==
+      JobOutcome::Cancelled)
+    return 130;
+  if (!ok) return 1;
   for (const std::string& w : estimate.warnings) fprintf(stderr, "%s: Warning: %s\n", kSecstructCaption, w.c_str());
   if (json) {
     nlohmann::ordered_json fractions = nlohmann::ordered_json::object();

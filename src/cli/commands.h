@@ -8,4 +8,6 @@ int RunAssembleCommand(int argc, char** argv);
 int RunTarskCommand(int argc, char** argv);
 int RunMixfitCommand(int argc, char** argv);
 int RunTestgenCommand(int argc, char** argv);
+int RunProcessCommand(int argc, char** argv);
 int RunSecstructCommand(int argc, char** argv);
+int RunPlotCommand(int argc, char** argv);

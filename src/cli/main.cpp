@@ -8,6 +8,9 @@
 #include "app/program_state.h"
 #include "cli/commands.h"
 #include "platform/headless/headless.h"
+#ifdef VELMORA_CLI_PICTURES
+#include "platform/qt/picture/recorded_picture.h"
+#endif
 
 namespace {
 
@@ -24,13 +27,15 @@ const Subcommand kSubcommands[] = {
     {"tarsk", RunTarskCommand, "run the Tarsk+ deconvolution on a data matrix"},
     {"mixfit", RunMixfitCommand, "fit a spectrum by combinations of a data matrix's spectra"},
     {"testgen", RunTestgenCommand, "generate a test data matrix of random mixtures"},
+    {"process", RunProcessCommand, "prepare spectra: blank, average, zero, smooth, HT cut-off, units"},
     {"secstruct", RunSecstructCommand, "estimate secondary-structure fractions from a reference set"},
+    {"plot", RunPlotCommand, "save the plot of files as a PNG, SVG or PDF picture"},
 };
 
 void PrintUsage(FILE* out) {
   fprintf(out, "usage: velmora-cli COMMAND [ARGS...]\n\ncommands:\n");
   for (const Subcommand& c : kSubcommands) fprintf(out, "  %-10s %s\n", c.name, c.summary);
-  fprintf(out, "\nvelmora-cli COMMAND --help shows the arguments of a command.\n");
+  fprintf(out, "\nvelmora-cli COMMAND --help shows the arguments of a command; --version the version.\n");
 }
 
 }  // namespace
@@ -39,12 +44,24 @@ int main(int argc, char** argv) {
   setlocale(LC_ALL, "C");
   ResetProgramState();
   headless::SetMessageEcho(true);
+#ifdef VELMORA_CLI_PICTURES
+  InstallRecordedPictureWriter();
+#endif
+  if (argc == 2 && strcmp(argv[1], "--version") == 0) {
+    printf("velmora-cli %s\n", VELMORA_VERSION);
+    return 0;
+  }
   if (argc < 2 || strcmp(argv[1], "--help") == 0 || strcmp(argv[1], "-h") == 0) {
     PrintUsage(argc < 2 ? stderr : stdout);
     return argc < 2 ? 2 : 0;
   }
   for (const Subcommand& c : kSubcommands) {
-    if (strcmp(argv[1], c.name) == 0) return c.run(argc - 1, argv + 1);
+    if (strcmp(argv[1], c.name) != 0) continue;
+    int code = c.run(argc - 1, argv + 1);
+#ifdef VELMORA_CLI_PICTURES
+    ReleaseRecordedPictureWriter();
+#endif
+    return code;
   }
   fprintf(stderr, "velmora-cli: unknown command '%s'\n\n", argv[1]);
   PrintUsage(stderr);

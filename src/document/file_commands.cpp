@@ -13,9 +13,10 @@
 #include "app/app_settings.h"
 #include "app/help_viewer.h"
 #include "app/menu_sets.h"
+#include "document/document_source.h"
 #include "document/native_reader.h"
 #include "document/native_writer.h"
-#include "document/document_source.h"
+#include "document/recent_files.h"
 #include "document/spectrum_table.h"
 #include "document/summarized_spectrum.h"
 #include "document/text_util.h"
@@ -65,7 +66,8 @@ bool EndsWithJdx(const char* path) {
 
 bool HasPoints(const SpectrumSlot& s) { return s.pointCount > 0 && s.x && s.y; }
 
-// The folder of the last file chosen in the open dialog; empty until then.
+// The folder of the last file opened (by the open dialog, a recent file or a
+// drop); empty until then.
 char lastOpenFolder[kTextSize] = "";
 
 void RememberOpenFolder(const char* path) {
@@ -281,6 +283,7 @@ int OpenDocumentPath(const char* path) {
   CursorShape previous = ShowWaitCursor();
   if (!SpectrumTable.appendMode) CloseDocument(true);
   int result = LoadDocumentFile(path, false);
+  if (result != -1) RememberOpenFolder(path);
   // An instrument file that starts a data matrix leaves no name of its own.
   if (result != -1 && DocumentSource.imported && !SpectrumTable.header.fileName[0])
     CopyText(SpectrumTable.header.fileName, kTextSize, path);
@@ -291,6 +294,7 @@ int OpenDocumentPath(const char* path) {
     SetMainWindowCaption(path);
     if (!SpectrumTable.appendMode && SpectrumTable.documentKind != DocumentKind::Output) SortSlotPoints();
     if (AppSettings.XAxisAutoUnit) ApplyAutomaticUnit();
+    if (!SpectrumTable.appendMode) AddRecentFile(path);
   }
   RestoreCursor(previous);
   return result;
@@ -314,10 +318,7 @@ void OpenDocumentCommand() {
   request.showHidden = true;
   FileChooserResult chosen = ShowFileChooser(request);
   if (chosen.outcome == FileChooserOutcome::Failed) ShowChooserError("GetOpenFileName", "ERROR OPEN", chosen.errorNumber);
-  if (chosen.outcome == FileChooserOutcome::Chosen) {
-    RememberOpenFolder(chosen.path.c_str());
-    OpenDocumentPath(chosen.path.c_str());
-  }
+  if (chosen.outcome == FileChooserOutcome::Chosen) OpenDocumentPath(chosen.path.c_str());
   RepaintMainWindow();
 }
 
@@ -340,6 +341,7 @@ int SaveDocumentToPath(const char* path) {
   // What is open is now this file, in the native format.
   DocumentSource.imported = false;
   SetMainWindowCaption(chosen);
+  AddRecentFile(chosen);
   return 1;
 }
 

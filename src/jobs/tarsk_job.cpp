@@ -318,7 +318,10 @@ void ComposeOutputPath(const char* directory, char* name, size_t size) {
     CopyText(base, sizeof base, file);
     extension[0] = '\0';
   }
+  // A directory given with its trailing "/" (as the chooser gives it) is not doubled.
+  size_t length = strlen(directory);
+  int kept = static_cast<int>(length > 0 && directory[length - 1] == '/' ? length - 1 : length);
   char composed[kPathSize];
-  FormatText(composed, sizeof composed, "%s/%s.%s", directory, base, extension);
+  FormatText(composed, sizeof composed, "%.*s/%s.%s", kept, directory, base, extension);
   CopyText(name, size, composed);
 }

@@ -17,6 +17,9 @@ void MenuBarAppendPopup(MenuId menu, const char* text, bool enabled);
 void MenuBarRedraw();
 void MenuEnableItem(int command, bool enabled);  // false: grayed
 void MenuCheckItem(int command, bool checked);
+// Items whose text changes while the program runs (the recent files).
+void MenuSetItemText(int command, const char* text);
+void MenuShowItem(int command, bool visible);
 
 // What the bar shows now, for the tests and the window.
 int MenuBarCount();
@@ -24,3 +27,5 @@ std::string MenuBarText(int position);
 bool MenuBarEnabled(int position);
 bool MenuItemEnabled(int command);
 bool MenuItemChecked(int command);
+std::string MenuItemText(int command);
+bool MenuItemVisible(int command);

@@ -19,6 +19,16 @@ const MenuEntry kMainMenu[] = {
     Item(kCmdSave, "&Save", true),
     Item(kCmdSaveAs, "Save  &As", true),
     Item(kCmdClose, "&Close"),
+    Popup("Recent &files"),
+    Item(kCmdRecentFile1 + 0, "1"),
+    Item(kCmdRecentFile1 + 1, "2"),
+    Item(kCmdRecentFile1 + 2, "3"),
+    Item(kCmdRecentFile1 + 3, "4"),
+    Item(kCmdRecentFile1 + 4, "5"),
+    Item(kCmdRecentFile1 + 5, "6"),
+    Item(kCmdRecentFile1 + 6, "7"),
+    Item(kCmdRecentFile1 + 7, "8"),
+    EndPopup(),
     Separator(),
     Popup("Special"),
     Item(kCmdAppendData, "Append data file"),
@@ -26,9 +36,18 @@ const MenuEntry kMainMenu[] = {
     EndPopup(),
     Separator(),
     Item(kCmdPrint, "&Print"),
+    Item(kCmdExportPlot, "E&xport plot…"),
     Separator(),
     Item(kCmdExit, "&Exit"),
     EndPopup(),
+};
+
+const struct {
+  int command;
+  const char* keys;
+} kShortcuts[] = {
+    {kCmdNew, "Ctrl+N"},    {kCmdOpen, "Ctrl+O"},  {kCmdSave, "Ctrl+S"},        {kCmdSaveAs, "Ctrl+Shift+S"},
+    {kCmdClose, "Ctrl+W"},  {kCmdPrint, "Ctrl+P"}, {kCmdExit, "Ctrl+Q"},        {kCmdHelpIndex, "F1"},
 };
 
 const MenuEntry kSpectrumEditor[] = {
@@ -46,6 +65,8 @@ const MenuEntry kJobControl[] = {
     Item(kCmdMixfit, "&Mixfit"),
     Item(kCmdTarsk, "&Tarsk+"),
     Item(kCmdTestgen, "&Test data generator"),
+    Separator(),
+    Item(kCmdSecstruct, "&Secondary structure…"),
 };
 
 const MenuEntry kOptions[] = {
@@ -91,3 +112,9 @@ const MenuTable kTables[kMenuTableCount] = {
 }  // namespace
 
 const MenuTable& GetMenuTable(MenuId id) { return kTables[static_cast<int>(id)]; }
+
+const char* MenuShortcut(int command) {
+  for (const auto& s : kShortcuts)
+    if (s.command == command) return s.keys;
+  return nullptr;
+}

@@ -37,8 +37,12 @@ enum MenuCommand : int {
   kCmdXAxisSettings = 134,
   kCmdAppendData = 136,
   kCmdSaveAppended = 137,
+  kCmdSecstruct = 160,
   kCmdSelectSpectrum = 1100,
+  kCmdExportPlot = 170,
+  kCmdRecentFile1 = 171,  // ... kCmdRecentFile1 + kRecentFileCount - 1
 };
+constexpr int kRecentFileCount = 8;
 
 // One entry of a menu: an item, a separator, or the start or end of a nested popup.
 struct MenuEntry {
@@ -60,3 +64,6 @@ struct MenuTable {
 // The six tables in MenuId order. IDR_MAINMENU holds the "&File" popup.
 const MenuTable& GetMenuTable(MenuId id);
 constexpr int kMenuTableCount = 6;
+// The key of a command as the desktop writes it ("Ctrl+O"), shown beside the
+// item; null for a command without one.
+const char* MenuShortcut(int command);

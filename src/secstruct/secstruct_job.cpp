@@ -10,6 +10,7 @@
 #include "document/native_reader.h"
 #include "document/summarized_spectrum.h"
 #include "document/text_file_writer.h"
+#include "platform/job_progress.h"
 #include "platform/message_box.h"
 
 const char kSecstructCaption[] = "Secondary structure";
@@ -52,6 +53,13 @@ std::string Unbracketed(std::string text) {
   return text;
 }
 
+// The estimator's progress through the program's job service: the progress
+// dialog in the window, a terminal line or nothing in velmora-cli.
+bool ReportToJobService(void*, int done, int total) {
+  ReportJobProgress("Choosing the method's setting by cross-validation over the references", done, total, false);
+  return !JobCancelRequested();
+}
+
 // Marks the measured and fitted curves for display after the output is opened.
 void ShowResultCurves() {
   for (int s = 0; s < SpectrumTable.slotCount && s < 2; ++s)
@@ -76,7 +84,8 @@ bool TakeDocumentSpectrum(std::vector<double>* x, std::vector<double>* y, std::s
 }
 
 bool WriteSecstructOutput(const char* path, const SecstructEstimate& e, const ReferenceSet& set,
-                          const std::string& spectrumName, const DocumentHeader& header) {
+                          const std::string& spectrumName, const DocumentHeader& header, bool* cancelled) {
+  *cancelled = false;
   TextFileWriter out;
   if (!BeginTextFile(&out, path)) return false;
   const int P = static_cast<int>(e.wavelengths.size());
@@ -106,8 +115,38 @@ bool WriteSecstructOutput(const char* path, const SecstructEstimate& e, const Re
   WriteCurve(&out, "Fitted", e.wavelengths, e.fitted);
   WriteCurve(&out, "Residual", e.wavelengths, residual);
   WriteText(&out, "[END]\n");
+  if (!CommitJobResult()) {
+    AbandonTextFile(&out);
+    *cancelled = true;
+    return false;
+  }
   return FinishTextFile(&out);
 }
+
+namespace {
+
+// Brings the spectrum to delta epsilon per residue, the unit of the reference
+// sets. False after telling the user what is missing.
+bool ConvertToDeltaEpsilon(const SecstructJobRequest& request, std::vector<double>* y) {
+  CdUnit from = CdUnit::DeltaEpsilon;
+  if (request.unitGiven) {
+    from = request.unit;
+  } else if (!CdUnitFromNotation(SpectrumTable.header.dataNotation, &from)) {
+    from = CdUnit::DeltaEpsilon;
+  }
+  if (from == CdUnit::DeltaEpsilon) return true;
+  double factor = 1.0;
+  char reason[kTextSize];
+  if (!UnitConversionFactor(from, CdUnit::DeltaEpsilon, request.sample, &factor, reason, sizeof reason)) {
+    ShowJobError(std::string("The spectrum is in ") + CdUnitName(from) +
+                 "; the reference sets are in delta epsilon per residue.\n" + reason);
+    return false;
+  }
+  for (double& v : *y) v *= factor;
+  return true;
+}
+
+}  // namespace
 
 bool RunSecstructJob(const SecstructJobRequest& request, SecstructEstimate* estimateOut,
                      const SecstructProgress* progress) {
@@ -117,6 +156,7 @@ bool RunSecstructJob(const SecstructJobRequest& request, SecstructEstimate* esti
     ShowJobError("The document holds no spectrum of two points or more.");
     return false;
   }
+  if (!ConvertToDeltaEpsilon(request, &y)) return false;
   ReferenceSet set;
   std::string error;
   if (!LoadReferenceSet(request.reference, &set, &error)) {
@@ -124,13 +164,16 @@ bool RunSecstructJob(const SecstructJobRequest& request, SecstructEstimate* esti
     return false;
   }
   SecstructEstimate estimate;
+  const SecstructProgress service{ReportToJobService, nullptr};
+  if (!progress) progress = &service;
   if (!EstimateSecondaryStructure(set, x, y, request.method, request.from, request.to, &estimate, &error, progress)) {
     if (!error.empty()) ShowJobError(error);
     return false;
   }
   if (!request.outputFile.empty()) {
-    if (!WriteSecstructOutput(request.outputFile.c_str(), estimate, set, name, SpectrumTable.header)) {
-      ShowJobError("Can't create file " + request.outputFile + ".");
+    bool cancelled = false;
+    if (!WriteSecstructOutput(request.outputFile.c_str(), estimate, set, name, SpectrumTable.header, &cancelled)) {
+      if (!cancelled) ShowJobError("Can't create file " + request.outputFile + ".");
       return false;
     }
     CloseDocument(true);

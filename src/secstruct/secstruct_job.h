@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "document/spectrum_table.h"
+#include "prepare/units.h"
 #include "secstruct/secstruct_estimate.h"
 
 struct SecstructJobRequest {
@@ -16,6 +17,9 @@ struct SecstructJobRequest {
   SecstructMethod method;
   double from, to;         // range limits, nm; both 0: the whole shared range
   std::string outputFile;  // empty: estimate only, nothing written or opened
+  bool unitGiven;          // unit says what the spectrum is in; otherwise its data notation
+  CdUnit unit;             //   does, and a notation that names no unit means delta epsilon
+  SampleParameters sample; // what a conversion to delta epsilon per residue needs
 };
 
 // Message boxes of the job carry this caption.
@@ -26,12 +30,15 @@ extern const char kSecstructCaption[];
 // document holds no spectrum of two points or more.
 bool TakeDocumentSpectrum(std::vector<double>* x, std::vector<double>* y, std::string* name);
 
-// Writes the output file. False when it cannot be written (nothing replaced).
+// Writes the output file beside its target and renames it at the end. False when
+// it cannot be written, or (*cancelled) when a cancel came before the rename; the
+// previous file of that name is then untouched.
 bool WriteSecstructOutput(const char* path, const SecstructEstimate& estimate, const ReferenceSet& set,
-                          const std::string& spectrumName, const DocumentHeader& header);
+                          const std::string& spectrumName, const DocumentHeader& header, bool* cancelled);
 
 // The run on the open document. Problems are told in message boxes; a cancelled
-// run says nothing. True when the estimate was made (and the output, if asked
+// run says nothing and leaves the document as it was. Without a progress of its
+// own, the run reports to the job service and stops at its cancel. True when the estimate was made (and the output, if asked
 // for, written and opened).
 bool RunSecstructJob(const SecstructJobRequest& request, SecstructEstimate* estimate = nullptr,
                      const SecstructProgress* progress = nullptr);

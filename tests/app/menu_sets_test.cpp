@@ -80,7 +80,7 @@ TEST_F(MenuSetsTest, TablesHoldEveryCommandOnce) {
     }
     EXPECT_EQ(depth, 0);
   }
-  EXPECT_EQ(seen.size(), 32u);
+  EXPECT_EQ(seen.size(), 42u);  // the 32 of the resource script, Secondary structure, Export plot and eight recent files
 }
 
 }  // namespace

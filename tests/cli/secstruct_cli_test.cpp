@@ -30,7 +30,8 @@ class SecstructCliTest : public VelmoraTest {
             ReadWholeFile(TempDir() + "/stderr")};
   }
   // A spectrum file holding protein `column` of the built-in set from `fromNm` up.
-  std::string WriteSpectrum(const std::string& name, int column, double fromNm) {
+  std::string WriteSpectrum(const std::string& name, int column, double fromNm, const char* notation = "Delta epsilon",
+                            double factor = 1.0) {
     ReferenceSet set;
     std::string error;
     EXPECT_TRUE(LoadReferenceSet("sp175", &set, &error));
@@ -40,11 +41,12 @@ class SecstructCliTest : public VelmoraTest {
       if (set.wavelengths[static_cast<size_t>(k)] < fromNm) continue;
       char line[100];
       snprintf(line, sizeof line, "%10.3f %11f\r\n", set.wavelengths[static_cast<size_t>(k)],
-               set.spectra[static_cast<size_t>(column * set.PointCount() + k)]);
+               factor * set.spectra[static_cast<size_t>(column * set.PointCount() + k)]);
       rows += line;
       ++n;
     }
-    return WriteFile(name, "[Parameters]\r\nIdentifier=Spectrum\r\nData notation=Delta epsilon\r\n\r\n[Components]\r\nData=1 " +
+    return WriteFile(name, "[Parameters]\r\nIdentifier=Spectrum\r\nData notation=" + std::string(notation) +
+                               "\r\n\r\n[Components]\r\nData=1 " +
                                std::to_string(n) + "\r\n[Data]\r\n          \"" + name + "\"\r\n" + rows);
   }
 };
@@ -91,6 +93,39 @@ TEST_F(SecstructCliTest, PrintsFractionsAndWarnsAboutANarrowerRange) {
   EXPECT_NE(run.out.find("\nHelix        "), std::string::npos);
   EXPECT_NE(run.out.find("\nNRMSD        "), std::string::npos);
   EXPECT_NE(run.err.find("Secondary structure: Warning: Only 190.0-240.0 nm"), std::string::npos) << run.err;
+}
+
+// Spectra in other units are brought to delta epsilon: from the data notation or
+// --from, with the sample parameters a conversion needs.
+TEST_F(SecstructCliTest, UnitsFromTheNotationOrTheOption) {
+  WriteSpectrum("de.spf", 5, 175);
+  WriteSpectrum("mre.spf", 5, 175, "Mean residue ellipticity", 3298.2);
+  // mdeg = de * 32982 * l * c / MRW with c in mg/ml: l = 0.1 cm, c = 0.5 mg/ml, MRW 110.
+  WriteSpectrum("mdeg.spf", 5, 175, "CD (mdeg)", 32982.0 * 0.1 * 0.5 / 110.0);
+  WriteSpectrum("plain.spf", 5, 175, "whatever", 3298.2);
+  CliRun base = Run("de.spf --json");
+  ASSERT_EQ(base.status, 0) << base.err;
+  double helix = nlohmann::json::parse(base.out)["fractions"]["Helix"].get<double>();
+  struct Case {
+    std::string args;
+    int status;
+    const char* message;
+  } cases[] = {
+      {"mre.spf --json", 0, ""},
+      {"mdeg.spf --json --conc 0.5 --path 0.1 --mrw 110", 0, ""},
+      {"plain.spf --json --from mre", 0, ""},
+      {"mdeg.spf --json", 1, "Secondary structure: The spectrum is in mdeg"},
+      {"de.spf --from inches", 2, "unknown unit 'inches'"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args);
+    CliRun run = Run(c.args);
+    ASSERT_EQ(run.status, c.status) << run.err;
+    if (c.status == 0)
+      EXPECT_NEAR(nlohmann::json::parse(run.out)["fractions"]["Helix"].get<double>(), helix, 1e-5);
+    else
+      EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+  }
 }
 
 TEST_F(SecstructCliTest, Refusals) {

@@ -13,7 +13,11 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QMimeData>
+#include <QPrintDialog>
+#include <QProcess>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTextBrowser>
 #include <QTimer>
@@ -298,6 +302,175 @@ class GuiTest : public QObject {
     QCOMPARE(browser->documentTitle(), QString("Velmora help"));
     QVERIFY(help->grab().save(QString(VELMORA_SCREENSHOT_DIR) + "/velmora-help.png"));
     help->close();
+  }
+
+  void droppedFilesOpenAndJoinTheOpenMatrix() {
+    auto dropFiles = [this](const QStringList& names) {
+      QMimeData data;
+      QList<QUrl> urls;
+      for (const QString& name : names) urls << QUrl::fromLocalFile(QString(VELMORA_EXAMPLES_DIR) + "/" + name);
+      data.setUrls(urls);
+      QPoint at = window_->rect().center();
+      QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+      QApplication::sendEvent(window_, &enter);
+      QVERIFY(enter.isAccepted());
+      QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+      QApplication::sendEvent(window_, &drop);
+    };
+    // On the new spectrum document: the save question (No), then the matrix opens
+    // as File > Open opens it.
+    QString question;
+    WhenModal<QMessageBox>([&](QMessageBox* box) {
+      question = box->windowTitle();
+      box->button(QMessageBox::No)->click();
+    });
+    dropFiles({"references.dat"});
+    QTRY_COMPARE_WITH_TIMEOUT(SpectrumTable.documentKind, DocumentKind::Data, 10000);
+    int before = SpectrumTable.slotCount;
+    QCOMPARE(before, 5);
+    QCOMPARE(question, QString("Open file"));
+    // On the open matrix: both spectra are added, and the matrix is changed.
+    SpectrumTable.modified = 0;
+    dropFiles({"peptide-p12.spf", "peptide-p12.spf"});
+    QTRY_VERIFY_WITH_TIMEOUT(SpectrumTable.slotCount >= before + 2, 10000);
+    QCOMPARE(SpectrumTable.documentKind, DocumentKind::Data);
+    QCOMPARE(SpectrumTable.modified, 1);
+    SpectrumTable.modified = 0;
+  }
+
+  void menusShowTheDesktopShortcuts() {
+    QCOMPARE(FindAction(window_->menuBar(), "&Open")->shortcut(), QKeySequence("Ctrl+O"));
+    QCOMPARE(FindAction(window_->menuBar(), "Save  &As")->shortcut(), QKeySequence("Ctrl+Shift+S"));
+    QCOMPARE(FindAction(window_->menuBar(), "&Exit")->shortcut(), QKeySequence("Ctrl+Q"));
+    QCOMPARE(FindAction(window_->menuBar(), "&Help index")->shortcut(), QKeySequence("F1"));
+    // Ctrl+O from the list opens the chooser (cancelled here: nothing changes).
+    bool chooserShown = false;
+    WhenModal<QFileDialog>([&](QFileDialog* chooser) {
+      chooserShown = true;
+      chooser->reject();
+    });
+    int slots = SpectrumTable.slotCount;
+    window_->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window_));
+    window_->list->setFocus();
+    QTest::keyClick(window_->list, Qt::Key_O, Qt::ControlModifier);
+    QTRY_VERIFY_WITH_TIMEOUT(chooserShown, 10000);
+    QCOMPARE(SpectrumTable.slotCount, slots);
+    // The file opened earlier is the first recent file.
+    QAction* recent = FindAction(window_->menuBar(), "&1 " + QString(VELMORA_EXAMPLES_DIR) + "/references.dat");
+    QVERIFY(recent->isVisible() && recent->isEnabled());
+  }
+
+  void optionsDialogsOpenFromTheMenu() {
+    struct Case {
+      const char* item;
+      const char* resource;
+      const char* caption;
+    } cases[] = {{"&Solvents", "IDD_OPTIONS_SOLVENT", "Solvent library"},
+                 {"X-Axis settings", "IDD_XAXIS_DIALOG", "X-axis unit dialog"}};
+    for (const Case& c : cases) {
+      QString caption;
+      WhenModal<QDialog>([&](QDialog* dialog) {
+        if (dialog->objectName() != c.resource) return;
+        caption = dialog->windowTitle();
+        QVERIFY(dialog->grab().save(QString(VELMORA_SCREENSHOT_DIR) + "/velmora-" + c.resource + ".png"));
+        dialog->reject();  // the close box
+      });
+      FindAction(window_->menuBar(), c.item)->trigger();
+      QTRY_COMPARE_WITH_TIMEOUT(caption, QString(c.caption), 10000);
+      QTRY_VERIFY_WITH_TIMEOUT(QApplication::activeModalWidget() == nullptr, 10000);
+    }
+  }
+
+  void aboutBoxShowsTheBanner() {
+    QString text;
+    WhenModal<QMessageBox>([&](QMessageBox* box) {
+      text = box->text();
+      box->grab().save(QString(VELMORA_SCREENSHOT_DIR) + "/velmora-about.png");
+      box->button(QMessageBox::Ok)->click();
+    });
+    FindAction(window_->menuBar(), "&About")->trigger();
+    QTRY_VERIFY_WITH_TIMEOUT(text.startsWith("Velmora System 32\t bit V2.30\n\n"), 10000);
+    QVERIFY(text.contains("Compilation time: "));
+  }
+
+  void printsToAPdfFile() {
+    for (int s = 0; s < SpectrumTable.slotCount; ++s) SpectrumTable.slots[s].shown = 1;
+    const QString pdf = home_.path() + "/printed.pdf";
+    WhenModal<QPrintDialog>([&](QPrintDialog* dialog) {
+      auto* printers = dialog->findChild<QComboBox*>(QStringLiteral("printers"));
+      if (printers) printers->setCurrentIndex(printers->findText("Print to File (PDF)"));
+      dialog->findChild<QLineEdit*>(QStringLiteral("filename"))->setText(pdf);
+      dialog->accept();
+    });
+    FindAction(window_->menuBar(), "&Print")->trigger();
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(pdf).size() > 1000, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(QApplication::activeModalWidget() == nullptr, 10000);
+    if (QStandardPaths::findExecutable("pdftoppm").isEmpty()) QSKIP("poppler-utils not installed");
+    // A portrait page: the curves fill its upper half, the lower half stays white.
+    const QString prefix = QString(VELMORA_SCREENSHOT_DIR) + "/velmora-printed";
+    QCOMPARE(QProcess::execute("pdftoppm", {"-png", "-r", "48", "-singlefile", pdf, prefix}), 0);
+    QImage page(prefix + ".png");
+    QVERIFY(!page.isNull());
+    QVERIFY(page.height() > page.width());
+    int colouredUpper = 0, colouredLower = 0;
+    for (int y = 0; y < page.height(); ++y)
+      for (int x = 0; x < page.width(); ++x) {
+        QColor c = page.pixelColor(x, y);
+        bool coloured = c.saturation() > 128 && c.value() > 100;
+        (y < page.height() / 2 ? colouredUpper : colouredLower) += coloured ? 1 : 0;
+      }
+    QVERIFY2(colouredUpper > 300, qPrintable(QString::number(colouredUpper)));
+    QCOMPARE(colouredLower, 0);
+  }
+
+  void exportsThePlotAsAPicture() {
+    const QString png = home_.path() + "/figure.png";
+    WhenModal<QDialog>([](QDialog* dialog) {
+      if (dialog->objectName() != "IDD_EXPORT_PLOT") return;
+      auto edits = dialog->findChildren<QLineEdit*>();
+      edits[0]->setText("800");
+      edits[1]->setText("500");
+      QTest::keyClick(dialog, Qt::Key_Return);
+    });
+    WhenModal<QFileDialog>([&](QFileDialog* chooser) {
+      chooser->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(png);
+      static_cast<QDialog*>(chooser)->accept();
+    });
+    FindAction(window_->menuBar(), "E&xport plot\u2026")->trigger();
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(png).size() > 1000, 10000);
+    QImage picture(png);
+    QCOMPARE(picture.size(), QSize(800, 500));
+    int red = 0;
+    for (int y = 0; y < picture.height(); ++y)
+      for (int x = 0; x < picture.width(); ++x) red += picture.pixel(x, y) == qRgb(255, 0, 0) ? 1 : 0;
+    QVERIFY2(red > 200, qPrintable(QString::number(red)));
+    QVERIFY(picture.save(QString(VELMORA_SCREENSHOT_DIR) + "/velmora-exported.png"));
+  }
+
+  void secondaryStructureRunsFromJobControl() {
+    SpectrumTable.modified = 0;
+    QVERIFY(OpenDocumentPath(VELMORA_EXAMPLES_DIR "/peptide-p12.spf") == 1);
+    QString out = home_.path() + "/peptide-secstruct.out";
+    QString caption;
+    WhenModal<QDialog>([&](QDialog* dialog) {
+      if (dialog->objectName() != "IDD_SECSTRUCT_DIALOG") return;
+      caption = dialog->windowTitle();
+      dialog->grab().save(QString(VELMORA_SCREENSHOT_DIR) + "/velmora-secstruct-dialog.png");
+      QList<QLineEdit*> edits = dialog->findChildren<QLineEdit*>();
+      for (QLineEdit* e : edits)
+        if (e->text().endsWith("-secstruct.out")) e->setText(out);
+      QTest::keyClick(dialog, Qt::Key_Return);  // the default button, Start
+    });
+    FindAction(window_->menuBar(), "&Secondary structure\u2026")->trigger();
+    QTRY_COMPARE_WITH_TIMEOUT(SpectrumTable.documentKind, DocumentKind::Output, 20000);
+    QCOMPARE(caption, QString("Secondary structure"));
+    QVERIFY(QFile::exists(out));
+    QCOMPARE(SpectrumTable.slotCount, 4);
+    QCOMPARE(SpectrumTable.slots[0].shown, 1);
+    QTest::qWait(200);
+    QVERIFY(window_->grab().save(QString(VELMORA_SCREENSHOT_DIR) + "/velmora-secstruct-output.png"));
+    SpectrumTable.modified = 0;
   }
 
   void exitAsksOnlyWithUnsavedChanges() {

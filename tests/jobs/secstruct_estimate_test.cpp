@@ -256,23 +256,30 @@ TEST_F(SecstructSetTest, FractionsStayOnTheSimplexForAnySpectrum) {
   }
 }
 
-// Leave-one-out on the built-in set, as the README's table shows it.
-TEST_F(SecstructSetTest, CrossValidationFiguresArePinned) {
+// Leave-one-out on the built-in set, as the README's table shows it: one case
+// per run, so that they run side by side.
+struct CvCase {
+  SecstructMethod method;
+  double from, to;
+  double rmsd[4];
+};
+
+class SecstructCvTest : public SecstructSetTest, public ::testing::WithParamInterface<CvCase> {};
+
+TEST_P(SecstructCvTest, FiguresArePinned) {
+  const CvCase& c = GetParam();
   ReferenceSet set = Sp175();
-  struct Case {
-    SecstructMethod method;
-    double from, to;
-    double rmsd[4];
-  } cases[] = {
-      {SecstructMethod::Ridge, 0, 0, {0.069, 0.074, 0.055, 0.045}},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(std::string(SecstructMethodInfoOf(c.method).name) + " from " + std::to_string(c.from));
-    SecstructCrossValidation cv;
-    std::string error;
-    ASSERT_TRUE(CrossValidateSecondaryStructure(set, c.method, c.from, c.to, &cv, &error)) << error;
-    for (int k = 0; k < 4; ++k) EXPECT_NEAR(cv.classes[static_cast<size_t>(k)].rmsd, c.rmsd[k], kCvTolerance) << set.classNames[static_cast<size_t>(k)];
-  }
+  SecstructCrossValidation cv;
+  std::string error;
+  ASSERT_TRUE(CrossValidateSecondaryStructure(set, c.method, c.from, c.to, &cv, &error)) << error;
+  for (int k = 0; k < 4; ++k)
+    EXPECT_NEAR(cv.classes[static_cast<size_t>(k)].rmsd, c.rmsd[k], kCvTolerance) << set.classNames[static_cast<size_t>(k)];
 }
+
+INSTANTIATE_TEST_SUITE_P(Sp175, SecstructCvTest,
+                         ::testing::Values(CvCase{SecstructMethod::Ridge, 0, 0, {0.069, 0.074, 0.055, 0.045}},
+                                           CvCase{SecstructMethod::Ridge, 190, 240, {0.071, 0.077, 0.055, 0.044}},
+                                           CvCase{SecstructMethod::Local, 0, 0, {0.070, 0.080, 0.057, 0.048}},
+                                           CvCase{SecstructMethod::Subsets, 0, 0, {0.071, 0.080, 0.054, 0.045}}));
 
 }  // namespace

@@ -2,7 +2,10 @@
 // setting back, and the validation of the data file threshold.
 #include <sys/stat.h>
 
+#include <cstdlib>
+
 #include "app/app_settings.h"
+#include "app/first_start.h"
 #include "app/startup_settings.h"
 #include "document/limits.h"
 #include "platform/settings_store.h"
@@ -55,13 +58,48 @@ TEST_F(StartupSettingsTest, FirstStartWritesTheDefaultsInOrder) {
   EXPECT_FALSE(SettingsKeyExists("SOFTWARE\\Orvane\\TarskPlus\\Solvents"));
 }
 
-TEST_F(StartupSettingsTest, MissingConfigurationFileIsReportedAndLeavesEmptyDefaults) {
+TEST_F(StartupSettingsTest, FirstStartWritesTheConfigurationFileWithoutAMessage) {
+  // A new account: no data folder yet, documents named by the desktop's user dirs.
+  std::string home = TempDir() + "/home";
+  WriteFile("home/Papers/.keep", "");
+  WriteFile("config/user-dirs.dirs", "# written by the desktop\nXDG_DOCUMENTS_DIR=\"$HOME/Papers\"\n");
+  setenv("XDG_DATA_HOME", (TempDir() + "/new/share").c_str(), 1);
+  std::string savedHome = getenv("HOME") ? getenv("HOME") : "";
+  setenv("HOME", home.c_str(), 1);
   ASSERT_EQ(LoadStartupSettings(), 0);
-  EXPECT_EQ(Messages(), "Open: Can't open file: " + TempDir() + "/data/TarskPlus/TarskPlus.ini.|");
+  setenv("HOME", savedHome.c_str(), 1);
+  EXPECT_EQ(Messages(), "");
+  EXPECT_EQ(ReadWholeFile(TempDir() + "/new/share/TarskPlus/TarskPlus.ini"),
+            "[Configuration]\r\nDefaultSpectrumDirectory=" + home + "/Papers/\r\nDefaultDataDirectory=" + home +
+                "/Papers/\r\nDefaultOutputDirectory=" + home + "/Papers/\r\nHelpFilePath=\r\n");
+  EXPECT_STREQ(AppSettings.HelpFilePath, "");
+  EXPECT_EQ(StoredString("OutputDirectory"), home + "/Papers/");
+  EXPECT_STREQ(AppSettings.DataDirectory, (home + "/Papers/").c_str());
+}
+
+TEST_F(StartupSettingsTest, DocumentsFolderFallsBackToHome) {
+  std::string savedHome = getenv("HOME") ? getenv("HOME") : "";
+  WriteFile("home/.keep", "");
+  setenv("HOME", (TempDir() + "/home").c_str(), 1);
+  std::string withoutDocuments = UserDocumentsFolder();
+  WriteFile("home/Documents/.keep", "");
+  std::string withDocuments = UserDocumentsFolder();
+  setenv("HOME", savedHome.c_str(), 1);
+  EXPECT_EQ(withoutDocuments, TempDir() + "/home/");
+  EXPECT_EQ(withDocuments, TempDir() + "/home/Documents/");
+}
+
+TEST_F(StartupSettingsTest, UnreadableConfigurationFileIsReportedAndLeavesEmptyDefaults) {
+  // It exists, but is no file that can be read: the message, and nothing is written over it.
+  std::string path = TempDir() + "/data/TarskPlus/TarskPlus.ini";
+  ASSERT_EQ(mkdir((TempDir() + "/data/TarskPlus").c_str(), 0700), 0);
+  ASSERT_EQ(mkdir(path.c_str(), 0700), 0);
+  ASSERT_EQ(LoadStartupSettings(), 0);
+  EXPECT_EQ(Messages(), "Open: Can't open file: " + path + ".|");
   EXPECT_STREQ(AppSettings.HelpFilePath, "");
   EXPECT_EQ(StoredString("SpectrumDirectory"), "");
   struct stat st;
-  EXPECT_EQ(stat((TempDir() + "/data/TarskPlus").c_str(), &st), 0);  // the folder was made
+  EXPECT_TRUE(stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode));
 }
 
 TEST_F(StartupSettingsTest, StoredValuesAreReadBack) {

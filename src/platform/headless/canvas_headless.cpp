@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "platform/canvas.h"
+#include "platform/headless/headless_printer.h"
 #include "platform/headless/headless_window.h"
 
 static CanvasOp MakeOp(const Canvas* c, CanvasOp::Kind kind) {
@@ -70,6 +71,8 @@ void CanvasTextOut(Canvas* c, int x, int y, const char* utf8) {
 }
 
 CanvasTextSize CanvasTextExtent(Canvas* c, const char* utf8) {
+  CanvasTextSize measured;
+  if (headless::MeasureWithInstalledMeasure(c->font, utf8, &measured)) return measured;
   int characters = 0;
   for (const char* p = utf8; p && *p; ++p)
     if ((static_cast<unsigned char>(*p) & 0xC0) != 0x80) characters++;

@@ -15,6 +15,8 @@ struct BarEntry {
 struct ItemState {
   bool enabled;
   bool checked;
+  std::string text;
+  bool visible = true;
 };
 std::vector<BarEntry> bar;
 std::map<int, ItemState> items;
@@ -27,7 +29,7 @@ void LoadMenus() {
     const MenuTable& table = GetMenuTable(static_cast<MenuId>(t));
     for (int i = 0; i < table.count; ++i) {
       const MenuEntry& e = table.entries[i];
-      if (e.kind == MenuEntry::Item) items[e.command] = {!e.grayed, e.checked};
+      if (e.kind == MenuEntry::Item) items[e.command] = {!e.grayed, e.checked, e.text ? e.text : "", true};
     }
   }
   bar.push_back({MenuId::Main, "&File", true});
@@ -65,4 +67,21 @@ bool MenuItemEnabled(int command) {
 bool MenuItemChecked(int command) {
   auto it = items.find(command);
   return it != items.end() && it->second.checked;
+}
+
+void MenuSetItemText(int command, const char* text) {
+  auto it = items.find(command);
+  if (it != items.end()) it->second.text = text ? text : "";
+}
+void MenuShowItem(int command, bool visible) {
+  auto it = items.find(command);
+  if (it != items.end()) it->second.visible = visible;
+}
+std::string MenuItemText(int command) {
+  auto it = items.find(command);
+  return it != items.end() ? it->second.text : std::string();
+}
+bool MenuItemVisible(int command) {
+  auto it = items.find(command);
+  return it != items.end() && it->second.visible;
 }

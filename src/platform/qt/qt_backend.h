@@ -100,6 +100,8 @@ class VelmoraWindow : public QMainWindow {
   void changeEvent(QEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
 
  private:
   void Relayout();
@@ -110,6 +112,10 @@ class VelmoraWindow : public QMainWindow {
 // itself. Every service a job may call starts with it, so widgets are touched
 // on the UI thread only.
 bool ForwardToUiThread(const std::function<void()>& call);
+
+// The window's size and position of the last run, kept in the settings store.
+void RestoreWindowGeometry(QWidget* window);
+void StoreWindowGeometry(const QWidget* window);
 
 // The one main window, or null before it exists and after it is gone.
 VelmoraWindow* MainWindowWidget();

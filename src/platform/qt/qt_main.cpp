@@ -2,12 +2,18 @@
 // start-up and the event loop.
 #include <QApplication>
 #include <clocale>
+#include <cstdio>
+#include <cstring>
 
 #include "app/main_window.h"
 #include "platform/main_window.h"
 #include "platform/qt/qt_backend.h"
 
 int main(int argc, char** argv) {
+  if (argc == 2 && (strcmp(argv[1], "--version") == 0 || strcmp(argv[1], "-v") == 0)) {
+    printf("velmora %s\n", VELMORA_VERSION);
+    return 0;
+  }
   QApplication app(argc, argv);
   // The application object set the process locale from the environment; every
   // number is read and written with the C library's conversions of the C locale.

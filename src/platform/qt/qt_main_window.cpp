@@ -275,6 +275,7 @@ VelmoraWindow::VelmoraWindow() {
   central->installEventFilter(this);
   pane->installEventFilter(this);
   list->viewport()->installEventFilter(this);
+  setAcceptDrops(true);
   resize(640, 480);
 }
 
@@ -306,6 +307,7 @@ void VelmoraWindow::changeEvent(QEvent* event) {
 
 void VelmoraWindow::closeEvent(QCloseEvent* event) {
   if (quitPosted || MainWindowClose()) {
+    StoreWindowGeometry(this);
     event->accept();
   } else {
     event->ignore();
@@ -390,7 +392,9 @@ void RestoreCursor(CursorShape previous) {
 CursorShape CurrentCursor() { return cursorShape; }
 
 void WindowShow() {
-  if (theWindow) theWindow->show();
+  if (!theWindow) return;
+  RestoreWindowGeometry(theWindow);
+  theWindow->show();
 }
 
 void WindowFocusSpectrumList() {

@@ -36,6 +36,14 @@ void AddEntries(QMenu* top, const MenuTable& table, int first) {
           QMetaObject::invokeMethod(
               qApp, [command] { MainWindowCommand(command); }, Qt::QueuedConnection);
         });
+        if (const char* keys = MenuShortcut(command)) {
+          action->setShortcut(QKeySequence(QString::fromLatin1(keys)));
+          // Shown in the menu; the window's own F1 (context help) stays as it is.
+          if (action->shortcut() == QKeySequence(Qt::Key_F1)) action->setShortcutContext(Qt::WidgetShortcut);
+          // The popups live apart from the window while their set is not shown:
+          // the window itself carries the keys.
+          else if (MainWindowWidget()) MainWindowWidget()->addAction(action);
+        }
         actions[command] = action;
         break;
       }
@@ -148,4 +156,21 @@ bool MenuItemChecked(int command) {
   if (bool result; ForwardToUiThread([&] { result = MenuItemChecked(command); })) return result;
   auto it = actions.find(command);
   return it != actions.end() && it->second->isChecked();
+}
+
+void MenuSetItemText(int command, const char* text) {
+  auto it = actions.find(command);
+  if (it != actions.end()) it->second->setText(QtText(text));
+}
+void MenuShowItem(int command, bool visible) {
+  auto it = actions.find(command);
+  if (it != actions.end()) it->second->setVisible(visible);
+}
+std::string MenuItemText(int command) {
+  auto it = actions.find(command);
+  return it != actions.end() ? CoreText(it->second->text()).toStdString() : std::string();
+}
+bool MenuItemVisible(int command) {
+  auto it = actions.find(command);
+  return it != actions.end() && it->second->isVisible();
 }

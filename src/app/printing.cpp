@@ -1,0 +1,80 @@
+// Printing the plot. The page is drawn in the printer's own units with its font,
+// by the same DrawPlot as the screen. A portrait page is used in its upper half
+// only, so the printout keeps the plot's landscape shape.
+#include "app/printing.h"
+
+#include <vector>
+
+#include "app/plot.h"
+#include "document/spectrum_table.h"
+#include "document/text_util.h"
+#include "platform/message_box.h"
+#include "platform/printer.h"
+
+namespace {
+
+// The ticked slots in slot order.
+std::vector<int> BuildPrintList() {
+  std::vector<int> list;
+  for (int s = 0; s < SpectrumTable.slotCount && s < kMaxSlots; ++s)
+    if (SpectrumTable.slots[s].shown) list.push_back(s);
+  return list;
+}
+
+// One header line at y; returns its height.
+int HeaderLine(Canvas* canvas, int y, const char* text) {
+  CanvasTextOut(canvas, 0, y, text);
+  return CanvasTextExtent(canvas, text).height;
+}
+
+void DrawPage(Canvas* canvas, int pageWidth, int pageHeight, const std::vector<int>& list) {
+  const DocumentHeader& h = SpectrumTable.header;
+  char line[kTextSize];
+  CanvasSetTextAlign(canvas, TextAlign::Left);
+  int y = 0;
+  FormatText(line, sizeof line, "Filename: %s,       Owner: %s", h.fileName, h.owner);
+  y += HeaderLine(canvas, y, line);
+  FormatText(line, sizeof line, "Solvent: %s       Concentration: %s", h.solvent, h.concentration);
+  y += HeaderLine(canvas, y, line);
+  FormatText(line, sizeof line, "Substance: %s", h.substance);
+  y += HeaderLine(canvas, y, line);
+  FormatText(line, sizeof line, "Annotation: %s", h.annotation);
+  int lastHeight = HeaderLine(canvas, y, line);
+  y += lastHeight;
+
+  int n = static_cast<int>(list.size());
+  int bottom = pageHeight - lastHeight * (n + 1);
+  DrawPlot(canvas, {0, y, pageWidth, bottom}, n, list.data());
+  DrawPlotLegend(canvas, bottom, n, list.data());
+}
+
+}  // namespace
+
+void DrawPlotLegend(Canvas* canvas, int top, int n, const int* slots) {
+  CanvasTextSize zero = CanvasTextExtent(canvas, "0");
+  int cw = zero.width, ch = zero.height;
+  int y = top + ch / 2;
+  CanvasSetTextAlign(canvas, TextAlign::Left);
+  for (int i = 0; i < n; ++i) {
+    CanvasSetPen(canvas, PenStyle::Solid, ch / 3, CurvePalette[i % kCurvePaletteSize]);
+    int strokeY = static_cast<int>(y + ch / 3.0);
+    CanvasLine(canvas, 0, strokeY, 5 * cw, strokeY);
+    if (slots[i] >= 0 && slots[i] < kMaxSlots) CanvasTextOut(canvas, 6 * cw, y, SpectrumTable.slots[slots[i]].label);
+    y += ch;
+  }
+  CanvasSetPen(canvas, PenStyle::Solid, 1, kBlack);
+}
+
+void PrintPlot() {
+  std::vector<int> list = BuildPrintList();
+  if (SpectrumTable.slotCount == 0 || list.empty()) {
+    ShowMessageBox("No spectrum selected", "Printing", MessageButtons::Ok, MessageIcon::Error,
+                   MessageOwner::MainWindow);
+    return;
+  }
+  PrinterPage page{};
+  if (!BeginPrintedPage(SpectrumTable.header.fileName, &page)) return;
+  int height = page.height > page.width ? page.height / 2 : page.height;
+  DrawPage(page.canvas, page.width, height, list);
+  EndPrintedPage(&page);
+}

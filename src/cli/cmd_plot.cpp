@@ -1,0 +1,95 @@
+// velmora-cli plot: opens files as the program does and saves the plot as a
+// picture, drawn by the program's own plot and legend code; without a display.
+// The curves are those the window shows after opening (the first row and the
+// ticked slots) or, with --all, every curve of the document.
+#include <CLI/CLI.hpp>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "app/app_settings.h"
+#include "app/plot_export.h"
+#include "cli/cli_settings.h"
+#include "cli/commands.h"
+#include "document/file_commands.h"
+#include "document/native_reader.h"
+#include "document/spectrum_table.h"
+#include "document/summarized_spectrum.h"
+
+namespace {
+
+// What the window draws right after Open: the first row (in black) of a spectrum
+// or data document, then every ticked slot.
+std::vector<int> SlotsShownAfterOpen() {
+  std::vector<int> slots;
+  DocumentKind kind = SpectrumTable.documentKind;
+  if ((kind == DocumentKind::Spectrum || kind == DocumentKind::Data) && SpectrumTable.slotCount > 0) slots.push_back(0);
+  for (int s = 0; s < SpectrumTable.slotCount && s < kMaxSlots; ++s)
+    if (SpectrumTable.slots[s].shown) slots.push_back(s);
+  return slots;
+}
+
+std::vector<int> EveryCurve() {
+  std::vector<int> slots;
+  for (int s = 0; s < SpectrumTable.slotCount && s < kMaxSlots; ++s) {
+    const SpectrumSlot& slot = SpectrumTable.slots[s];
+    if (slot.kind != SlotKind::Empty && slot.kind != SlotKind::OutputText && slot.pointCount > 0) slots.push_back(s);
+  }
+  return slots;
+}
+
+}  // namespace
+
+int RunPlotCommand(int argc, char** argv) {
+  CLI::App app{"Open files and save the plot as a picture (PNG, SVG or PDF)", "velmora-cli plot"};
+  std::vector<std::string> files;
+  std::string output;
+  int width = 1200, height = 800;
+  bool all = false;
+  app.add_option("FILE", files, "files to open; the first opens the document, later ones add their curves")
+      ->required();
+  app.add_option("-o,--output", output, "picture to write: *.png, *.svg or *.pdf")->required();
+  app.add_option("--width", width, "width in pixels (96 to the inch in SVG and PDF)")
+      ->check(CLI::Range(kMinFigureSize, kMaxFigureSize));
+  app.add_option("--height", height, "height in pixels")->check(CLI::Range(kMinFigureSize, kMaxFigureSize));
+  app.add_flag("--all", all, "draw every curve of the document, not only those shown after opening");
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::ParseError& e) {
+    return app.exit(e) == 0 ? 0 : 2;
+  }
+  PictureFormat format;
+  if (!PictureFormatOfPath(output.c_str(), &format)) {
+    fprintf(stderr, "velmora-cli plot: the output must end in .png, .svg or .pdf (got '%s')\n", output.c_str());
+    return 2;
+  }
+
+  ReadUserSettingsReadOnly();
+  bool refused = OpenDocumentPath(files[0].c_str()) == -1;
+  if (!refused && files.size() > 1) {
+    for (size_t i = 1; i < files.size(); ++i)
+      if (LoadDocumentFile(files[i].c_str(), false) == -1) refused = true;
+    SortSlotPoints();
+    if (SpectrumTable.documentKind == DocumentKind::Spectrum) ComputeSummarizedSpectrum();
+    if (AppSettings.XAxisAutoUnit) ApplyAutomaticUnit();
+  }
+  if (SpectrumTable.documentKind == DocumentKind::None) return 1;
+
+  std::vector<int> slots = all ? EveryCurve() : SlotsShownAfterOpen();
+  if (slots.empty()) {
+    fprintf(stderr, "velmora-cli plot: the document has no curve to draw\n");
+    return 1;
+  }
+  switch (ExportPlotFile(output.c_str(), format, width, height, static_cast<int>(slots.size()), slots.data())) {
+    case ExportResult::Written:
+      return refused ? 1 : 0;
+    case ExportResult::NoPictures:
+      fprintf(stderr, "velmora-cli plot: this build cannot draw pictures (it was built without Qt)\n");
+      return 1;
+    case ExportResult::Failed:
+      break;
+  }
+  fprintf(stderr, "Export plot: Can't write file: %s.\n", output.c_str());
+  return 1;
+}

@@ -1,0 +1,227 @@
+// velmora-cli process: loads the input files into one document, applies the
+// preparation steps in the order they are given on the command line, and saves
+// the result alone: a spectrum file when one spectrum results, a data matrix
+// when several do, a JCAMP-DX export when the output name ends in ".jdx".
+// A step that is refused stops the run (exit 1) before anything is written;
+// missing or malformed parameters are reported before anything is loaded (exit 2).
+#include <CLI/CLI.hpp>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "cli/cli_settings.h"
+#include "cli/commands.h"
+#include "document/file_commands.h"
+#include "document/native_reader.h"
+#include "document/spectrum_table.h"
+#include "document/summarized_spectrum.h"
+#include "document/text_util.h"
+#include "prepare/result_document.h"
+#include "prepare/spectrum_ops.h"
+#include "prepare/units.h"
+
+namespace {
+
+enum class StepKind { Subtract, Average, Zero, Smooth, HtMax, Convert };
+
+struct Step {
+  StepKind kind;
+  double a = 0, b = 0;  // zero window, HT limit
+  int window = 0, order = 0;
+};
+
+// A spectrum being processed; standard deviations ride along with their mean:
+// they follow unit conversions and the HT cut-off, and no other step.
+struct Track {
+  int slot;
+  bool deviation;
+};
+
+int Usage(const char* text) {
+  fprintf(stderr, "velmora-cli process: %s\n", text);
+  return 2;
+}
+
+bool ParsePair(const std::string& text, double* a, double* b) {
+  int used = 0;
+  return sscanf(text.c_str(), "%lf:%lf%n", a, b, &used) == 2 && used == static_cast<int>(text.size());
+}
+
+bool ParseIntPair(const std::string& text, int* a, int* b) {
+  int used = 0;
+  return sscanf(text.c_str(), "%d:%d%n", a, b, &used) == 2 && used == static_cast<int>(text.size());
+}
+
+// The spectra the inputs brought: every Spectrum slot with points; in a
+// spectrum document the components, or the summarized spectrum when it has none.
+std::vector<Track> InputTracks() {
+  std::vector<Track> tracks;
+  bool spectrumDocument = SpectrumTable.documentKind == DocumentKind::Spectrum;
+  for (int i = spectrumDocument ? 1 : 0; i < SpectrumTable.slotCount; ++i) {
+    const SpectrumSlot& s = SpectrumTable.slots[i];
+    if (s.kind == SlotKind::Spectrum && s.pointCount > 0) tracks.push_back({i, false});
+  }
+  if (tracks.empty() && spectrumDocument && SpectrumTable.slots[0].pointCount > 0) tracks.push_back({0, false});
+  return tracks;
+}
+
+// Loads the blank into the document and returns its slot, or -1.
+int LoadBlank(const std::string& path) {
+  int before = SpectrumTable.slotCount;
+  if (LoadDocumentFile(path.c_str(), false) == -1) return -1;
+  SortSlotPoints();
+  for (int i = before; i < SpectrumTable.slotCount; ++i) {
+    const SpectrumSlot& s = SpectrumTable.slots[i];
+    if (s.kind == SlotKind::Spectrum && s.pointCount > 0) return i;
+  }
+  fprintf(stderr, "velmora-cli process: %s holds no spectrum to subtract\n", path.c_str());
+  return -1;
+}
+
+// Runs one step over the tracks; false when a step was refused.
+bool RunStep(const Step& step, const std::string& blankPath, CdUnit from, CdUnit to, const SampleParameters& sample,
+             std::vector<Track>* tracks) {
+  std::vector<Track> next;
+  if (step.kind == StepKind::Average) {
+    std::vector<int> means;
+    for (const Track& t : *tracks)
+      if (!t.deviation) means.push_back(t.slot);
+    int sd = -1;
+    int mean = AverageSlots(means.data(), static_cast<int>(means.size()), &sd);
+    if (mean < 0) return false;
+    *tracks = {{mean, false}, {sd, true}};
+    return true;
+  }
+  int blank = -1;
+  if (step.kind == StepKind::Subtract && (blank = LoadBlank(blankPath)) < 0) return false;
+  for (const Track& t : *tracks) {
+    int result = t.slot;
+    switch (step.kind) {
+      case StepKind::Subtract:
+        if (!t.deviation) result = SubtractBlank(t.slot, blank);
+        break;
+      case StepKind::Zero:
+        if (!t.deviation) result = ZeroSlot(t.slot, step.a, step.b);
+        break;
+      case StepKind::Smooth:
+        if (!t.deviation) result = SmoothSlot(t.slot, step.window, step.order);
+        break;
+      case StepKind::HtMax: result = CutSlotAtHt(t.slot, step.a); break;
+      case StepKind::Convert: result = ConvertSlotUnits(t.slot, from, to, sample); break;
+      case StepKind::Average: break;
+    }
+    if (result < 0) return false;
+    next.push_back({result, t.deviation});
+  }
+  *tracks = next;
+  return true;
+}
+
+}  // namespace
+
+int RunProcessCommand(int argc, char** argv) {
+  CLI::App app{"Prepare spectra: subtract a blank, average, zero, smooth, cut at an HT limit, convert units",
+               "velmora-cli process"};
+  std::vector<std::string> inputs;
+  SaveRunOptions options;
+  std::string blank, zero, smooth, ht, fromName, toName, conc;
+  double path = 0, mrw = 0, mw = 0;
+  int residues = 0;
+  app.add_option("INPUT", inputs, "files to load into one document")->required();
+  AddSaveRunOptions(&app, &options, "file to write (*.jdx: JCAMP-DX)");
+  CLI::Option* subtractOption = app.add_option("--subtract", blank, "subtract the spectrum of this blank file");
+  bool average = false;
+  CLI::Option* averageOption = app.add_flag("--average", average, "average the spectra (their standard deviation is kept)");
+  CLI::Option* zeroOption = app.add_option("--zero", zero, "subtract the mean between FROM and TO nm (FROM:TO)");
+  CLI::Option* smoothOption = app.add_option("--smooth", smooth, "Savitzky-Golay smoothing (WINDOW:ORDER)");
+  CLI::Option* htOption = app.add_option("--ht-max", ht, "drop the points whose HT is above V");
+  app.add_option("--from", fromName, "unit of the input: mdeg, dA, de, mre, molar (default: the data notation)");
+  CLI::Option* toOption = app.add_option("--to", toName, "convert to: mdeg, dA, de, mre, molar");
+  app.add_option("--conc", conc, "concentration in mg/ml, or mol/l with a trailing M")->needs(toOption);
+  app.add_option("--path", path, "path length in cm")->needs(toOption);
+  app.add_option("--mrw", mrw, "mean residue weight")->needs(toOption);
+  app.add_option("--mw", mw, "molecular weight")->needs(toOption);
+  app.add_option("--residues", residues, "number of residues")->needs(toOption);
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::ParseError& e) {
+    return app.exit(e) == 0 ? 0 : 2;
+  }
+
+  // The steps in the order given.
+  std::vector<Step> steps;
+  for (CLI::Option* o : app.parse_order()) {
+    Step s;
+    if (o == subtractOption) {
+      s.kind = StepKind::Subtract;
+    } else if (o == averageOption) {
+      s.kind = StepKind::Average;
+    } else if (o == zeroOption) {
+      s.kind = StepKind::Zero;
+      if (!ParsePair(zero, &s.a, &s.b)) return Usage("--zero needs FROM:TO in nm, for example 255:265");
+    } else if (o == smoothOption) {
+      s.kind = StepKind::Smooth;
+      if (!ParseIntPair(smooth, &s.window, &s.order))
+        return Usage("--smooth needs WINDOW:ORDER, for example 7:3");
+    } else if (o == htOption) {
+      s.kind = StepKind::HtMax;
+      double unused = 0;
+      if (!ParsePair(ht + ":0", &s.a, &unused)) return Usage("--ht-max needs a number of volts");
+    } else if (o == toOption) {
+      s.kind = StepKind::Convert;
+    } else {
+      continue;
+    }
+    steps.push_back(s);
+  }
+  CdUnit from = CdUnit::Mdeg, to = CdUnit::Mdeg;
+  bool fromGiven = !fromName.empty();
+  if (fromGiven && !ParseCdUnit(fromName.c_str(), &from)) return Usage("--from must be one of mdeg, dA, de, mre, molar");
+  if (!toName.empty() && !ParseCdUnit(toName.c_str(), &to)) return Usage("--to must be one of mdeg, dA, de, mre, molar");
+  SampleParameters sample{};
+  if (!conc.empty() && !ParseConcentration(conc.c_str(), &sample.concentration, &sample.concentrationMolar))
+    return Usage("--conc needs a positive number in mg/ml, or in mol/l followed by M (for example 2e-5M)");
+  sample.pathLength = path;
+  sample.meanResidueWeight = mrw;
+  sample.molecularWeight = mw;
+  sample.residues = residues;
+  if (!ApplyRunSettings(options)) return 2;
+
+  CloseDocument(true);
+  for (const std::string& input : inputs)
+    if (LoadDocumentFile(input.c_str(), false) == -1) return 1;
+  SortSlotPoints();
+  if (SpectrumTable.documentKind == DocumentKind::Spectrum) ComputeSummarizedSpectrum();
+  std::vector<Track> tracks = InputTracks();
+  if (tracks.empty()) {
+    fprintf(stderr, "velmora-cli process: the input holds no spectrum\n");
+    return 1;
+  }
+  // The unit of the input: as given, else as the file's notation says, else mdeg.
+  if (!fromGiven) CdUnitFromNotation(SpectrumTable.header.dataNotation, &from);
+  if (!toName.empty()) {
+    double factor = 0;
+    char message[kTextSize];
+    if (!UnitConversionFactor(from, to, sample, &factor, message, sizeof message)) return Usage(message);
+  }
+  // A unit given for the input is what the saved notation says, unless a conversion follows.
+  CdUnit named = CdUnit::Mdeg;
+  if (fromGiven && !(CdUnitFromNotation(SpectrumTable.header.dataNotation, &named) && named == from))
+    CopyText(SpectrumTable.header.dataNotation, kTextSize, CdUnitNotation(from));
+
+  for (const Step& step : steps)
+    if (!RunStep(step, blank, from, to, sample, &tracks)) return 1;
+
+  std::vector<int> kept;
+  for (const Track& t : tracks) kept.push_back(t.slot);
+  size_t n = options.output.size();
+  if (kept.size() > 1 && n >= 3 && EqualsIgnoreCase(options.output.c_str() + n - 3, "jdx")) {
+    fprintf(stderr, "velmora-cli process: a JCAMP-DX file holds one spectrum; the result has %d\n",
+            static_cast<int>(kept.size()));
+    return 2;
+  }
+  if (!KeepOnlySlots(kept.data(), static_cast<int>(kept.size()))) return 1;
+  return SaveWithRunOptions(options);
+}

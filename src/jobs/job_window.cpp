@@ -1,0 +1,72 @@
+// What the job dialogs share: the run behind the progress dialog with the
+// document put back after a cancel, the joining of directories and names, the
+// file lists of the directory rows and the directory chooser.
+#include <dirent.h>
+#include <strings.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "document/file_commands.h"
+#include "document/spectrum_table.h"
+#include "document/text_util.h"
+#include "jobs/job_dialogs.h"
+#include "platform/main_window.h"
+#include "platform/message_box.h"
+
+int ShowJobDialog(const DialogTemplate& dialogTemplate, DialogProcedure procedure) {
+  return RunDialog(dialogTemplate, procedure, nullptr);
+}
+
+JobOutcome RunJobFromWindow(const char* caption, const std::function<void()>& job) {
+  char document[kPathSize];
+  CopyText(document, sizeof document, SpectrumTable.header.fileName);
+  JobOutcome outcome = RunJobWithProgress(caption, job);
+  if (outcome == JobOutcome::Cancelled) {
+    // The job may have closed or reloaded the document: open it again from the
+    // file the dialog had it saved to.
+    CloseDocument(true);
+    if (document[0]) OpenDocumentPath(document);
+    ShowMessageBox("The run was cancelled.\nNo output file was written.", caption, MessageButtons::Ok,
+                   MessageIcon::Information);
+  }
+  RepaintMainWindow();
+  return outcome;
+}
+
+std::string JoinDirectory(const std::string& directory, const std::string& name) {
+  if (directory.empty()) return name;
+  if (directory.back() == '/') return directory + name;
+  return directory + "/" + name;
+}
+
+std::string DirectoryOf(const char* path) {
+  const char* slash = path ? strrchr(path, '/') : nullptr;
+  return slash ? std::string(path, static_cast<size_t>(slash - path) + 1) : std::string();
+}
+
+std::vector<std::string> ListDirectoryFiles(const std::string& directory, bool dataOnly) {
+  std::vector<std::string> names;
+  if (directory.empty()) return names;
+  DIR* dir = opendir(directory.c_str());
+  if (!dir) return names;
+  while (struct dirent* entry = readdir(dir)) {
+    const char* name = entry->d_name;
+    if (name[0] == '.') continue;
+    size_t length = strlen(name);
+    if (dataOnly && (length < 4 || strcasecmp(name + length - 4, ".dat") != 0)) continue;
+    struct stat st;
+    if (stat(JoinDirectory(directory, name).c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+    names.push_back(name);
+  }
+  closedir(dir);
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+bool PickDirectory(std::string*) {
+  // The directory chooser of the platform layer is not available yet.
+  return false;
+}

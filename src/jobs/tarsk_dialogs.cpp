@@ -1,0 +1,170 @@
+// The deconvolution's dialogs: the input parameters (files, component count,
+// large circles; Start runs the job behind the progress dialog) and the seven
+// control constants. The rules of the fields are those velmora-cli applies too
+// (tarsk_controls).
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "app/app_settings.h"
+#include "app/help_viewer.h"
+#include "document/file_commands.h"
+#include "document/spectrum_table.h"
+#include "document/text_util.h"
+#include "jobs/job_dialogs.h"
+#include "jobs/job_parameters.h"
+#include "jobs/tarsk_controls.h"
+#include "jobs/tarsk_job.h"
+#include "platform/message_box.h"
+#include "resources/dialog_templates.h"
+
+namespace {
+
+const char kCaption[] = "Tarsk+ job control";
+
+void OpenTarskHelp() { OpenHelpTopic("Job_control_Tarskplus", HelpCommand::DisplayTopic, kPathSize); }
+
+std::string ControlText(Dialog* dialog, int id, int size) {
+  std::string text(static_cast<size_t>(size), '\0');
+  GetControlText(dialog, id, text.data(), size);
+  text.resize(strlen(text.c_str()));
+  return text;
+}
+
+// The job needs the data matrix as stored: unsaved changes are saved first, and
+// a matrix that has no file yet cannot be run. False when the dialog must close.
+bool DocumentReadyForRun(const char* caption) {
+  int modified = SpectrumTable.modified;
+  int answer = AskToSaveChanges("Save data file");
+  if (answer == 2 || answer == 7) {
+    SpectrumTable.modified = modified;
+    return false;
+  }
+  if (SpectrumTable.header.fileName[0] == '\0') {
+    ShowMessageBox("Please save the data matrix first.", caption, MessageButtons::Ok, MessageIcon::Error);
+    return false;
+  }
+  return true;
+}
+
+void FillTarskInput(Dialog* dialog) {
+  TarskParametersRecord& p = TarskParameters;
+  char text[kTextSize];
+  FormatText(text, sizeof text, "%d", p.componentCount);
+  SetControlText(dialog, kTarskComponents, text);
+  FormatText(text, sizeof text, "%d", p.largeCircles);
+  SetControlText(dialog, kTarskLargeCircles, text);
+  SetControlText(dialog, kTarskOutputDirectory, AppSettings.OutputDirectory);
+  if (p.outputFile[0] == '\0') {
+    char base[kPathSize];
+    BaseNameOf(SpectrumTable.header.fileName, base, sizeof base);
+    FormatText(p.outputFile, sizeof p.outputFile, "%s.out", base);
+  }
+  SetControlText(dialog, kTarskOutputName, p.outputFile);
+  SetControlText(dialog, kTarskInputFile, SpectrumTable.header.fileName);
+  CopyText(p.inputFile, sizeof p.inputFile, SpectrumTable.header.fileName);
+}
+
+void StartTarsk(Dialog* dialog) {
+  TarskParametersRecord& p = TarskParameters;
+  std::string components = ControlText(dialog, kTarskComponents, kTextSize);
+  std::string circles = ControlText(dialog, kTarskLargeCircles, kTextSize);
+  CopyText(AppSettings.OutputDirectory, kPathSize, ControlText(dialog, kTarskOutputDirectory, kPathSize).c_str());
+  CopyText(p.outputFile, sizeof p.outputFile, ControlText(dialog, kTarskOutputName, kPathSize).c_str());
+  CopyText(p.inputFile, sizeof p.inputFile, ControlText(dialog, kTarskInputFile, kPathSize).c_str());
+  // Without an output directory (a first start without a configuration file) the
+  // output goes beside the input file, never into the file-system root.
+  std::string directory = AppSettings.OutputDirectory[0] ? AppSettings.OutputDirectory : DirectoryOf(p.inputFile);
+  ComposeOutputPath(directory.c_str(), p.outputFile, sizeof p.outputFile);
+  if (!StoreTarskInputCounts(components.c_str(), circles.c_str())) return;
+  RunJobFromWindow(kCaption, [] { RunTarskJob(true); });
+  EndDialog(dialog, 1);
+}
+
+void SelectOutputDirectory(Dialog* dialog) {
+  std::string directory = ControlText(dialog, kTarskOutputDirectory, kPathSize);
+  if (!PickDirectory(&directory)) return;
+  CopyText(AppSettings.OutputDirectory, kPathSize, directory.c_str());
+  SetControlText(dialog, kTarskOutputDirectory, AppSettings.OutputDirectory);
+}
+
+}  // namespace
+
+bool TarskInputDialog(Dialog* dialog, const DialogEvent& event) {
+  switch (event.kind) {
+    case DialogEventKind::Open:
+      if (!DocumentReadyForRun(kCaption)) {
+        EndDialog(dialog, 0);
+        return true;
+      }
+      FillTarskInput(dialog);
+      return true;
+    case DialogEventKind::Command:
+      if (event.notification != ControlNotification::Clicked) return false;
+      switch (event.controlId) {
+        case kTarskStart:
+          StartTarsk(dialog);
+          return true;
+        case kTarskControlButton:
+          RunDialog(kTarskControlDialogTemplate, TarskControlDialog, nullptr);
+          return true;
+        case kTarskSelectDirectory:
+          SelectOutputDirectory(dialog);
+          return true;
+        case kTarskCancel:
+          EndDialog(dialog, 0);
+          return true;
+        case kDialogHelpButton:
+          OpenTarskHelp();
+          return true;
+        default:
+          return false;
+      }
+    case DialogEventKind::Help:
+      OpenTarskHelp();
+      return true;
+    case DialogEventKind::Close:
+      EndDialog(dialog, 0);
+      return true;
+  }
+  return false;
+}
+
+bool TarskControlDialog(Dialog* dialog, const DialogEvent& event) {
+  switch (event.kind) {
+    case DialogEventKind::Open: {
+      char texts[kTarskControlCount][kTextSize];
+      FormatTarskControlConstants(texts);
+      for (int i = 0; i < kTarskControlCount; ++i) SetControlText(dialog, kTarskControlEdits[i], texts[i]);
+      return true;
+    }
+    case DialogEventKind::Command:
+      if (event.notification != ControlNotification::Clicked) return false;
+      if (event.controlId == kTarskControlOk) {
+        std::string read[kTarskControlCount];
+        const char* texts[kTarskControlCount];
+        for (int i = 0; i < kTarskControlCount; ++i) {
+          read[i] = ControlText(dialog, kTarskControlEdits[i], kTextSize);
+          texts[i] = read[i].c_str();
+        }
+        if (StoreTarskControlConstants(texts)) EndDialog(dialog, 1);
+        return true;
+      }
+      if (event.controlId == kTarskControlCancel) {
+        EndDialog(dialog, 0);
+        return true;
+      }
+      if (event.controlId == kDialogHelpButton) {
+        OpenTarskHelp();
+        return true;
+      }
+      return false;
+    case DialogEventKind::Help:
+      OpenTarskHelp();
+      return true;
+    case DialogEventKind::Close:
+      EndDialog(dialog, 0);
+      return true;
+  }
+  return false;
+}

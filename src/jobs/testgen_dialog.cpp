@@ -1,0 +1,136 @@
+// The test data generator's dialog: where the generated matrix goes, how many
+// mixtures, which distribution (remembered in the settings store) and whether to
+// open the result; OK generates behind the progress dialog.
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <ctime>
+#include <string>
+
+#include "app/app_settings.h"
+#include "app/startup_settings.h"
+#include "document/file_commands.h"
+#include "document/spectrum_table.h"
+#include "document/text_util.h"
+#include "jobs/job_dialogs.h"
+#include "jobs/mixfit_job.h"
+#include "jobs/testgen.h"
+#include "platform/message_box.h"
+#include "platform/settings_store.h"
+#include "resources/dialog_templates.h"
+
+namespace {
+
+const char kCaption[] = "Test data generator";
+const char kEvenly[] = "Evenly distributed";
+
+std::string ControlText(Dialog* dialog, int id) {
+  char text[kTextSize];
+  GetControlText(dialog, id, text, sizeof text);
+  return text;
+}
+
+bool OpenTestgen(Dialog* dialog) {
+  int modified = SpectrumTable.modified;
+  int answer = AskToSaveChanges("Save data file");
+  if (answer == 2 || answer == 7) {
+    SpectrumTable.modified = modified;
+    EndDialog(dialog, 1);
+    return true;
+  }
+  const char* document = SpectrumTable.header.fileName;
+  if (document[0] == '\0') {
+    // The generator reloads the matrix from its file: an unsaved one has none.
+    ShowMessageBox("Please save the data matrix first.", kCaption, MessageButtons::Ok, MessageIcon::Error);
+    EndDialog(dialog, 0);
+    return true;
+  }
+  if (TestgenOutputPath[0] == '\0') {
+    char base[kPathSize];
+    BaseNameOf(document, base, sizeof base);
+    FormatText(TestgenOutputPath, kPathSize, "%s.dat", base);
+  }
+  // Without a data directory (a first start without a configuration file) the
+  // matrix goes beside its source.
+  std::string fallback = AppSettings.DataDirectory[0] ? AppSettings.DataDirectory : DirectoryOf(document);
+  std::string directory, name;
+  SplitFilePath(TestgenOutputPath, fallback.c_str(), &directory, &name);
+  SetControlText(dialog, kTestgenFileName, name.c_str());
+  SetControlText(dialog, kTestgenDirectory, directory.c_str());
+  if (TestgenSpectrumCount > 0) {
+    char count[32];
+    FormatText(count, sizeof count, "%d", TestgenSpectrumCount);
+    SetControlText(dialog, kTestgenCount, count);
+  }
+  SetControlChecked(dialog, kTestgenLoadAfter, true);
+  AddControlItem(dialog, kTestgenDistribution, kEvenly);
+  AddControlItem(dialog, kTestgenDistribution, "More populated edges");
+  char mode[kTextSize];
+  if (!SettingsReadString(kSettingsKey, "TestgenMode", mode, sizeof mode)) CopyText(mode, sizeof mode, kEvenly);
+  int item = FindControlItem(dialog, kTestgenDistribution, mode);
+  if (item >= 0) {
+    SetControlSelection(dialog, kTestgenDistribution, item);
+  } else {
+    SetControlText(dialog, kTestgenDistribution, mode);
+  }
+  return true;
+}
+
+void GenerateFromDialog(Dialog* dialog) {
+  // The combo's text is the chosen item, or what the user typed over it.
+  char distribution[kTextSize];
+  GetControlText(dialog, kTestgenDistribution, distribution, sizeof distribution);
+  SettingsWriteString(kSettingsKey, "TestgenMode", distribution);
+  std::string directory = ControlText(dialog, kTestgenDirectory);
+  CopyText(AppSettings.DataDirectory, kPathSize, directory.c_str());
+  CopyText(TestgenOutputPath, kPathSize, JoinDirectory(directory, ControlText(dialog, kTestgenFileName)).c_str());
+  sscanf(ControlText(dialog, kTestgenCount).c_str(), "%d", &TestgenSpectrumCount);
+  if (!CheckVirtualSpectrumCount(TestgenSpectrumCount)) return;
+  TestgenLoadAfter = IsControlChecked(dialog, kTestgenLoadAfter);
+  struct stat st;
+  if (stat(TestgenOutputPath, &st) == 0) {
+    char question[kTextSize + 64];
+    FormatText(question, sizeof question, "Overwrite existing file\n%s", TestgenOutputPath);
+    if (ShowMessageBox(question, "Test generator", MessageButtons::YesNo, MessageIcon::Question) != MessageResult::Yes)
+      return;
+  }
+  std::string chosen = distribution;
+  uint32_t seed = static_cast<uint32_t>(time(nullptr));
+  RunJobFromWindow(kCaption, [chosen, seed] { GenerateTestData(chosen.c_str(), seed); });
+  EndDialog(dialog, 1);
+}
+
+void SelectTestgenDirectory(Dialog* dialog) {
+  std::string directory = ControlText(dialog, kTestgenDirectory);
+  if (PickDirectory(&directory)) SetControlText(dialog, kTestgenDirectory, directory.c_str());
+}
+
+}  // namespace
+
+bool TestGeneratorDialog(Dialog* dialog, const DialogEvent& event) {
+  switch (event.kind) {
+    case DialogEventKind::Open:
+      return OpenTestgen(dialog);
+    case DialogEventKind::Command:
+      if (event.notification != ControlNotification::Clicked) return false;
+      switch (event.controlId) {
+        case kTestgenOk:
+          GenerateFromDialog(dialog);
+          return true;
+        case kTestgenSelectDirectory:
+          SelectTestgenDirectory(dialog);
+          return true;
+        case kTestgenCancel:
+          EndDialog(dialog, 0);
+          return true;
+        default:
+          return false;
+      }
+    case DialogEventKind::Help:
+      return true;  // this dialog has no help topic
+    case DialogEventKind::Close:
+      EndDialog(dialog, 0);
+      return true;
+  }
+  return false;
+}

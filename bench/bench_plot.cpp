@@ -11,11 +11,11 @@
 #include <cmath>
 #include <vector>
 
-#include "app/app_settings.h"
 #include "app/plot.h"
 #include "app/program_state.h"
 #include "document/spectrum_table.h"
 #include "platform/qt/qt_backend.h"
+#include "settings/app_settings.h"
 
 namespace {
 

@@ -12,13 +12,13 @@
 #include <vector>
 
 #include "app/program_state.h"
-#include "document/text_util.h"
-#include "jobs/job_parameters.h"
+#include "document/job_parameters.h"
 #include "jobs/tarsk_factor.h"
 #include "jobs/tarsk_job.h"
 #include "jobs/tarsk_search.h"
 #include "jobs/tarsk_simplex.h"
 #include "jobs/tarsk_workspace.h"
+#include "platform/text_util.h"
 
 extern "C" void dsyevd_(const char* jobz, const char* uplo, const int* n, double* a, const int* lda, double* w,
                         double* work, const int* lwork, int* iwork, const int* liwork, int* info);

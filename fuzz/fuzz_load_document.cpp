@@ -10,8 +10,8 @@
 #include <string>
 
 #include "app/program_state.h"
-#include "document/native_reader.h"
 #include "document/spectrum_table.h"
+#include "files/load_document.h"
 #include "platform/headless/headless.h"
 
 namespace {

@@ -9,10 +9,10 @@
 #include <filesystem>
 #include <string>
 
-#include "app/app_settings.h"
 #include "app/startup_settings.h"
 #include "platform/headless/headless.h"
 #include "platform/settings_store.h"
+#include "settings/app_settings.h"
 
 namespace {
 

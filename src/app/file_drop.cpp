@@ -5,15 +5,15 @@
 #include <sys/stat.h>
 
 #include "app/main_window.h"
-#include "document/file_commands.h"
-#include "document/native_reader.h"
 #include "document/recent_files.h"
 #include "document/spectrum_table.h"
 #include "document/summarized_spectrum.h"
-#include "document/text_util.h"
+#include "files/file_commands.h"
+#include "files/load_document.h"
 #include "platform/main_window.h"
 #include "platform/message_box.h"
 #include "platform/spectrum_list.h"
+#include "platform/text_util.h"
 
 namespace {
 

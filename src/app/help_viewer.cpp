@@ -1,9 +1,9 @@
 // Formats the topic reference from the help file path and hands it to the viewer.
-#include "app/help_viewer.h"
+#include "platform/help_viewer.h"
 
 #include <cstdio>
 
-#include "app/app_settings.h"
+#include "settings/app_settings.h"
 
 int OpenHelpTopic(const char* topic, HelpCommand command, size_t referenceSize) {
   if (referenceSize == 0 || referenceSize > kTextSize) referenceSize = kTextSize;

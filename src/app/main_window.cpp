@@ -7,32 +7,32 @@
 
 #include <cmath>
 
-#include "app/app_settings.h"
 #include "app/file_drop.h"
 #include "app/help_menu.h"
-#include "app/help_viewer.h"
 #include "app/list_rows.h"
-#include "app/menu_sets.h"
 #include "app/plot.h"
 #include "app/plot_export.h"
 #include "app/printing.h"
 #include "app/startup_settings.h"
-#include "document/file_commands.h"
+#include "document/menu_sets.h"
 #include "document/recent_files.h"
 #include "document/spectrum_table.h"
 #include "document/summarized_spectrum.h"
-#include "document/text_util.h"
+#include "files/file_commands.h"
 #include "jobs/job_dialogs.h"
 #include "options/solvent_library.h"
 #include "options/xaxis_settings.h"
+#include "platform/help_viewer.h"
 #include "platform/main_window.h"
 #include "platform/menus.h"
 #include "platform/settings_store.h"
 #include "platform/spectrum_list.h"
+#include "platform/text_util.h"
 #include "platform/window.h"
 #include "resources/dialog_templates.h"
 #include "resources/menus.h"
 #include "secstruct/secstruct_dialog.h"
+#include "settings/app_settings.h"
 
 int DrawList[kMaxSlots + 1];
 int DrawListLead = 0;

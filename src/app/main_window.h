@@ -4,8 +4,9 @@
 // it shows goes through the platform layer.
 #pragma once
 
-#include "document/limits.h"
 #include "platform/canvas.h"
+#include "platform/limits.h"
+#include "platform/window.h"
 
 // The slots the plot draws, in drawing order; position i is drawn in colour
 // i % 22. The first DrawListLead entries are reserved for the current row.
@@ -29,10 +30,6 @@ int StartProgram();
 void BeginCommand();
 void EndCommand();
 
-// The pane's paint: erases the old cross-hair, rebuilds the drawing list, draws
-// the plot off-screen and copies it, then draws the read-out and the cross-hair.
-void PaintMainWindow(Canvas* pane, int width, int height, CanvasPoint mouse);
-
 // Positions of the two children for a client area of width x height.
 struct ChildLayout {
   int paneX, paneY, paneWidth, paneHeight;
@@ -53,8 +50,6 @@ void SpectrumListDoubleClick();
 // The list's selection changed, or the user clicked a row (the mark column
 // toggles the row's display).
 void SpectrumListSelectionChanged();
-// The user asked to close the window: false when the save question stopped it.
-bool MainWindowClose();
 // The mouse moved over the window: redraw only the cross-hair and read-out.
 void MainWindowMouseMoved();
 // F1 in the main window.

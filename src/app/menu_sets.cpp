@@ -2,7 +2,7 @@
 // appends them again with the states of its row, so applying a set twice still
 // leaves one copy of each popup; the popups are reused, so their check marks
 // survive every change.
-#include "app/menu_sets.h"
+#include "document/menu_sets.h"
 
 #include "platform/menus.h"
 #include "resources/menus.h"

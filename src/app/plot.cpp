@@ -7,10 +7,10 @@
 #include <cstring>
 #include <vector>
 
-#include "app/app_settings.h"
 #include "app/main_window.h"
 #include "document/spectrum_table.h"
-#include "document/text_util.h"
+#include "platform/text_util.h"
+#include "settings/app_settings.h"
 
 const CanvasColor CurvePalette[kCurvePaletteSize] = {
     {0, 0, 0},       {255, 0, 0},     {0, 255, 0},     {0, 0, 255},     {255, 255, 0},   {255, 0, 255},

@@ -9,18 +9,18 @@
 #include <cstring>
 #include <string>
 
-#include "app/app_settings.h"
 #include "app/main_window.h"
 #include "app/plot.h"
 #include "app/printing.h"
 #include "app/startup_settings.h"
 #include "document/spectrum_table.h"
-#include "document/text_util.h"
 #include "platform/file_chooser.h"
 #include "platform/message_box.h"
 #include "platform/settings_store.h"
 #include "platform/spectrum_list.h"
+#include "platform/text_util.h"
 #include "resources/export_plot_dialog.h"
+#include "settings/app_settings.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 
 #include "app/plot.h"
 #include "document/spectrum_table.h"
-#include "document/text_util.h"
 #include "platform/message_box.h"
 #include "platform/printer.h"
+#include "platform/text_util.h"
 
 namespace {
 

@@ -1,19 +1,19 @@
 #include "app/program_state.h"
 
-#include "app/app_settings.h"
 #include "app/main_window.h"
-#include "app/menu_sets.h"
 #include "app/startup_settings.h"
-#include "document/file_commands.h"
+#include "document/job_parameters.h"
+#include "document/menu_sets.h"
 #include "document/recent_files.h"
 #include "document/spectrum_table.h"
-#include "jobs/job_parameters.h"
+#include "files/file_commands.h"
 #include "jobs/tarsk_workspace.h"
 #include "jobs/testgen.h"
 #include "platform/menus.h"
 #include "platform/settings_store.h"
 #include "platform/spectrum_list.h"
 #include "secstruct/secstruct_dialog.h"
+#include "settings/app_settings.h"
 
 void ResetProgramState() {
   // Free what a previous run left in the table before clearing it, so the reset

@@ -13,16 +13,12 @@
 #include <string>
 #include <vector>
 
-#include "app/app_settings.h"
 #include "app/first_start.h"
 #include "document/sectioned_text.h"
-#include "document/text_util.h"
 #include "platform/message_box.h"
 #include "platform/settings_store.h"
-
-const char* const kSettingsKey = "SOFTWARE\\Orvane\\TarskPlus";
-const char* const kXAxisUnitKey = "SOFTWARE\\Orvane\\TarskPlus\\X-axis unit";
-const char* const kDataNotationKey = "SOFTWARE\\Orvane\\TarskPlus\\Data notation";
+#include "platform/text_util.h"
+#include "settings/app_settings.h"
 
 namespace {
 

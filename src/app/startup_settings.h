@@ -3,10 +3,7 @@
 // AppSettings, validating the data file threshold).
 #pragma once
 
-// The registry key of every setting, relative to the current user.
-extern const char* const kSettingsKey;
-extern const char* const kXAxisUnitKey;
-extern const char* const kDataNotationKey;
+#include "settings/app_settings.h"
 
 // Steps 6 to 10 of start-up: data folder, configuration file, registry phase.
 // Returns 0, or -1 when the per-user data folder cannot be determined (after its

@@ -6,11 +6,11 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "app/app_settings.h"
 #include "app/startup_settings.h"
-#include "document/file_commands.h"
 #include "document/spectrum_table.h"
-#include "document/text_util.h"
+#include "files/file_commands.h"
+#include "platform/text_util.h"
+#include "settings/app_settings.h"
 
 void ReadUserSettingsReadOnly() {
   ReadStoredSettings();

@@ -7,9 +7,9 @@
 
 #include "cli/cli_settings.h"
 #include "cli/commands.h"
-#include "document/file_commands.h"
-#include "document/native_reader.h"
 #include "document/spectrum_table.h"
+#include "files/file_commands.h"
+#include "files/load_document.h"
 
 int RunAssembleCommand(int argc, char** argv) {
   CLI::App app{"Build a data matrix from spectrum files", "velmora-cli assemble"};

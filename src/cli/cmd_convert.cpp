@@ -7,7 +7,7 @@
 
 #include "cli/cli_settings.h"
 #include "cli/commands.h"
-#include "document/file_commands.h"
+#include "files/file_commands.h"
 
 int RunConvertCommand(int argc, char** argv) {
   CLI::App app{"Open a file and save it as a native file or a JCAMP-DX export (*.jdx)", "velmora-cli convert"};

@@ -11,10 +11,10 @@
 #include <vector>
 
 #include "cli/commands.h"
-#include "document/limits.h"
-#include "document/native_reader.h"
 #include "document/spectrum_table.h"
+#include "files/load_document.h"
 #include "platform/headless/headless.h"
+#include "platform/limits.h"
 #include "platform/spectrum_list.h"
 
 namespace {

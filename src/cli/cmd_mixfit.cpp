@@ -7,12 +7,12 @@
 #include <cstdio>
 #include <string>
 
-#include "app/app_settings.h"
 #include "cli/commands.h"
-#include "document/text_util.h"
-#include "jobs/job_parameters.h"
+#include "document/job_parameters.h"
 #include "jobs/mixfit_job.h"
 #include "platform/message_box.h"
+#include "platform/text_util.h"
+#include "settings/app_settings.h"
 
 namespace {
 

@@ -8,14 +8,14 @@
 #include <string>
 #include <vector>
 
-#include "app/app_settings.h"
 #include "app/plot_export.h"
 #include "cli/cli_settings.h"
 #include "cli/commands.h"
-#include "document/file_commands.h"
-#include "document/native_reader.h"
 #include "document/spectrum_table.h"
 #include "document/summarized_spectrum.h"
+#include "files/file_commands.h"
+#include "files/load_document.h"
+#include "settings/app_settings.h"
 
 namespace {
 

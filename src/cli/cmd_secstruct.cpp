@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "cli/commands.h"
-#include "document/limits.h"
-#include "document/native_reader.h"
+#include "files/load_document.h"
 #include "platform/headless/headless.h"
 #include "platform/job_progress.h"
+#include "platform/limits.h"
 #include "secstruct/secstruct_job.h"
 
 namespace {

@@ -7,14 +7,14 @@
 #include <cstring>
 #include <string>
 
-#include "app/app_settings.h"
 #include "app/startup_settings.h"
 #include "cli/commands.h"
-#include "document/limits.h"
-#include "document/text_util.h"
-#include "jobs/job_parameters.h"
+#include "document/job_parameters.h"
 #include "jobs/tarsk_controls.h"
 #include "jobs/tarsk_job.h"
+#include "platform/limits.h"
+#include "platform/text_util.h"
+#include "settings/app_settings.h"
 
 namespace {
 

@@ -7,13 +7,13 @@
 #include <string>
 #include <sys/stat.h>
 
-#include "app/app_settings.h"
 #include "cli/commands.h"
-#include "document/native_reader.h"
 #include "document/spectrum_table.h"
-#include "document/text_util.h"
+#include "files/load_document.h"
 #include "jobs/mixfit_job.h"
 #include "jobs/testgen.h"
+#include "platform/text_util.h"
+#include "settings/app_settings.h"
 
 int RunTestgenCommand(int argc, char** argv) {
   CLI::App app{"Generate a test data matrix of random mixtures of a data matrix's spectra", "velmora-cli testgen"};

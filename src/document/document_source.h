@@ -2,7 +2,7 @@
 // sets it when an instrument file starts a document; CloseDocument clears it.
 #pragma once
 
-#include "document/limits.h"
+#include "platform/limits.h"
 
 struct DocumentSourceState {
   // The document was started by an instrument file, which saving must never

@@ -1,5 +1,4 @@
-// Loading: the one entry that every open, preview and reload goes through, the
-// reader of the native spectrum files, data matrices and job outputs, and the
+// The reader of the native spectrum files, data matrices and job outputs, and the
 // appending of rows to an open data matrix. Readers add slots strictly at the end
 // of the table and list entries in the same order; nothing is ever written past
 // the 2000 slots or the 5000 points of a slot, whatever a file declares.
@@ -10,13 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "document/limits.h"
 #include "document/sectioned_text.h"
 #include "document/spectrum_table.h"
-#include "document/text_util.h"
-#include "import/import_dispatch.h"
+#include "platform/limits.h"
 #include "platform/message_box.h"
 #include "platform/spectrum_list.h"
+#include "platform/text_util.h"
 
 namespace {
 
@@ -351,28 +349,6 @@ void ReadOutputEntries(bool preview) {
 }
 
 }  // namespace
-
-int LoadDocumentFile(const char* path, bool preview) {
-  SectionedText saved;
-  if (!LoadTextFile(path, preview, &saved)) return -1;
-  int result;
-  if (SpectrumTable.appendMode && SpectrumTable.slotCount > 0) {
-    result = AppendDataRows(path);
-  } else {
-    result = ImportInstrumentFile(path, preview);
-    // -1: not an instrument file, the native reader takes it. Below -1: the
-    // importer recognised the file and refused it with its own message.
-    if (result == -1) {
-      result = LoadNativeDocument(path, preview);
-    } else if (result < -1) {
-      result = -1;
-    }
-  }
-  RestoreText(&saved);
-  // Also for a file of an unknown kind, so that no slot in use keeps stale extremes.
-  UpdateExtremes();
-  return result;
-}
 
 static void WarnDamagedBlocks(const char* path) {
   if (damagedBlocks.empty()) return;

@@ -1,8 +1,8 @@
-// Loading: the one entry every open, preview and reload goes through, and the
-// reader of the native spectrum files, data matrices and job outputs.
+// The reader of the native spectrum files, data matrices and job outputs, and the
+// rows appended to an open data matrix. LoadDocumentFile (files/load_document.h)
+// chooses between this reader and the importer.
 #pragma once
 
-int LoadDocumentFile(const char* path, bool preview);
 int LoadNativeDocument(const char* path, bool preview);
 int ReadDataBlock(const char* heading, int columns, int rows, double factor, bool preview);
 int AppendDataRows(const char* path);

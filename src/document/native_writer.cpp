@@ -11,11 +11,11 @@
 #include <cstring>
 #include <vector>
 
-#include "app/app_settings.h"
 #include "document/spectrum_table.h"
 #include "document/text_file_writer.h"
-#include "document/text_util.h"
 #include "platform/message_box.h"
+#include "platform/text_util.h"
+#include "settings/app_settings.h"
 
 int CountGridValues(double start, double end, double step) {
   if (!(step > 0)) return 0;

@@ -2,7 +2,7 @@
 // output export, and the grid and naming rules the exporters share with it.
 #pragma once
 
-#include "document/text_util.h"
+#include "platform/text_util.h"
 
 #include <cstddef>
 

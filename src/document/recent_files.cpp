@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "document/limits.h"
+#include "platform/limits.h"
 #include "platform/menus.h"
 #include "platform/settings_store.h"
 #include "resources/menus.h"

@@ -17,9 +17,9 @@
 #include <string>
 #include <vector>
 
-#include "document/limits.h"
-#include "document/text_util.h"
+#include "platform/limits.h"
 #include "platform/message_box.h"
+#include "platform/text_util.h"
 
 SectionedText CurrentText = {nullptr, 0};
 

@@ -4,10 +4,10 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "app/menu_sets.h"
 #include "document/document_source.h"
+#include "document/job_parameters.h"
+#include "document/menu_sets.h"
 #include "document/summarized_spectrum.h"
-#include "jobs/job_parameters.h"
 #include "platform/spectrum_list.h"
 
 SpectrumTableState SpectrumTable;

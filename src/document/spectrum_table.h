@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "document/limits.h"
+#include "platform/limits.h"
 
 enum class SlotKind : int32_t { Empty = 0, Spectrum = 1, OutputText = 2, OutputCurve = 3, Gaussian = 4 };
 

@@ -7,11 +7,11 @@
 
 #include <cmath>
 
-#include "app/app_settings.h"
 #include "document/native_writer.h"
 #include "document/spectrum_table.h"
-#include "document/text_util.h"
 #include "platform/message_box.h"
+#include "platform/text_util.h"
+#include "settings/app_settings.h"
 
 namespace {
 

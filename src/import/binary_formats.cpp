@@ -8,8 +8,8 @@
 
 #include <cstring>
 
-#include "document/text_util.h"
 #include "import/compound_file.h"
+#include "platform/text_util.h"
 
 namespace {
 

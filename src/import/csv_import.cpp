@@ -6,10 +6,10 @@
 
 #include "document/sectioned_text.h"
 #include "document/spectrum_table.h"
-#include "document/text_util.h"
 #include "import/import_common.h"
 #include "import/import_dispatch.h"
 #include "platform/spectrum_list.h"
+#include "platform/text_util.h"
 
 namespace {
 

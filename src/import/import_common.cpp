@@ -10,7 +10,7 @@
 #include <locale.h>
 
 #include "document/sectioned_text.h"
-#include "document/text_util.h"
+#include "platform/text_util.h"
 
 bool ByteView::U16(size_t offset, uint16_t* v) const {
   if (!Has(offset, 2)) return false;

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "document/limits.h"
+#include "platform/limits.h"
 
 // A read-only window on bytes. Every read checks its length against what is
 // present first; a failed read yields false and leaves the result untouched.

@@ -10,7 +10,6 @@
 #include "document/sectioned_text.h"
 #include "document/document_source.h"
 #include "document/spectrum_table.h"
-#include "document/text_util.h"
 #include "import/binary_formats.h"
 #include "import/described_csv.h"
 #include "import/import_common.h"
@@ -21,6 +20,7 @@
 #include "import/prodata_csv.h"
 #include "platform/message_box.h"
 #include "platform/spectrum_list.h"
+#include "platform/text_util.h"
 
 namespace {
 

@@ -9,13 +9,13 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/app_settings.h"
 #include "document/native_writer.h"
 #include "document/spectrum_table.h"
 #include "document/text_file_writer.h"
-#include "document/text_util.h"
 #include "platform/message_box.h"
 #include "platform/spectrum_list.h"
+#include "platform/text_util.h"
+#include "settings/app_settings.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include <cstring>
 
 #include "document/sectioned_text.h"
-#include "document/text_util.h"
 #include "import/labelled_text.h"
+#include "platform/text_util.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <cstring>
 
 #include "document/sectioned_text.h"
-#include "document/text_util.h"
+#include "platform/text_util.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 #include <cstring>
 
 #include "document/spectrum_table.h"
-#include "document/text_util.h"
 #include "import/import_dispatch.h"
 #include "platform/spectrum_list.h"
+#include "platform/text_util.h"
 
 namespace {
 

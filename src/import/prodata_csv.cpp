@@ -9,8 +9,8 @@
 #include <string>
 
 #include "document/sectioned_text.h"
-#include "document/text_util.h"
 #include "import/text_lines.h"
+#include "platform/text_util.h"
 
 namespace {
 

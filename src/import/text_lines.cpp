@@ -4,8 +4,8 @@
 #include <cstring>
 
 #include "document/sectioned_text.h"
-#include "document/text_util.h"
 #include "import/import_common.h"
+#include "platform/text_util.h"
 
 namespace {
 

@@ -9,12 +9,12 @@
 #include <cstring>
 #include <vector>
 
-#include "document/file_commands.h"
 #include "document/spectrum_table.h"
-#include "document/text_util.h"
+#include "files/file_commands.h"
 #include "jobs/job_dialogs.h"
 #include "platform/main_window.h"
 #include "platform/message_box.h"
+#include "platform/text_util.h"
 
 int ShowJobDialog(const DialogTemplate& dialogTemplate, DialogProcedure procedure) {
   return RunDialog(dialogTemplate, procedure, nullptr);

@@ -5,16 +5,16 @@
 #include <cstring>
 #include <string>
 
-#include "app/app_settings.h"
-#include "app/help_viewer.h"
-#include "document/file_commands.h"
+#include "document/job_parameters.h"
 #include "document/spectrum_table.h"
-#include "document/text_util.h"
+#include "files/file_commands.h"
 #include "jobs/job_dialogs.h"
-#include "jobs/job_parameters.h"
 #include "jobs/mixfit_job.h"
+#include "platform/help_viewer.h"
 #include "platform/message_box.h"
+#include "platform/text_util.h"
 #include "resources/dialog_templates.h"
+#include "settings/app_settings.h"
 
 namespace {
 

@@ -7,14 +7,14 @@
 #include <cstdio>
 #include <string>
 
-#include "app/app_settings.h"
-#include "app/menu_sets.h"
-#include "document/native_reader.h"
-#include "document/text_util.h"
-#include "jobs/job_parameters.h"
+#include "document/job_parameters.h"
+#include "document/menu_sets.h"
 #include "document/text_file_writer.h"
+#include "files/load_document.h"
 #include "platform/job_progress.h"
 #include "platform/message_box.h"
+#include "platform/text_util.h"
+#include "settings/app_settings.h"
 
 namespace {
 

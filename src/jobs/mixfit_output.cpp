@@ -9,9 +9,9 @@
 #include <cstring>
 #include <string>
 
-#include "document/text_util.h"
 #include "jobs/mixfit_job.h"
 #include "platform/profile_write.h"
+#include "platform/text_util.h"
 
 namespace {
 

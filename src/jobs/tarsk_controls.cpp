@@ -4,9 +4,9 @@
 
 #include <cstdio>
 
-#include "document/text_util.h"
-#include "jobs/job_parameters.h"
+#include "document/job_parameters.h"
 #include "platform/message_box.h"
+#include "platform/text_util.h"
 
 namespace {
 

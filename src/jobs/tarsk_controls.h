@@ -3,7 +3,7 @@
 // numerical control constants. Shared by the dialogs and velmora-cli.
 #pragma once
 
-#include "document/limits.h"
+#include "platform/limits.h"
 
 constexpr int kTarskControlCount = 7;
 

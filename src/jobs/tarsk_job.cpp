@@ -7,11 +7,10 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/menu_sets.h"
-#include "document/native_reader.h"
+#include "document/job_parameters.h"
+#include "document/menu_sets.h"
 #include "document/spectrum_table.h"
-#include "document/text_util.h"
-#include "jobs/job_parameters.h"
+#include "files/load_document.h"
 #include "jobs/tarsk_factor.h"
 #include "jobs/tarsk_search.h"
 #include "jobs/tarsk_simplex.h"
@@ -19,6 +18,7 @@
 #include "platform/job_progress.h"
 #include "platform/message_box.h"
 #include "platform/profile_write.h"
+#include "platform/text_util.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 // iteration.
 #pragma once
 
-#include "jobs/job_parameters.h"
+#include "document/job_parameters.h"
 #include "jobs/tarsk_workspace.h"
 
 // The whole search; leaves the pure components in E and the fractions in H.

@@ -5,7 +5,7 @@
 
 #include <cmath>
 
-#include "jobs/job_parameters.h"
+#include "document/job_parameters.h"
 
 void InvertHelmertTransform(TarskWorkspace& ws) {
   const int F = ws.F;

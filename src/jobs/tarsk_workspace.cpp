@@ -9,7 +9,7 @@
 #include <cstring>
 #include <locale.h>
 
-#include "document/limits.h"
+#include "platform/limits.h"
 
 size_t TarskWorkspaceByteLimit = 0;
 

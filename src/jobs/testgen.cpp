@@ -11,15 +11,15 @@
 #include <string>
 #include <vector>
 
-#include "app/menu_sets.h"
-#include "document/native_reader.h"
+#include "document/menu_sets.h"
 #include "document/spectrum_table.h"
-#include "document/text_util.h"
+#include "files/load_document.h"
 #include "jobs/mixfit_job.h"
 #include "jobs/mixfit_numerics.h"
 #include "document/text_file_writer.h"
 #include "platform/job_progress.h"
 #include "platform/message_box.h"
+#include "platform/text_util.h"
 
 char TestgenOutputPath[kPathSize];
 int TestgenSpectrumCount = 0;

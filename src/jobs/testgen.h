@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "document/limits.h"
+#include "platform/limits.h"
 
 // Kept until the program ends and reused the next time the dialog opens.
 extern char TestgenOutputPath[kPathSize];

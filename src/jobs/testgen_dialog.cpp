@@ -7,17 +7,16 @@
 #include <ctime>
 #include <string>
 
-#include "app/app_settings.h"
-#include "app/startup_settings.h"
-#include "document/file_commands.h"
 #include "document/spectrum_table.h"
-#include "document/text_util.h"
+#include "files/file_commands.h"
 #include "jobs/job_dialogs.h"
 #include "jobs/mixfit_job.h"
 #include "jobs/testgen.h"
 #include "platform/message_box.h"
 #include "platform/settings_store.h"
+#include "platform/text_util.h"
 #include "resources/dialog_templates.h"
+#include "settings/app_settings.h"
 
 namespace {
 

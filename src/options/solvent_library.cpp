@@ -2,8 +2,8 @@
 // written at once, so Cancel does not undo them.
 #include "options/solvent_library.h"
 
-#include "app/help_viewer.h"
-#include "document/limits.h"
+#include "platform/help_viewer.h"
+#include "platform/limits.h"
 #include "platform/settings_store.h"
 #include "resources/options_dialogs.h"
 

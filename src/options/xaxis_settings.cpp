@@ -5,12 +5,11 @@
 
 #include <cstdio>
 
-#include "app/app_settings.h"
-#include "app/help_viewer.h"
-#include "app/startup_settings.h"
-#include "document/text_util.h"
+#include "platform/help_viewer.h"
 #include "platform/settings_store.h"
+#include "platform/text_util.h"
 #include "resources/options_dialogs.h"
+#include "settings/app_settings.h"
 
 namespace {
 

@@ -19,9 +19,9 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "document/limits.h"
-#include "document/text_util.h"
+#include "platform/limits.h"
 #include "platform/message_box.h"
+#include "platform/text_util.h"
 
 namespace {
 

@@ -18,3 +18,11 @@ CanvasPoint WindowListMousePosition();
 int WindowListClientHeight();
 // Measured with the main window's font.
 CanvasTextSize WindowTextExtent(const char* utf8);
+
+// The window's events that the backend hands to the app, which implements them
+// (app/main_window.cpp); the rest of them are in app/main_window.h.
+// The pane's paint: erases the old cross-hair, rebuilds the drawing list, draws
+// the plot off-screen and copies it, then draws the read-out and the cross-hair.
+void PaintMainWindow(Canvas* pane, int width, int height, CanvasPoint mouse);
+// The user asked to close the window: false when the save question stopped it.
+bool MainWindowClose();

@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "document/file_commands.h"
 #include "document/spectrum_table.h"
 #include "document/summarized_spectrum.h"
-#include "document/text_util.h"
+#include "files/file_commands.h"
 #include "platform/spectrum_list.h"
+#include "platform/text_util.h"
 
 namespace {
 

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "document/spectrum_table.h"
-#include "document/text_util.h"
 #include "platform/message_box.h"
 #include "platform/spectrum_list.h"
+#include "platform/text_util.h"
 #include "prepare/savitzky_golay.h"
 
 namespace {

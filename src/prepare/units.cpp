@@ -6,8 +6,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "document/text_util.h"
 #include "import/import_common.h"
+#include "platform/text_util.h"
 
 namespace {
 

@@ -11,9 +11,9 @@
 #include <numeric>
 #include <sstream>
 
-#include "document/limits.h"
 #include "document/sectioned_text.h"
-#include "document/text_util.h"
+#include "platform/limits.h"
+#include "platform/text_util.h"
 #include "secstruct/builtin_sets.h"
 
 const char kBuiltinReferenceSetCitation[] =

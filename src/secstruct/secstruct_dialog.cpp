@@ -5,16 +5,16 @@
 
 #include <cstdio>
 
-#include "app/app_settings.h"
-#include "app/help_viewer.h"
-#include "document/file_commands.h"
-#include "document/limits.h"
 #include "document/sectioned_text.h"
 #include "document/spectrum_table.h"
+#include "files/file_commands.h"
+#include "platform/help_viewer.h"
 #include "platform/job_progress.h"
+#include "platform/limits.h"
 #include "platform/message_box.h"
 #include "resources/dialog_templates.h"
 #include "secstruct/secstruct_job.h"
+#include "settings/app_settings.h"
 
 SecstructDialogSettings SecstructDialogState;
 

@@ -6,10 +6,10 @@
 #include <cmath>
 #include <cstdio>
 
-#include "app/menu_sets.h"
-#include "document/native_reader.h"
+#include "document/menu_sets.h"
 #include "document/summarized_spectrum.h"
 #include "document/text_file_writer.h"
+#include "files/load_document.h"
 #include "platform/job_progress.h"
 #include "platform/message_box.h"
 

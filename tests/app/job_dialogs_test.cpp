@@ -8,20 +8,20 @@
 #include <ctime>
 #include <string>
 
-#include "app/app_settings.h"
 #include "app/main_window.h"
-#include "app/menu_sets.h"
-#include "document/file_commands.h"
+#include "app/startup_settings.h"
+#include "document/job_parameters.h"
+#include "document/menu_sets.h"
 #include "document/spectrum_table.h"
-#include "document/text_util.h"
+#include "files/file_commands.h"
 #include "jobs/job_dialogs.h"
-#include "jobs/job_parameters.h"
 #include "jobs/testgen.h"
 #include "platform/headless/headless_dialogs.h"
 #include "platform/settings_store.h"
-#include "app/startup_settings.h"
+#include "platform/text_util.h"
 #include "resources/dialog_templates.h"
 #include "resources/menus.h"
+#include "settings/app_settings.h"
 #include "test_support.h"
 
 namespace {

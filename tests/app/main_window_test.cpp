@@ -3,7 +3,6 @@
 // help, layout and repaints.
 #include <gtest/gtest.h>
 
-#include "app/app_settings.h"
 #include "app/main_window.h"
 #include "app/plot.h"
 #include "app_fixture.h"
@@ -12,6 +11,7 @@
 #include "platform/settings_store.h"
 #include "platform/spectrum_list.h"
 #include "resources/menus.h"
+#include "settings/app_settings.h"
 
 namespace {
 

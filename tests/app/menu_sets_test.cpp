@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "app/menu_sets.h"
+#include "document/menu_sets.h"
 #include "platform/menus.h"
 #include "resources/menus.h"
 #include "test_support.h"

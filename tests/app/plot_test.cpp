@@ -6,10 +6,10 @@
 #include <cmath>
 #include <cstring>
 
-#include "app/app_settings.h"
 #include "app/main_window.h"
 #include "app/plot.h"
 #include "app_fixture.h"
+#include "settings/app_settings.h"
 
 namespace {
 

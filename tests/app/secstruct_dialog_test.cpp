@@ -6,8 +6,8 @@
 #include <string>
 
 #include "app/main_window.h"
-#include "document/file_commands.h"
 #include "document/spectrum_table.h"
+#include "files/file_commands.h"
 #include "platform/headless/headless.h"
 #include "platform/headless/headless_dialogs.h"
 #include "platform/job_progress.h"

@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "app/app_settings.h"
 #include "app/file_drop.h"
 #include "app/help_menu.h"
 #include "app/main_window.h"
@@ -16,16 +15,17 @@
 #include "app/printing.h"
 #include "app/program_state.h"
 #include "app_fixture.h"
-#include "document/file_commands.h"
 #include "document/recent_files.h"
-#include "document/text_util.h"
+#include "files/file_commands.h"
 #include "platform/headless/headless_dialogs.h"
 #include "platform/headless/headless_printer.h"
 #include "platform/menus.h"
 #include "platform/settings_store.h"
 #include "platform/spectrum_list.h"
+#include "platform/text_util.h"
 #include "resources/export_plot_dialog.h"
 #include "resources/menus.h"
+#include "settings/app_settings.h"
 
 namespace {
 

@@ -7,11 +7,11 @@
 #include <filesystem>
 #include <string>
 
-#include "app/app_settings.h"
 #include "app/program_state.h"
-#include "document/file_commands.h"
 #include "document/spectrum_table.h"
+#include "files/file_commands.h"
 #include "platform/settings_store.h"
+#include "settings/app_settings.h"
 #include "test_support.h"
 
 namespace {

@@ -8,8 +8,8 @@
 #include <filesystem>
 #include <string>
 
-#include "document/file_commands.h"
 #include "document/spectrum_table.h"
+#include "files/file_commands.h"
 #include "test_support.h"
 
 namespace {

@@ -8,8 +8,8 @@
 #include <cstdio>
 #include <string>
 
-#include "document/native_reader.h"
 #include "document/spectrum_table.h"
+#include "files/load_document.h"
 #include "secstruct/reference_set.h"
 #include "test_support.h"
 

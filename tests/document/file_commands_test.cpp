@@ -3,8 +3,8 @@
 // append commands, driven through the headless dialogs and choosers.
 #include <filesystem>
 
-#include "app/menu_sets.h"
 #include "app/program_state.h"
+#include "document/menu_sets.h"
 #include "document/text_file_writer.h"
 #include "platform/headless/headless_dialogs.h"
 #include "resources/dialog_templates.h"

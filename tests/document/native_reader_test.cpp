@@ -7,10 +7,11 @@
 #include <string>
 
 #include "app/program_state.h"
-#include "document/limits.h"
 #include "document/native_reader.h"
 #include "document/sectioned_text.h"
 #include "document/spectrum_table.h"
+#include "files/load_document.h"
+#include "platform/limits.h"
 #include "platform/spectrum_list.h"
 #include "test_support.h"
 

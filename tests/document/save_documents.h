@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "app/app_settings.h"
-#include "document/file_commands.h"
 #include "document/spectrum_table.h"
 #include "document/summarized_spectrum.h"
-#include "document/text_util.h"
+#include "files/file_commands.h"
 #include "platform/spectrum_list.h"
+#include "platform/text_util.h"
+#include "settings/app_settings.h"
 
 // Fills slot i (allocating it) and counts it in slotCount.
 inline SpectrumSlot& PutSlot(int i, SlotKind kind, const char* title, const std::vector<double>& x,

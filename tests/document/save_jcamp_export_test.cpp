@@ -5,7 +5,7 @@
 #include <filesystem>
 
 #include "app/program_state.h"
-#include "document/file_commands.h"
+#include "files/file_commands.h"
 #include "import/jcamp_export.h"
 #include "save_documents.h"
 #include "test_support.h"

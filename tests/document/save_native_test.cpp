@@ -7,9 +7,9 @@
 #include <filesystem>
 
 #include "app/program_state.h"
-#include "document/native_reader.h"
 #include "document/native_writer.h"
 #include "document/text_file_writer.h"
+#include "files/load_document.h"
 #include "import/jcamp_export.h"
 #include "save_documents.h"
 #include "test_support.h"

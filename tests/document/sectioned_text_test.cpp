@@ -4,8 +4,8 @@
 #include <cstring>
 #include <string>
 
-#include "document/limits.h"
 #include "document/sectioned_text.h"
+#include "platform/limits.h"
 #include "test_support.h"
 
 namespace {

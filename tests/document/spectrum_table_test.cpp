@@ -1,8 +1,8 @@
 #include <cmath>
 
-#include "app/menu_sets.h"
+#include "document/job_parameters.h"
+#include "document/menu_sets.h"
 #include "document/spectrum_table.h"
-#include "jobs/job_parameters.h"
 #include "platform/spectrum_list.h"
 #include "test_support.h"
 

@@ -25,17 +25,17 @@
 #include <clocale>
 #include <functional>
 
-#include "app/app_settings.h"
 #include "app/main_window.h"
 #include "app/program_state.h"
-#include "document/file_commands.h"
 #include "document/spectrum_table.h"
+#include "files/file_commands.h"
 #include "platform/dialogs.h"
 #include "platform/main_window.h"
 #include "platform/menus.h"
 #include "platform/qt/qt_backend.h"
 #include "platform/spectrum_list.h"
 #include "resources/menus.h"
+#include "settings/app_settings.h"
 
 namespace {
 

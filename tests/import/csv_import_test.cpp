@@ -2,9 +2,9 @@
 // several columns, decimal commas in semicolon files, short lines, preview.
 #include <string>
 
-#include "document/native_reader.h"
 #include "document/sectioned_text.h"
 #include "document/spectrum_table.h"
+#include "files/load_document.h"
 #include "import/csv_import.h"
 #include "import_fixtures.h"
 #include "platform/spectrum_list.h"

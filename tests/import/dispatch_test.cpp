@@ -2,9 +2,9 @@
 // preparation, naming, the new-document rules, preview and the table limit.
 #include <string>
 
-#include "document/native_reader.h"
 #include "document/sectioned_text.h"
 #include "document/spectrum_table.h"
+#include "files/load_document.h"
 #include "import/import_common.h"
 #include "import/import_dispatch.h"
 #include "import_fixtures.h"

@@ -3,10 +3,10 @@
 // is checked on the slot's first and last point as stored.
 #include <string>
 
-#include "app/app_settings.h"
-#include "document/file_commands.h"
+#include "settings/app_settings.h"
+#include "files/file_commands.h"
 #include "document/spectrum_table.h"
-#include "document/text_util.h"
+#include "platform/text_util.h"
 #include "import_fixtures.h"
 #include "platform/spectrum_list.h"
 #include "test_support.h"

@@ -8,14 +8,14 @@
 #include <string>
 #include <vector>
 
-#include "document/native_reader.h"
+#include "document/job_parameters.h"
 #include "document/spectrum_table.h"
-#include "document/text_util.h"
-#include "jobs/job_parameters.h"
+#include "files/load_document.h"
 #include "jobs/mixfit_job.h"
 #include "jobs/tarsk_job.h"
 #include "jobs/testgen.h"
 #include "platform/job_progress.h"
+#include "platform/text_util.h"
 #include "test_support.h"
 
 namespace fs = std::filesystem;

@@ -6,12 +6,12 @@
 #include <filesystem>
 #include <string>
 
-#include "app/app_settings.h"
-#include "app/menu_sets.h"
+#include "document/job_parameters.h"
+#include "document/menu_sets.h"
 #include "document/spectrum_table.h"
-#include "document/text_util.h"
-#include "jobs/job_parameters.h"
 #include "jobs/mixfit_job.h"
+#include "platform/text_util.h"
+#include "settings/app_settings.h"
 #include "test_support.h"
 
 namespace {

@@ -8,12 +8,12 @@
 #include <cstdlib>
 #include <string>
 
+#include "document/job_parameters.h"
 #include "document/spectrum_table.h"
-#include "document/text_util.h"
-#include "jobs/job_parameters.h"
 #include "jobs/tarsk_controls.h"
 #include "jobs/tarsk_job.h"
 #include "jobs/tarsk_workspace.h"
+#include "platform/text_util.h"
 #include "test_support.h"
 
 namespace {

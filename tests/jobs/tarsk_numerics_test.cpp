@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "jobs/job_parameters.h"
+#include "document/job_parameters.h"
 #include "jobs/tarsk_factor.h"
 #include "jobs/tarsk_search.h"
 #include "jobs/tarsk_simplex.h"

@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "app/menu_sets.h"
-#include "document/native_reader.h"
+#include "document/menu_sets.h"
 #include "document/spectrum_table.h"
-#include "document/text_util.h"
+#include "files/load_document.h"
 #include "jobs/testgen.h"
+#include "platform/text_util.h"
 #include "test_support.h"
 
 namespace {

@@ -4,15 +4,15 @@
 #include <string>
 #include <vector>
 
-#include "app/app_settings.h"
 #include "app/startup_settings.h"
-#include "document/text_util.h"
 #include "options/solvent_library.h"
 #include "options/xaxis_settings.h"
 #include "platform/headless/headless_dialogs.h"
 #include "platform/headless/headless_window.h"
 #include "platform/settings_store.h"
+#include "platform/text_util.h"
 #include "resources/options_dialogs.h"
+#include "settings/app_settings.h"
 #include "test_support.h"
 
 namespace {

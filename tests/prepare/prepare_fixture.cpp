@@ -3,8 +3,8 @@
 #include <cstring>
 
 #include "document/spectrum_table.h"
-#include "document/text_util.h"
 #include "platform/spectrum_list.h"
+#include "platform/text_util.h"
 
 int PrepareTest::AddSlot(const char* title, const std::vector<double>& x, const std::vector<double>& y,
                          double multiplier) {

@@ -7,8 +7,8 @@
 #include <string>
 
 #include "document/spectrum_table.h"
-#include "document/text_util.h"
 #include "platform/spectrum_list.h"
+#include "platform/text_util.h"
 #include "prepare/spectrum_ops.h"
 #include "prepare_fixture.h"
 

@@ -6,7 +6,7 @@
 
 #include <filesystem>
 
-#include "document/limits.h"
+#include "platform/limits.h"
 #include "platform/settings_store.h"
 #include "test_support.h"
 

@@ -4,11 +4,11 @@
 
 #include <cstdlib>
 
-#include "app/app_settings.h"
 #include "app/first_start.h"
 #include "app/startup_settings.h"
-#include "document/limits.h"
+#include "platform/limits.h"
 #include "platform/settings_store.h"
+#include "settings/app_settings.h"
 #include "test_support.h"
 
 namespace {

@@ -7,9 +7,9 @@
 #include <map>
 #include <string>
 
-#include "document/text_util.h"
 #include "platform/dialogs.h"
 #include "platform/headless/headless_dialogs.h"
+#include "platform/text_util.h"
 
 namespace {
 

@@ -1,7 +1,6 @@
 // The main window without a display. PaintPane runs the window's paint code into
 // the recording pane, as the program's window does on a repaint, so tests see the
 // drawing list, the plot and the cross-hair exactly as they would be shown.
-#include "app/main_window.h"
 #include "platform/headless/headless_window.h"
 #include "platform/help_viewer.h"
 #include "platform/window.h"

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "app/file_drop.h"
-#include "document/limits.h"
+#include "platform/limits.h"
 #include "platform/qt/qt_backend.h"
 #include "platform/settings_store.h"
 

@@ -21,10 +21,10 @@
 #include <cstring>
 #include <map>
 
-#include "document/limits.h"
-#include "document/text_util.h"
 #include "platform/dialogs.h"
+#include "platform/limits.h"
 #include "platform/qt/qt_backend.h"
+#include "platform/text_util.h"
 
 class TemplateDialog;
 

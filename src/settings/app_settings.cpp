@@ -1,8 +1,12 @@
-#include "app/app_settings.h"
+#include "settings/app_settings.h"
 
-#include "document/text_util.h"
+#include "platform/text_util.h"
 
 AppSettingsRecord AppSettings;
+
+const char* const kSettingsKey = "SOFTWARE\\Orvane\\TarskPlus";
+const char* const kXAxisUnitKey = "SOFTWARE\\Orvane\\TarskPlus\\X-axis unit";
+const char* const kDataNotationKey = "SOFTWARE\\Orvane\\TarskPlus\\Data notation";
 
 void ResetAppSettings() {
   AppSettings = AppSettingsRecord{};

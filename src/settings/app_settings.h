@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "document/limits.h"
+#include "platform/limits.h"
 
 struct AppSettingsRecord {
   char AppDataFolder[kPathSize];  // per-user folder holding the configuration file
@@ -29,6 +29,11 @@ struct AppSettingsRecord {
 };
 
 extern AppSettingsRecord AppSettings;
+
+// The registry key of every setting, relative to the current user.
+extern const char* const kSettingsKey;
+extern const char* const kXAxisUnitKey;
+extern const char* const kDataNotationKey;
 
 // Built-in defaults, as before start-up reads anything.
 void ResetAppSettings();

@@ -2,7 +2,7 @@
 // program-wide job status flag.
 #pragma once
 
-#include "document/limits.h"
+#include "platform/limits.h"
 
 struct TarskParametersRecord {
   int componentCount;           // "Number of selected pure components"

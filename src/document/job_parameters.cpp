@@ -1,4 +1,4 @@
-#include "jobs/job_parameters.h"
+#include "document/job_parameters.h"
 
 TarskParametersRecord TarskParameters;
 MixfitParametersRecord MixfitParameters;

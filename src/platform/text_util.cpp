@@ -1,4 +1,4 @@
-#include "document/text_util.h"
+#include "platform/text_util.h"
 
 #include <cstdarg>
 #include <cstdio>

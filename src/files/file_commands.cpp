@@ -2,7 +2,7 @@
 // dispatch and the document model: choosers and the New dialog through the
 // platform layer, loading through LoadDocumentFile, saving through the native
 // writer or the JCAMP-DX export.
-#include "document/file_commands.h"
+#include "files/file_commands.h"
 
 #include <algorithm>
 #include <cmath>
@@ -10,22 +10,22 @@
 #include <numeric>
 #include <vector>
 
-#include "app/app_settings.h"
-#include "app/help_viewer.h"
-#include "app/menu_sets.h"
 #include "document/document_source.h"
-#include "document/native_reader.h"
+#include "document/menu_sets.h"
 #include "document/native_writer.h"
 #include "document/recent_files.h"
 #include "document/spectrum_table.h"
 #include "document/summarized_spectrum.h"
-#include "document/text_util.h"
+#include "files/load_document.h"
 #include "import/jcamp_export.h"
 #include "platform/file_chooser.h"
+#include "platform/help_viewer.h"
 #include "platform/main_window.h"
 #include "platform/message_box.h"
 #include "platform/spectrum_list.h"
+#include "platform/text_util.h"
 #include "resources/dialog_templates.h"
+#include "settings/app_settings.h"
 
 namespace {
 

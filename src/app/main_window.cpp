@@ -48,6 +48,8 @@ int ExtraRepaints = 0;
 
 constexpr int kCursorNo = 125;
 
+static void DropPlotImage();
+
 void ResetMainWindowState() {
   for (int& entry : DrawList) entry = 0;
   DrawListLead = 0;
@@ -56,6 +58,7 @@ void ResetMainWindowState() {
   CursorPosition = {0, 0};
   CursorOnlyRepaint = 0;
   ExtraRepaints = 0;
+  DropPlotImage();
 }
 
 void BeginCommand() {
@@ -90,24 +93,42 @@ static int RebuildDrawList() {
   return n;
 }
 
+// The last plot drawn, kept so that a read-out drawn over the curves can be
+// taken away again without rebuilding the plot.
+static Canvas* PlotImage = nullptr;
+static int PlotImageWidth = 0, PlotImageHeight = 0;
+static PlotRect ReadoutArea = {0, 0, 0, 0};
+
+static void DropPlotImage() {
+  if (PlotImage) CanvasDestroyOffscreen(PlotImage);
+  PlotImage = nullptr;
+  ReadoutArea = {0, 0, 0, 0};
+}
+
 void PaintMainWindow(Canvas* pane, int width, int height, CanvasPoint mouse) {
   // Drawing the cross-hair again removes it.
   if (CursorShown) DrawCrossHair(pane, width, height);
   CursorShown = 0;
 
   int n = RebuildDrawList();
-  if (!CursorOnlyRepaint) {
-    Canvas* image = CanvasCreateOffscreen(pane, width, height);
-    CanvasFillRect(image, 0, 0, width, height, kWhite);
-    if (n > 0) DrawPlot(image, {0, 0, width, height}, n, DrawList);
-    CanvasCopyOffscreen(pane, image);
-    CanvasDestroyOffscreen(image);
+  if (!CursorOnlyRepaint || !PlotImage || PlotImageWidth != width || PlotImageHeight != height) {
+    DropPlotImage();
+    PlotImage = CanvasCreateOffscreen(pane, width, height);
+    PlotImageWidth = width;
+    PlotImageHeight = height;
+    CanvasFillRect(PlotImage, 0, 0, width, height, kWhite);
+    if (n > 0) DrawPlot(PlotImage, {0, 0, width, height}, n, DrawList);
+    CanvasCopyOffscreen(pane, PlotImage);
+  } else if (ReadoutArea.right > ReadoutArea.left) {
+    CanvasCopyOffscreenRect(pane, PlotImage, ReadoutArea.left, ReadoutArea.top, ReadoutArea.right,
+                            ReadoutArea.bottom);
+    ReadoutArea = {0, 0, 0, 0};
   }
 
   if (CursorActive) {
     CursorPosition = mouse;
     if (0 < mouse.x && mouse.x < width && 0 < mouse.y && mouse.y < height) {
-      DrawCursorReadout(pane, {0, 0, width, height}, n, DrawList, ListCurrentRow());
+      ReadoutArea = DrawCursorReadout(pane, {0, 0, width, height}, n, DrawList, ListCurrentRow());
       DrawCrossHair(pane, width, height);
       CursorShown = 1;
     }

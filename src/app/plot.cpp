@@ -344,17 +344,22 @@ void FormatReadoutValue(char* out, size_t size, double value) {
     FormatText(out, size, "%.1E", value);
 }
 
-void DrawCursorReadout(Canvas* pane, PlotRect client, int n, const int* slots, int currentRow) {
+PlotRect DrawCursorReadout(Canvas* pane, PlotRect client, int n, const int* slots, int currentRow) {
   DataRange r;
-  if (!ComputeDataRange(n, slots, &r)) return;
+  if (!ComputeDataRange(n, slots, &r)) return {0, 0, 0, 0};
   Layout l = MeasureLayout(pane, client.right - client.left, client.bottom - client.top, r);
   auto CursorOffset = [&]() {
     return AppSettings.XAxisDirection == 0 ? static_cast<double>(l.plotWidth - CursorPosition.x + l.axisLeft)
                                            : static_cast<double>(CursorPosition.x - l.axisLeft);
   };
 
+  // In Data mode the Y shown is the curve's own value, not that of the pixel row
+  // the cursor was snapped to; beyond the curve there is no value to show.
+  bool onCurveMode = false, onCurve = false;
+  double curveY = 0;
   if (AppSettings.CursorDisplayMode == 126 && currentRow >= 0 && currentRow < kMaxSlots && HasArrays(currentRow) &&
       SpectrumTable.slots[currentRow].pointCount > 0) {
+    onCurveMode = true;
     const SpectrumSlot& s = SpectrumTable.slots[currentRow];
     int count = s.pointCount > kMaxPoints ? kMaxPoints : s.pointCount;
     double xd = CursorOffset() / (l.plotWidth / r.xr) + r.xmin;
@@ -367,18 +372,28 @@ void DrawCursorReadout(Canvas* pane, PlotRect client, int n, const int* slots, i
         double yc = s.multiplier * (s.y[p] + (xd - s.x[p]) / (s.x[q] - s.x[p]) * (s.y[q] - s.y[p]));
         double y = l.axisBottom - (yc - r.ymin) * l.axisBottom / r.yr;
         if (!std::isnan(y)) CursorPosition.y = ToDevice(y);
+        onCurve = true;
+        curveY = yc;
       }
     }
   }
 
   double xv = CursorOffset() / (l.plotWidth / r.xr) + r.xmin;
-  double yv = (l.axisBottom - CursorPosition.y) / (l.axisBottom / r.yr) + r.ymin;
+  double yv = onCurve ? curveY : (l.axisBottom - CursorPosition.y) / (l.axisBottom / r.yr) + r.ymin;
   char xs[64], ys[64], text[160];
   FormatReadoutValue(xs, sizeof xs, xv);
   FormatReadoutValue(ys, sizeof ys, yv);
-  FormatText(text, sizeof text, "                  X=%s Y=%s", xs, ys);
+  if (onCurveMode && !onCurve)
+    FormatText(text, sizeof text, "X=%s", xs);
+  else
+    FormatText(text, sizeof text, "X=%s Y=%s", xs, ys);
   CanvasTextSize size = CanvasTextExtent(pane, text);
-  CanvasSetTransparentBackground(pane, false);
+  PlotRect area{client.right - size.height - size.width, client.top + size.height / 2, 0, 0};
+  area.right = area.left + size.width;
+  area.bottom = area.top + size.height;
+  CanvasSetTransparentBackground(pane, true);
   CanvasSetTextAlign(pane, TextAlign::Left);
-  CanvasTextOut(pane, client.right - size.height - size.width, client.top + size.height / 2, text);
+  CanvasTextOut(pane, area.left, area.top, text);
+  CanvasSetTransparentBackground(pane, false);
+  return area;
 }

@@ -22,10 +22,13 @@ struct PlotRect {
 // measured from x = 0 of the canvas, vertical ones from rect.top.
 void DrawPlot(Canvas* canvas, PlotRect rect, int n, const int* slots);
 
-// Draws "X=... Y=..." in the top right corner of the pane's client rectangle.
+// Draws "X=... Y=..." in the top right corner of the pane's client rectangle,
+// text only, so the curves under it stay visible; returns the area the text
+// covers (empty when nothing was drawn) for the next read-out to restore.
 // In Data cursor mode with a current row that has points, moves
-// CursorPosition.y onto that row's curve at the cursor's X.
-void DrawCursorReadout(Canvas* pane, PlotRect client, int n, const int* slots, int currentRow);
+// CursorPosition.y onto that row's curve at the cursor's X and shows the curve's
+// value there; beyond the curve's range it shows X only.
+PlotRect DrawCursorReadout(Canvas* pane, PlotRect client, int n, const int* slots, int currentRow);
 
 // Tick step and count for a data range: the count always lies between 6 and 10
 // for a finite positive range; 0 when the range cannot be divided.

@@ -7,6 +7,7 @@
 #include "files/data_matrix_dialogs.h"
 #include "document/recent_files.h"
 #include "document/spectrum_table.h"
+#include "files/file_commands.h"
 #include "jobs/tarsk_workspace.h"
 #include "jobs/testgen.h"
 #include "platform/menus.h"
@@ -25,6 +26,7 @@ void ResetProgramState() {
   LoadMenus();
   ApplyMenuSet(DocumentKind::None);
   ResetMainWindowState();
+  ResetFileCommandsState();
   ResetAppSettings();
   ResetSettingsStore();
   ResetStartupSettings();

@@ -86,5 +86,6 @@ int RunTarskCommand(int argc, char** argv) {
   int ok = 0;
   if (!RunCliJob("Tarsk+ job control", jobOptions, [&] { ok = RunTarskJob(true); })) return kCancelledExitCode;
   if (ok) printf("%s\n", written.c_str());
+  if (ok == kTarskNotConverged) return 3;  // written, but not a solution
   return ok ? 0 : 1;
 }

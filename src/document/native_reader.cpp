@@ -28,6 +28,17 @@ const char kSummaryText[] = "Summarized spectrum.";
 
 enum class BlockResult { Read, Refused, TableFull };
 
+// Headings of the blocks this load dropped because a row was missing or not a
+// number: the user is told once, at the end of the load, so that a damaged file
+// is not taken for a whole one (and saved over with the spectra missing).
+std::string damagedBlocks;
+
+void NoteDamagedBlock(const char* heading) {
+  if (damagedBlocks.find(heading) != std::string::npos) return;
+  if (!damagedBlocks.empty()) damagedBlocks += ", ";
+  damagedBlocks += heading;
+}
+
 void ShowOpenMessage(const char* text, MessageIcon icon) {
   ShowMessageBox(text, "Open", MessageButtons::Ok, icon, MessageOwner::None);
 }
@@ -214,6 +225,7 @@ BlockResult ReadBlock(const char* heading, int columns, int rows, double factor,
   if (complete && inChunk > 0) storeChunk(chunkStart, inChunk);
   if (!complete) {
     dropBlock(fit);
+    if (!preview) NoteDamagedBlock(heading);
     return BlockResult::Read;
   }
   SpectrumTable.slotCount = first + fit;
@@ -359,8 +371,29 @@ void ReadOutputEntries(bool preview) {
 
 }  // namespace
 
+static void WarnDamagedBlocks(const char* path) {
+  if (damagedBlocks.empty()) return;
+  bool several = damagedBlocks.find(", ") != std::string::npos;
+  char text[kTextSize];
+  FormatText(text, sizeof text,
+             "File %s is damaged:\nthe %s %s %s cut short or %s something\nthat is not a number, and %s not loaded.",
+             path, several ? "blocks" : "block", damagedBlocks.c_str(), several ? "are" : "is",
+             several ? "hold" : "holds", several ? "were" : "was");
+  damagedBlocks.clear();
+  ShowOpenMessage(text, MessageIcon::Warning);
+}
+
+static int LoadNativeFile(const char* path, bool preview);
+
 int LoadNativeDocument(const char* path, bool preview) {
   if (!path) path = "";
+  damagedBlocks.clear();
+  int result = LoadNativeFile(path, preview);
+  WarnDamagedBlocks(path);
+  return result;
+}
+
+static int LoadNativeFile(const char* path, bool preview) {
   char identifier[kTextSize];
   ReadIdentifier(identifier);
   if (strcmp(identifier, "Unknown") == 0) {

@@ -4,12 +4,15 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "document/document_source.h"
 #include "document/job_parameters.h"
 #include "document/menu_sets.h"
+#include "document/summarized_spectrum.h"
 #include "platform/page_memory.h"
 #include "platform/spectrum_list.h"
 
 SpectrumTableState SpectrumTable;
+DocumentSourceState DocumentSource;
 
 // Every point array is sized for the limit, but its pages are committed (and
 // zero-filled) only as points are written: a slot of 71 points costs two pages,
@@ -86,6 +89,8 @@ void CloseDocument(bool withMainWindow) {
   SpectrumTable.header = DocumentHeader{};
   ResetTarskParameters();
   ResetMixfitParameters();
+  ResetSummarizedSpectrumNotice();
+  DocumentSource = DocumentSourceState{};
 }
 
 void UpdateExtremes() {

@@ -1,7 +1,8 @@
 // Slot 0 of a spectrum document as the sum of every other slot (inline spectra and
 // Gaussians, shown or hidden) resampled on the grid ceil(least minX) + k * step up
 // to floor(greatest maxX). The grid stops at kMaxPoints values; slot 0's maxX is
-// then its last grid value, so that its range never claims points it lacks.
+// then its last grid value, so that its range never claims points it lacks, and
+// the user is told once which part of the components' range the sum covers.
 #include "document/summarized_spectrum.h"
 
 #include <cmath>
@@ -9,7 +10,28 @@
 
 #include "document/native_writer.h"
 #include "document/spectrum_table.h"
+#include "platform/message_box.h"
+#include "platform/text_util.h"
 #include "settings/app_settings.h"
+
+namespace {
+
+bool cutNoticeShown = false;
+
+void AnnounceCutGrid(double step, double from, double to, double lo, double hi) {
+  if (cutNoticeShown) return;
+  cutNoticeShown = true;
+  char text[kTextSize];
+  FormatText(text, sizeof text,
+             "The summarized spectrum holds at most %d points.\nAt the step %g it covers %g to %g\n"
+             "of the components' range %g to %g.",
+             kMaxPoints, step, from, to, lo, hi);
+  ShowMessageBox(text, "Summarized spectrum", MessageButtons::Ok, MessageIcon::Information);
+}
+
+}  // namespace
+
+void ResetSummarizedSpectrumNotice() { cutNoticeShown = false; }
 
 void ComputeSummarizedSpectrum() {
   if (SpectrumTable.slotCount < 2) return;
@@ -42,5 +64,9 @@ void ComputeSummarizedSpectrum() {
     if (sum < s0.minY) s0.minY = sum;
   }
   s0.pointCount = n;
-  if (n == kMaxPoints && GridValue(s0.minX, n, step) <= s0.maxX) s0.maxX = s0.x[n - 1];
+  if (n == kMaxPoints && GridValue(s0.minX, n, step) <= s0.maxX) {
+    double wholeMax = s0.maxX;
+    s0.maxX = s0.x[n - 1];
+    AnnounceCutGrid(step, s0.minX, s0.maxX, s0.minX, wholeMax);
+  }
 }

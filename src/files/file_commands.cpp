@@ -10,6 +10,7 @@
 #include <numeric>
 #include <vector>
 
+#include "document/document_source.h"
 #include "document/menu_sets.h"
 #include "document/native_writer.h"
 #include "document/recent_files.h"
@@ -39,7 +40,7 @@ const FileFilter kOpenFilters[] = {
     {"Jasco-700 Old (*.jsp)", "*.jsp"},
     {"Jasco-600 (*.j)", "*.j"},
     {"Jasco ASCII (*.txt)", "*.txt"},
-    {"JCAMP-DX (*.dx)", "*.dx"},
+    {"JCAMP-DX (*.dx;*.jdx)", "*.dx;*.jdx"},
     {"Comma separated text (*.csv)", "*.csv"},
 };
 const FileFilter kAppendFilters[] = {{"Data matrices (*.dat)", "*.dat"}};
@@ -64,6 +65,35 @@ bool EndsWithJdx(const char* path) {
 }
 
 bool HasPoints(const SpectrumSlot& s) { return s.pointCount > 0 && s.x && s.y; }
+
+// The folder of the last file opened (by the open dialog, a recent file or a
+// drop); empty until then.
+char lastOpenFolder[kTextSize] = "";
+
+void RememberOpenFolder(const char* path) {
+  const char* slash = strrchr(path, '/');
+  if (!slash) return;
+  CopyTextN(lastOpenFolder, sizeof lastOpenFolder, path, static_cast<size_t>(slash - path + (slash == path ? 1 : 0)));
+}
+
+// The name the save dialog proposes: the document's own file, except that a file
+// the native writer does not write (an instrument file) is never proposed for
+// replacing: its folder and base name are, with the document kind's extension.
+void ProposedSaveName(char* name, size_t size) {
+  const DocumentHeader& h = SpectrumTable.header;
+  CopyText(name, size, h.fileName);
+  size_t length = strlen(name);
+  if (SpectrumTable.documentKind == DocumentKind::Output && length >= 4 && name[length - 4] == '.')
+    name[length - 4] = '\0';
+  if (!DocumentSource.imported || !h.fileName[0]) return;
+  const char* slash = strrchr(h.fileName, '/');
+  const char* file = slash ? slash + 1 : h.fileName;
+  const char* dot = strrchr(file, '.');
+  size_t stem = dot && dot != file ? static_cast<size_t>(dot - h.fileName) : strlen(h.fileName);
+  char base[kTextSize];
+  CopyTextN(base, sizeof base, h.fileName, stem);
+  FormatText(name, size, "%s.%s", base, SpectrumTable.documentKind == DocumentKind::Spectrum ? "spf" : "dat");
+}
 
 // Exchange sort of adjacent pairs, as the points have always been ordered. Most
 // slots are already ascending or strictly descending; the rest go through a
@@ -110,6 +140,8 @@ void SortPoints(SpectrumSlot& s) {
 }
 
 }  // namespace
+
+void ResetFileCommandsState() { lastOpenFolder[0] = '\0'; }
 
 void StartSpectrumDocument() {
   CopyText(SpectrumTable.header.fileName, sizeof SpectrumTable.header.fileName, "Untitled.spf");
@@ -188,6 +220,8 @@ bool NewDocumentDialog(Dialog* dialog, const DialogEvent& event) {
           StartDataMatrix();
         else
           ApplyMenuSet(DocumentKind::None);  // no document: no document's menus
+        SetMainWindowCaption(SpectrumTable.documentKind == DocumentKind::None ? kProgramCaption
+                                                                              : SpectrumTable.header.fileName);
         EndDialog(dialog, 1);
         return true;
       }
@@ -237,12 +271,26 @@ void ApplyAutomaticUnit() {
     CopyText(AppSettings.XAxisUnit, sizeof AppSettings.XAxisUnit, "Wavelength (nm)");
     AppSettings.XAxisDirection = 1;
   }
+  // A unit the file states wins over the guess from the range: a thermal ramp
+  // from 95 to 35 is in degrees, not nanometres.
+  const char* stated = DocumentSource.xUnit;
+  if (stated[0]) {
+    CopyText(AppSettings.XAxisUnit, sizeof AppSettings.XAxisUnit, stated);
+    if (strcmp(stated, "Wavelength (nm)") == 0) AppSettings.XAxisDirection = 1;
+    if (strcmp(stated, "Wavenumbers (cm-1)") == 0) AppSettings.XAxisDirection = 0;
+    if (strncmp(stated, "Temperature", 11) == 0) AppSettings.XAxisDirection = 1;
+  }
 }
 
 int OpenDocumentPath(const char* path) {
   CursorShape previous = ShowWaitCursor();
   if (!SpectrumTable.appendMode) CloseDocument(true);
   int result = LoadDocumentFile(path, false);
+  if (result != -1) RememberOpenFolder(path);
+  // An instrument file that starts a data matrix leaves no name of its own.
+  if (result != -1 && DocumentSource.imported && !SpectrumTable.header.fileName[0])
+    CopyText(SpectrumTable.header.fileName, kTextSize, path);
+  if (result == -1 && SpectrumTable.documentKind == DocumentKind::None) SetMainWindowCaption(kProgramCaption);
   if (result != -1) {
     ApplyMenuSet(SpectrumTable.documentKind);
     if (SpectrumTable.documentKind == DocumentKind::Spectrum) ComputeSummarizedSpectrum();
@@ -267,6 +315,7 @@ void OpenDocumentCommand() {
     request.filterCount = FilterCount(kOpenFilters);
   }
   request.filterIndex = 1;
+  request.initialFolder = lastOpenFolder[0] ? lastOpenFolder : AppSettings.SpectrumDirectory;
   request.initialFileName = "";
   request.fileMustExist = true;
   request.showHidden = true;
@@ -285,9 +334,16 @@ int SaveDocumentToPath(const char* path) {
   char chosen[kTextSize];
   CopyText(chosen, sizeof chosen, path);
   CopyText(SpectrumTable.header.fileName, sizeof SpectrumTable.header.fileName, chosen);
-  if (EndsWithJdx(chosen)) return ExportJcampDx(chosen);
+  if (EndsWithJdx(chosen)) {
+    int exported = ExportJcampDx(chosen);
+    if (exported != -1) SetMainWindowCaption(chosen);
+    return exported;
+  }
   if (SaveNativeDocument(chosen) == -1) return -1;
   SpectrumTable.modified = 0;
+  // What is open is now this file, in the native format.
+  DocumentSource.imported = false;
+  SetMainWindowCaption(chosen);
   AddRecentFile(chosen);
   return 1;
 }
@@ -324,11 +380,9 @@ int SaveDocumentCommand(const char* title) {
       request.initialFolder = nullptr;
       break;
   }
-  char* fileName = SpectrumTable.header.fileName;
-  size_t length = strlen(fileName);
-  if (SpectrumTable.documentKind == DocumentKind::Output && length >= 4 && fileName[length - 4] == '.')
-    fileName[length - 4] = '\0';
-  request.initialFileName = fileName;
+  char proposed[kTextSize];
+  ProposedSaveName(proposed, sizeof proposed);
+  request.initialFileName = proposed;
   request.askBeforeOverwrite = true;
   FileChooserResult chosen = ShowFileChooser(request);
   if (chosen.outcome == FileChooserOutcome::Cancelled) return 0;
@@ -340,7 +394,9 @@ int SaveDocumentCommand(const char* title) {
 }
 
 void CloseCommand() {
-  if (AskToSaveChanges("Close file") != 2) CloseDocument(true);
+  if (AskToSaveChanges("Close file") == 2) return;
+  CloseDocument(true);
+  SetMainWindowCaption(kProgramCaption);
 }
 
 void AppendDataFileCommand() {

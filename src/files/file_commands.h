@@ -40,3 +40,6 @@ int SaveAppendedDataCommand();
 void SortSlotPoints();
 // Chooses the X-axis unit and direction from the abscissae of the slots with points.
 void ApplyAutomaticUnit();
+
+// Forgets the folder the open dialog last showed (start-up state).
+void ResetFileCommandsState();

@@ -81,6 +81,7 @@ bool FloatsPresent(ByteView f, uint64_t offset, long long n) {
 void FillReversed(ByteView f, size_t dataOffset, long long n, double a, double d, bool dropStartValue,
                   ImportedSpectrum* out) {
   SetPointCount(out, n);
+  out->reversed = true;
   int m = out->pointCount;
   for (int i = 0; i < m; ++i) {
     float v = 0;
@@ -90,6 +91,7 @@ void FillReversed(ByteView f, size_t dataOffset, long long n, double a, double d
     out->y[m - 1 - i] = static_cast<double>(v);
   }
   if (dropStartValue && m > 0) {
+    out->pointsInFile = n - 1;
     out->pointCount = m - 1;
     out->x.pop_back();
     out->y.pop_back();
@@ -252,6 +254,8 @@ int ReadCompoundFileSpectrum(const char* path, ImportedSpectrum* out) {
   bool ownAbscissae = step == 0 && FloatsPresent(xView, 0, n) && n > 0;
 
   CopyText(out->name, kTextSize, path);
+  uint32_t xCode = 0;
+  if (infoView.U32(48, &xCode) && CompoundXUnit(xCode)) StateXUnit(out, CompoundXUnit(xCode));
   SetPointCount(out, n);
   double x = first;
   for (int i = 0; i < out->pointCount; ++i) {

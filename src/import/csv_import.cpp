@@ -140,7 +140,9 @@ int ImportColumnFile(const char* path, bool preview, ColumnSeparator separator, 
     for (int c = 0; c < columns; ++c) NameColumn(path, c, columns, nullptr, &SpectrumTable.slots[first + c]);
   }
   long long rows = layout.lines - (headingLine ? 1 : 0);
-  int stored = rows > kMaxPoints ? kMaxPoints : static_cast<int>(rows);
+  // A longer file keeps every k-th row from the first, so its whole range survives.
+  int keptEvery = ThinningStep(rows);
+  int stored = static_cast<int>((rows + keptEvery - 1) / keptEvery);
   for (int c = 0; c < columns; ++c) {
     SpectrumSlot& s = SpectrumTable.slots[first + c];
     s.pointCount = stored;
@@ -151,13 +153,16 @@ int ImportColumnFile(const char* path, bool preview, ColumnSeparator separator, 
 
   bool decimalComma = separator == ColumnSeparator::Semicolon;
   double x = 0;
-  for (int row = 0; row < stored && p < CurrentText.size; ++row) {
+  for (long long row = 0; row < rows && p < CurrentText.size; ++row) {
     int lineStart = p;
-    if (NextField(&p, separator, field, sizeof field)) ParseImportNumber(field, decimalComma, &x);
-    for (int c = 0; c < columns; ++c) {
-      SpectrumSlot& s = SpectrumTable.slots[first + c];
-      s.x[row] = x;
-      if (NextField(&p, separator, field, sizeof field)) ParseImportNumber(field, decimalComma, &s.y[row]);
+    if (row % keptEvery == 0) {
+      int i = static_cast<int>(row / keptEvery);
+      if (NextField(&p, separator, field, sizeof field)) ParseImportNumber(field, decimalComma, &x);
+      for (int c = 0; c < columns; ++c) {
+        SpectrumSlot& s = SpectrumTable.slots[first + c];
+        s.x[i] = x;
+        if (NextField(&p, separator, field, sizeof field)) ParseImportNumber(field, decimalComma, &s.y[i]);
+      }
     }
     p = NextLineStart(lineStart);
   }
@@ -169,6 +174,6 @@ int ImportColumnFile(const char* path, bool preview, ColumnSeparator separator, 
       CopyText(text, kTextSize, "Unknown");
   }
   if (noDocument && columns == 1) StartImportedDocument(path, preview);
-  WarnPointsLeftOut(path, preview, rows);
+  WarnPointsLeftOut(path, preview, rows, rows, keptEvery);
   return 1;
 }

@@ -73,8 +73,12 @@ void ResetImportRejection() { lastRejection = 0; }
 
 void InitImportedSpectrum(ImportedSpectrum* s) {
   s->name[0] = '\0';
+  s->titled = false;
+  s->reversed = false;
   s->pointCount = 0;
   s->pointsInFile = 0;
+  s->keptEvery = 1;
+  s->xUnit[0] = '\0';
   s->x.clear();
   s->y.clear();
   s->ht.clear();
@@ -84,9 +88,39 @@ void InitImportedSpectrum(ImportedSpectrum* s) {
 void SetPointCount(ImportedSpectrum* s, long long claimed) {
   if (claimed < 0) claimed = 0;
   s->pointsInFile = claimed;
-  s->pointCount = claimed > kMaxPoints ? kMaxPoints : static_cast<int>(claimed);
+  // Beyond a slot's size the file's length bounds what a claim can allocate
+  // (only a packed JCAMP-DX table stores a point in less than a byte).
+  long long limit = CurrentText.size > kMaxPoints ? CurrentText.size : kMaxPoints;
+  if (limit > kMaxPointsRead) limit = kMaxPointsRead;
+  s->pointCount = static_cast<int>(claimed > limit ? limit : claimed);
   s->x.assign(static_cast<size_t>(s->pointCount), 0.0);
   s->y.assign(static_cast<size_t>(s->pointCount), 0.0);
+}
+
+int ThinningStep(long long n) {
+  if (n <= kMaxPoints) return 1;
+  return static_cast<int>((n + kMaxPoints - 1) / kMaxPoints);
+}
+
+void FitPointsToSlot(ImportedSpectrum* s) {
+  int n = s->pointCount;
+  int k = ThinningStep(n);
+  s->keptEvery = k;
+  if (k == 1) return;
+  int kept = (n + k - 1) / k;
+  // Counted from the file's first point: the front of the arrays, or their end
+  // when the reader laid the file's points in reverse.
+  int from = s->reversed ? (n - 1) - (kept - 1) * k : 0;
+  bool withHt = s->ht.size() == static_cast<size_t>(n);
+  for (int i = 0; i < kept; ++i) {
+    s->x[static_cast<size_t>(i)] = s->x[static_cast<size_t>(from + i * k)];
+    s->y[static_cast<size_t>(i)] = s->y[static_cast<size_t>(from + i * k)];
+    if (withHt) s->ht[static_cast<size_t>(i)] = s->ht[static_cast<size_t>(from + i * k)];
+  }
+  if (withHt) s->ht.resize(static_cast<size_t>(kept));
+  s->pointCount = kept;
+  s->x.resize(static_cast<size_t>(kept));
+  s->y.resize(static_cast<size_t>(kept));
 }
 
 static char* HeaderField(HeaderFields* h, unsigned bit) {
@@ -113,6 +147,39 @@ void SetUnknownHeader(HeaderFields* h, unsigned bits) {
   for (unsigned bit = 1; bit <= kSetDataNotation; bit <<= 1) {
     if (!(bits & bit)) continue;
     SetHeaderText(h, bit, bit == kSetAnnotation ? "" : "Unknown");
+  }
+}
+
+static const char kNanometres[] = "Wavelength (nm)";
+static const char kWavenumbers[] = "Wavenumbers (cm-1)";
+static const char kCelsius[] = "Temperature (\xC2\xB0" "C)";
+
+void StateXUnit(ImportedSpectrum* s, const char* stated) {
+  char text[kTextSize];
+  CopyText(text, sizeof text, stated);
+  size_t length = strlen(text);
+  while (length > 0 && (text[length - 1] == ' ' || text[length - 1] == '\t')) text[--length] = '\0';
+  const char* start = text;
+  while (*start == ' ' || *start == '\t') ++start;
+  const char* unit = start;
+  if (EqualsIgnoreCase(start, "NANOMETERS") || EqualsIgnoreCase(start, "nm") ||
+      EqualsIgnoreCase(start, "Wavelength[nm]") || EqualsIgnoreCase(start, kNanometres))
+    unit = kNanometres;
+  else if (EqualsIgnoreCase(start, "1/CM") || EqualsIgnoreCase(start, "cm-1") ||
+           EqualsIgnoreCase(start, "Wavenumber [cm-1]") || EqualsIgnoreCase(start, kWavenumbers))
+    unit = kWavenumbers;
+  else if (EqualsIgnoreCase(start, "Temperature[C]") || EqualsIgnoreCase(start, "Temperature [C]") ||
+           EqualsIgnoreCase(start, "Celsius [C]"))
+    unit = kCelsius;
+  CopyText(s->xUnit, kTextSize, unit);
+}
+
+const char* CompoundXUnit(uint32_t code) {
+  switch (code) {
+    case 0x10000103: return kNanometres;
+    case 0x10000100: return kWavenumbers;
+    case 0x30000301: return kCelsius;
+    default: return nullptr;
   }
 }
 
@@ -198,6 +265,12 @@ void ReadLineAt(int position, char* dest, int destSize) {
     return;
   }
   ReadRestOfLine(position, dest, destSize);
+}
+
+void ReadTextValueAt(int position, char* dest, int destSize) {
+  ReadLineAt(position, dest, destSize);
+  size_t length = strlen(dest);
+  while (length > 0 && (dest[length - 1] == ' ' || dest[length - 1] == '\t')) dest[--length] = '\0';
 }
 
 int ReadTokenOnLine(int position, char* dest, int destSize) {

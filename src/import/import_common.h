@@ -54,26 +54,45 @@ struct HeaderFields {
   char dataNotation[kTextSize];
 };
 
-// One spectrum as a reader decoded it. x and y hold pointCount values (at most
-// kMaxPoints); pointsInFile is what the file claims, so the dispatcher can tell
-// the user about points that did not fit.
+// One spectrum as a reader decoded it. x and y hold pointCount values: every
+// point of the file up to kMaxPointsRead, thinned to a slot's kMaxPoints by
+// FitPointsToSlot; pointsInFile is what the file claims, so the dispatcher can
+// tell the user about points that did not fit.
 struct ImportedSpectrum {
   char name[kTextSize];
+  bool titled;  // name is a title the file states, not a path: it is shown whole
+  bool reversed;  // the file's first point is stored last (x laid ascending)
   int pointCount;
   long long pointsInFile;
+  int keptEvery;  // 1, or the step FitPointsToSlot thinned the points with
   std::vector<double> x;
   std::vector<double> y;
   std::vector<double> ht;  // the detector's HT at each point; empty when the file has none
   HeaderFields header;
+  char xUnit[kTextSize];  // the abscissa's unit as the file states it (see StateXUnit); empty when it does not
 };
 
 void InitImportedSpectrum(ImportedSpectrum* s);
-// Sets the point count (cut to kMaxPoints) and zero-fills the arrays.
+// Sets the point count (cut to what the file can hold, at most kMaxPointsRead)
+// and zero-fills the arrays.
 void SetPointCount(ImportedSpectrum* s, long long claimed);
+// The smallest step k whose every k-th point of n fits a slot (1 when n fits).
+int ThinningStep(long long n);
+// Keeps every k-th point, starting with the file's first, when there are more
+// than a slot holds, so that the whole range survives at a coarser step.
+void FitPointsToSlot(ImportedSpectrum* s);
 // Header helpers: set one field and flag it.
 void SetHeaderText(HeaderFields* h, unsigned bit, const char* text);
 // The four "Unknown" fields and the empty annotation that several text formats set.
 void SetUnknownHeader(HeaderFields* h, unsigned bits);
+
+// Records the X unit a file states, in the names the plot uses for the units it
+// knows ("Wavelength (nm)", "Wavenumbers (cm-1)", "Temperature (°C)"), otherwise
+// as written; an empty text states nothing.
+void StateXUnit(ImportedSpectrum* s, const char* stated);
+// The unit a compound file's "DataInfo" records for its abscissa; nullptr for a
+// code it does not know.
+const char* CompoundXUnit(uint32_t code);
 
 // The file name without directory and extension, cut to 255 characters; both "/"
 // and "\" separate directories, since names come from files written on any system.
@@ -96,6 +115,9 @@ bool IsLineEnd(int position);
 int SkipToNextLine(int position);
 // Reads the rest of the line from position (cut to fit); empty at a line end.
 void ReadLineAt(int position, char* dest, int destSize);
+// The text value of a labelled record: the rest of its line without trailing
+// blanks, so a value of several words comes back whole.
+void ReadTextValueAt(int position, char* dest, int destSize);
 // A token from position that stays on its line: empty when the line has none.
 int ReadTokenOnLine(int position, char* dest, int destSize);
 // ParseNumber, with a decimal comma turned into a point first when decimalComma is set.

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "document/sectioned_text.h"
+#include "document/document_source.h"
 #include "document/spectrum_table.h"
 #include "import/binary_formats.h"
 #include "import/described_csv.h"
@@ -84,7 +85,15 @@ bool PrepareSlot(int index) {
 
 }  // namespace
 
-int StoreImportedSpectrum(const char* path, bool preview, const ImportedSpectrum& in) {
+int StoreImportedSpectrum(const char* path, bool preview, const ImportedSpectrum& decoded) {
+  // A file with more points than a slot keeps every k-th of them.
+  long long pointsRead = decoded.pointCount;
+  ImportedSpectrum thinned;
+  if (decoded.pointCount > kMaxPoints) {
+    thinned = decoded;
+    FitPointsToSlot(&thinned);
+  }
+  const ImportedSpectrum& in = decoded.pointCount > kMaxPoints ? thinned : decoded;
   bool newDocument = SpectrumTable.documentKind == DocumentKind::None;
   int index = newDocument ? 1 : SpectrumTable.slotCount;
   if (index >= kMaxSlots) return RefuseNoRoom(path, preview);
@@ -103,18 +112,26 @@ int StoreImportedSpectrum(const char* path, bool preview, const ImportedSpectrum
   }
   StoreSlotHt(index, in);
   s.multiplier = 1.0;
-  CopyText(s.name, kTextSize, in.name);
-  ImportBaseName(s.name, s.columnTitle, kTextSize);
+  // A title is shown whole (it may hold points and brackets); a path, or a file
+  // that states no title, is shown by the file's base name.
+  CopyText(s.name, kTextSize, in.name[0] ? in.name : path);
+  if (in.titled && in.name[0])
+    CopyText(s.columnTitle, kTextSize, in.name);
+  else
+    ImportBaseName(s.name, s.columnTitle, kTextSize);
   FormatText(s.label, kTextSize, "Spectrum: %s, Intensity: %.2f.", s.columnTitle, 1.0);
 
   DocumentKind kind = SpectrumTable.documentKind;
   if (kind == DocumentKind::None || kind == DocumentKind::Spectrum) CopyHeaderFields(in.header);
-  if (newDocument) StartImportedDocument(path, preview);
+  if (newDocument) {
+    StartImportedDocument(path, preview);
+    CopyText(DocumentSource.xUnit, kTextSize, in.xUnit);
+  }
   if (!preview) {
     ListAddEntry(s.label);
     SpectrumTable.slotCount = index + 1;
   }
-  WarnPointsLeftOut(path, preview, in.pointsInFile);
+  WarnPointsLeftOut(path, preview, in.pointsInFile, pointsRead, in.keptEvery);
   return 1;
 }
 
@@ -166,11 +183,26 @@ int RefuseNoRoom(const char* path, bool preview) {
   return -2;
 }
 
-void WarnPointsLeftOut(const char* path, bool preview, long long pointsInFile) {
+void FormatOrdinal(long long n, char* dest, int destSize) {
+  const char* suffix = "th";
+  if (n % 100 < 11 || n % 100 > 13) {
+    if (n % 10 == 1) suffix = "st";
+    if (n % 10 == 2) suffix = "nd";
+    if (n % 10 == 3) suffix = "rd";
+  }
+  FormatText(dest, static_cast<size_t>(destSize), "%lld%s", n, suffix);
+}
+
+void WarnPointsLeftOut(const char* path, bool preview, long long pointsInFile, long long pointsRead, int keptEvery) {
   if (preview || pointsInFile <= kMaxPoints) return;
-  char text[kTextSize];
-  FormatText(text, sizeof text, "%s holds %lld points;\na spectrum takes at most %d.\nThe last %lld points are left out.",
-             path, pointsInFile, kMaxPoints, pointsInFile - kMaxPoints);
+  char text[kTextSize], kept[kTextSize] = "", leftOut[kTextSize] = "", ordinal[32];
+  FormatOrdinal(keptEvery, ordinal, sizeof ordinal);
+  if (keptEvery > 1)
+    FormatText(kept, sizeof kept, "\nKept every %s of %lld points.", ordinal, pointsRead);
+  if (pointsInFile > pointsRead)
+    FormatText(leftOut, sizeof leftOut, "\nThe last %lld points are left out.", pointsInFile - pointsRead);
+  FormatText(text, sizeof text, "%s holds %lld points;\na spectrum takes at most %d.%s%s", path, pointsInFile,
+             kMaxPoints, kept, leftOut);
   ShowMessageBox(text, "Open", MessageButtons::Ok, MessageIcon::Warning);
 }
 
@@ -186,7 +218,16 @@ void StartImportedDocument(const char* path, bool preview) {
   if (!preview) ListInsertEntryAtTop(summary.label);
 }
 
+static int ImportInto(const char* path, bool preview);
+
 int ImportInstrumentFile(const char* path, bool preview) {
+  bool starts = SpectrumTable.documentKind == DocumentKind::None;
+  int result = ImportInto(path, preview);
+  if (starts && result >= 0 && SpectrumTable.documentKind != DocumentKind::None) DocumentSource.imported = true;
+  return result;
+}
+
+static int ImportInto(const char* path, bool preview) {
   ResetImportRejection();
   ColumnSeparator separator = ColumnSeparator::Blanks;
   ColumnLayout layout{0, 0};

@@ -37,10 +37,15 @@ ImportFormat RecognizeImportFormat(ColumnSeparator* separator, ColumnLayout* lay
 // Shared with the column reader.
 // Tells the user (unless preview) that the table has no room for the file; -2.
 int RefuseNoRoom(const char* path, bool preview);
-// Tells the user once (unless preview) that a file held more points than a slot takes.
-void WarnPointsLeftOut(const char* path, bool preview, long long pointsInFile);
-// Stores a decoded spectrum in the slot at slotCount, names and registers it,
-// and starts a Spectrum document when none was open. 1, or -2 (no room).
+// Tells the user once (unless preview) that a file held more points than a slot
+// takes: which step the points were thinned with, and any points left out at the
+// end (pointsRead of pointsInFile were read).
+void WarnPointsLeftOut(const char* path, bool preview, long long pointsInFile, long long pointsRead, int keptEvery);
+// "1st", "2nd", "3rd", "4th", ... "11th", "12th", "21st".
+void FormatOrdinal(long long n, char* dest, int destSize);
+// Stores a decoded spectrum in the slot at slotCount (thinned to fit it), names
+// and registers it, and starts a Spectrum document when none was open. 1, or -2
+// (no room).
 int StoreImportedSpectrum(const char* path, bool preview, const ImportedSpectrum& in);
 // Gives the slot the spectrum's HT channel, or none when the file had none.
 void StoreSlotHt(int slot, const ImportedSpectrum& in);

@@ -1,4 +1,4 @@
-// Writes slot 0, its multiplier applied, on the grid ceil(minX) + k * step up to
+// Writes one spectrum, its multiplier applied, on the grid ceil(minX) + k * step up to
 // floor(maxX) with the data file threshold as step, one "(X++(Y..Y))" line per
 // grid value. The export is refused, and no file written, when the slot has fewer
 // than two points, its range holds no grid value, or a grid value falls outside
@@ -12,6 +12,8 @@
 #include "document/native_writer.h"
 #include "document/spectrum_table.h"
 #include "document/text_file_writer.h"
+#include "platform/message_box.h"
+#include "platform/spectrum_list.h"
 #include "platform/text_util.h"
 #include "settings/app_settings.h"
 
@@ -24,11 +26,46 @@ double ConcentrationValue() {
   return value;
 }
 
+int SpectraWithPoints() {
+  int count = 0;
+  for (int i = 0; i < SpectrumTable.slotCount; ++i)
+    if (SpectrumTable.slots[i].pointCount > 0) ++count;
+  return count;
+}
+
+// A JCAMP-DX file holds one spectrum. A spectrum document exports its summarized
+// spectrum; another document its only spectrum, or, when it holds several, the
+// spectrum of the current list row, so that no column is dropped unnoticed.
+// -1 after the refusal when the choice is the user's and none is made.
+int ChooseExportSlot() {
+  if (SpectrumTable.documentKind == DocumentKind::Spectrum) return 0;
+  if (SpectraWithPoints() <= 1) {
+    for (int i = 0; i < SpectrumTable.slotCount; ++i)
+      if (SpectrumTable.slots[i].pointCount > 0) return i;
+    return 0;
+  }
+  int row = ListCurrentRow();
+  if (row < 0 || row >= SpectrumTable.slotCount) {
+    ShowSaveError("A JCAMP-DX file holds one spectrum.\nSelect the spectrum to export in the list\nand save again.");
+    return -1;
+  }
+  return row;
+}
+
+void TellWhichSpectrumWasWritten(int slot, const char* path) {
+  char text[kTextSize];
+  FormatText(text, sizeof text, "A JCAMP-DX file holds one spectrum:\n%s (row %d of %d)\nwas written to %s.",
+             SlotDisplayName(slot), slot + 1, SpectrumTable.slotCount, path);
+  ShowMessageBox(text, "Save", MessageButtons::Ok, MessageIcon::Information);
+}
+
 }  // namespace
 
 int ExportJcampDx(const char* path) {
   if (!CheckDocumentCanBeSaved()) return -1;
-  const SpectrumSlot& s = SpectrumTable.slots[0];
+  int slot = ChooseExportSlot();
+  if (slot < 0) return -1;
+  const SpectrumSlot& s = SpectrumTable.slots[slot];
   if (s.pointCount < 2 || !s.x || !s.y) {
     ShowSaveError("The spectrum has fewer than two points.\nThe file was not written.");
     return -1;
@@ -42,13 +79,13 @@ int ExportJcampDx(const char* path) {
   }
   double value, test;
   for (int k = 0; k < n; ++k) {
-    if (!ResampleOnGrid(0, GridValue(start, k, step), &value, &test)) {
-      ReportMissingValue(0, GridValue(start, k, step));
+    if (!ResampleOnGrid(slot, GridValue(start, k, step), &value, &test)) {
+      ReportMissingValue(slot, GridValue(start, k, step));
       return -1;
     }
   }
   double firstY = 0;
-  ResampleOnGrid(0, start, &firstY, &test);
+  ResampleOnGrid(slot, start, &firstY, &test);
 
   TextFileWriter w;
   if (!BeginTextFile(&w, path)) {
@@ -68,6 +105,7 @@ int ExportJcampDx(const char* path) {
   WriteText(&w, "##BLOCK ID=1\n");
   WriteText(&w, "##OWNER=%s\n", h.owner);
   WriteText(&w, "##ORIGIN=_\n");
+  WriteText(&w, "##SAMPLE DESCRIPTION=%s\n", h.substance);
   WriteText(&w, "##REPEAT NUMBER=1\n");
   WriteText(&w, "##CD OR SRCD=CD\n");
   WriteText(&w, "##PROTEIN CONCENTRATION=%f\n", ConcentrationValue());
@@ -84,7 +122,7 @@ int ExportJcampDx(const char* path) {
   WriteText(&w, "##XYDATA=(X++(Y..Y))\n");
   for (int k = 0; k < n; ++k) {
     double X = GridValue(start, k, step);
-    ResampleOnGrid(0, X, &value, &test);
+    ResampleOnGrid(slot, X, &value, &test);
     if (fabs(test) > 0.001)
       WriteText(&w, "%10.3f %11f\n", X, value);
     else
@@ -97,5 +135,7 @@ int ExportJcampDx(const char* path) {
     ShowSaveError(text);
     return -1;
   }
+  if (SpectrumTable.documentKind != DocumentKind::Spectrum && SpectraWithPoints() > 1)
+    TellWhichSpectrumWasWritten(slot, path);
   return 0;
 }

@@ -153,6 +153,14 @@ bool JcampNumber(const char* label, double* value) {
   return ParseNumber(token, value) == 1;
 }
 
+void JcampTextToHeader(const char* label, HeaderFields* h, unsigned bit) {
+  int p = FindLabelValue(label, false);
+  if (p < 0) return;
+  char text[kTextSize];
+  ReadTextValueAt(p, text, sizeof text);
+  SetHeaderText(h, bit, text);
+}
+
 }  // namespace
 
 int ReadJcampDx(const char*, ImportedSpectrum* out) {
@@ -173,9 +181,10 @@ int ReadJcampDx(const char*, ImportedSpectrum* out) {
   JcampNumber("##XFACTOR=", &xFactor);
   JcampNumber("##YFACTOR=", &yFactor);
 
+  out->titled = true;
   if (FindLabel("##DATA TYPE=") >= 0) {
     int t = FindLabelValue("##TITLE=", false);
-    if (t >= 0) ReadLineAt(t, out->name, kTextSize);
+    if (t >= 0) ReadTextValueAt(t, out->name, kTextSize);
   }
   SetPointCount(out, count);
 
@@ -217,16 +226,16 @@ int ReadJcampDx(const char*, ImportedSpectrum* out) {
   FinishRows(rows, out);
 
   HeaderFields* h = &out->header;
-  int o = FindLabelValue("##OWNER=", false);
-  if (o >= 0) {
-    ReadTokenOnLine(o, token, sizeof token);
-    SetHeaderText(h, kSetOwner, token);
-  }
-  int u = FindLabelValue("##YUNITS=", false);
-  if (u >= 0) {
-    ReadTokenOnLine(u, token, sizeof token);
-    SetHeaderText(h, kSetDataNotation, token);
+  JcampTextToHeader("##OWNER=", h, kSetOwner);
+  JcampTextToHeader("##YUNITS=", h, kSetDataNotation);
+  int xUnit = FindLabelValue("##XUNITS=", false);
+  if (xUnit >= 0) {
+    char text[kTextSize];
+    ReadTextValueAt(xUnit, text, sizeof text);
+    StateXUnit(out, text);
   }
   SetUnknownHeader(h, kSetCellLength | kSetSubstance | kSetSolvent | kSetConcentration | kSetAnnotation);
+  // The export keeps the substance there, so that it comes back on re-import.
+  JcampTextToHeader("##SAMPLE DESCRIPTION=", h, kSetSubstance);
   return 1;
 }

@@ -38,6 +38,25 @@ bool LabelLine(const char* label, char* dest) {
   return true;
 }
 
+// A text value (title, owner, units): the whole rest of the line, trailing
+// blanks dropped; a value in double quotes is the quoted text.
+bool LabelText(const char* label, char* dest) {
+  int p = FindLabelValue(label, false);
+  if (p < 0) return false;
+  int q = FindLabelEnd(label);
+  while (q < p && CurrentText.data[q] != '"') ++q;
+  if (q < p)
+    ReadTokenOnLine(q, dest, kTextSize);
+  else
+    ReadTextValueAt(p, dest, kTextSize);
+  return true;
+}
+
+void LabelTextToHeader(const char* label, HeaderFields* h, unsigned bit) {
+  char text[kTextSize];
+  if (LabelText(label, text)) SetHeaderText(h, bit, text);
+}
+
 bool LabelToken(const char* label, char* dest) {
   int p = FindLabelValue(label, false);
   if (p < 0) return false;
@@ -104,6 +123,7 @@ long long ClampCount(double n) {
 }  // namespace
 
 void FinishRows(const RowPlacer& rows, ImportedSpectrum* out) {
+  out->reversed = rows.downward;
   int read = rows.rowsRead;
   if (read >= rows.capacity) return;
   if (rows.downward && read > 0) {
@@ -158,7 +178,8 @@ int ReadFileNameReport(const char*, ImportedSpectrum* out) {
 int ReadTitleLabels(const char*, ImportedSpectrum* out) {
   // "TITLE;" exports separate every field with semicolons; the others use tabs.
   char separator = (CurrentText.size > 5 && CurrentText.data[5] == ';') ? ';' : ' ';
-  if (FindLabel("DATA TYPE") >= 0) LabelLine("TITLE", out->name);
+  out->titled = true;
+  if (FindLabel("DATA TYPE") >= 0) LabelText("TITLE", out->name);
 
   long long count = 0;
   LabelInteger("NPOINTS", &count);
@@ -197,14 +218,17 @@ int ReadTitleLabels(const char*, ImportedSpectrum* out) {
   FinishRows(rows, out);
 
   HeaderFields* h = &out->header;
-  LabelTokenToHeader("OWNER", h, kSetOwner);
-  LabelTokenToHeader("YUNITS", h, kSetDataNotation);
+  LabelTextToHeader("OWNER", h, kSetOwner);
+  LabelTextToHeader("YUNITS", h, kSetDataNotation);
+  char xUnit[kTextSize];
+  if (LabelText("XUNITS", xUnit)) StateXUnit(out, xUnit);
   SetUnknownHeader(h, kSetCellLength | kSetSubstance | kSetSolvent | kSetConcentration | kSetAnnotation);
   return 1;
 }
 
 int ReadDataNameLabels(const char*, ImportedSpectrum* out) {
-  LabelToken("data_name", out->name);
+  out->titled = true;
+  LabelText("data_name", out->name);
   long long count = 0;
   LabelInteger("_n_points", &count);
   SetPointCount(out, count);
@@ -220,7 +244,7 @@ int ReadDataNameLabels(const char*, ImportedSpectrum* out) {
   }
   FinishRows(rows, out);
   HeaderFields* h = &out->header;
-  LabelTokenToHeader("y_unit", h, kSetDataNotation);
+  LabelTextToHeader("y_unit", h, kSetDataNotation);
   SetUnknownHeader(h, kSetCellLength | kSetSubstance | kSetOwner | kSetSolvent | kSetConcentration | kSetAnnotation);
   return 1;
 }

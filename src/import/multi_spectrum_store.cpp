@@ -57,7 +57,7 @@ int StoreImportedSpectra(const char* path, bool preview, const std::vector<Impor
   SpectrumTable.slotCount = first + count;
   // A new data matrix takes the file's description, as a spectrum document would.
   if (kind == DocumentKind::None || kind == DocumentKind::Spectrum) CopyHeader(spectra[0].header);
-  WarnPointsLeftOut(path, preview, mostPoints);
+  WarnPointsLeftOut(path, preview, mostPoints, mostPoints < kMaxPoints ? mostPoints : kMaxPoints, 1);
   return 1;
 }
 

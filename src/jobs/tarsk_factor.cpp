@@ -111,6 +111,7 @@ void JacobiSweeps(TarskWorkspace& ws, int n, double t, double tEnd) {
     if (rotations > 0 || level >= kMaxJacobiThresholds) {
       // Only non-finite data get here: the elements never fall below the threshold.
       WriteOutput(ws.trace, "Eigenvalue iteration stopped without convergence.\n");
+      MarkLoopBound(ws, 0);
       return;
     }
     if (t < tEnd) return;

@@ -26,6 +26,20 @@ const char kCaption[] = "Tarsk+ job control";
 
 void ShowJobError(const char* text) { ShowMessageBox(text, kCaption, MessageButtons::Ok, MessageIcon::Error); }
 
+// More components than the data has independent spectra leave the search nothing
+// to converge to; its results are written, but must not pass for a solution.
+void WarnNotConverged(int spectraAtBound, int spectra, const char* outputPath) {
+  char reason[kTextSize], text[kTextSize];
+  if (spectraAtBound > 0)
+    FormatText(reason, sizeof reason, "%d of %d spectra reached the iteration bound", spectraAtBound, spectra);
+  else
+    FormatText(reason, sizeof reason, "an iteration reached its bound");
+  FormatText(text, sizeof text,
+             "The search did not converge:\n%s.\nThe results in %s\nare not reliable. Try fewer components.",
+             reason, outputPath);
+  ShowMessageBox(text, kCaption, MessageButtons::Ok, MessageIcon::Warning);
+}
+
 // Walking back from the last used slot, drops every slot that is not a spectrum
 // until a spectrum is met.
 void DropTrailingNonSpectra() {
@@ -265,6 +279,8 @@ int RunTarskJob(bool withMainWindow) {
     }
   }
   ws.trace = nullptr;
+  bool converged = !ws.boundReached;
+  int spectraAtBound = SpectraAtLoopBound(ws);
   ReleaseTarskWorkspace(ws);
   if (!CommitJobResult()) {
     // Cancelled: no output; the caller puts the input document back.
@@ -280,6 +296,10 @@ int RunTarskJob(bool withMainWindow) {
     FormatText(text, sizeof text, "Can't write the output file\n%s.", outputPath);
     ShowJobError(text);
     return 0;
+  }
+  if (written && !converged) {
+    WarnNotConverged(spectraAtBound, sizes.S, outputPath);
+    return kTarskNotConverged;
   }
   return written ? 1 : 0;
 }

@@ -8,8 +8,11 @@
 #include "jobs/tarsk_workspace.h"
 
 // Runs the job on TarskParameters.inputFile, writing TarskParameters.outputFile.
-// Returns 1 when the results were written, 0 when the run was refused or failed
-// (the user has been told why, by a message or in the output's trace).
+// Returns 1 when the results were written, kTarskNotConverged when they were
+// written although the search stopped at a loop bound (the user was warned), and
+// 0 when the run was refused or failed (the user has been told why, by a message
+// or in the output's trace).
+constexpr int kTarskNotConverged = 2;
 int RunTarskJob(bool withMainWindow);
 
 // Sizes of the run being prepared; P and S as the reloaded table gives them.

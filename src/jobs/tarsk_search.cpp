@@ -85,6 +85,7 @@ double SolveMultiplier(TarskWorkspace& ws, int l, int k, double x, double newton
     if (!JobStatus || !(fabs(s - 1) >= newtonTolerance)) return x;
     if (pass >= kMaxNewtonPasses) {
       WriteOutput(ws.trace, "Newton iteration stopped after %d steps.\n", pass);
+      MarkLoopBound(ws, l);
       return x;
     }
   }
@@ -143,7 +144,10 @@ bool RunInnerCircles(TarskWorkspace& ws, const TarskParametersRecord& p, int k, 
           g = ConstraintValue(ws, l, k);
           ++doublings;
         } while (!(g < 1) && doublings < kMaxBracketDoublings);
-        if (!(g < 1)) WriteOutput(ws.trace, "No bracket for spectrum %d.\n", l);
+        if (!(g < 1)) {
+          WriteOutput(ws.trace, "No bracket for spectrum %d.\n", l);
+          MarkLoopBound(ws, l);
+        }
         x = SolveMultiplier(ws, l, k, step, p.newtonTolerance);
         double d = w[l] - x;
         change += d * d;

@@ -72,6 +72,7 @@ void MakeFractionsNonNegative(TarskWorkspace& ws, double outerTolerance) {
     if (k == 0 || 1 - mu == 1) return;
     if (shift >= kMaxNonNegativeShifts) {
       WriteOutput(ws.trace, "Negative fractions remain after %d shifts.\n", shift);
+      MarkLoopBound(ws, 0);
       return;
     }
     double factor = 1 - mu;

@@ -76,7 +76,20 @@ bool AllocateTarskWorkspace(TarskWorkspace& ws, int P, int S, int F) {
   ws.x = next;
   next += P + 1;
   ws.names = reinterpret_cast<char*>(next);
+  ws.spectrumAtBound.assign(static_cast<size_t>(S) + 1, 0);
+  ws.boundReached = false;
   return true;
+}
+
+void MarkLoopBound(TarskWorkspace& ws, int l) {
+  ws.boundReached = true;
+  if (l >= 1 && static_cast<size_t>(l) < ws.spectrumAtBound.size()) ws.spectrumAtBound[static_cast<size_t>(l)] = 1;
+}
+
+int SpectraAtLoopBound(const TarskWorkspace& ws) {
+  int count = 0;
+  for (unsigned char hit : ws.spectrumAtBound) count += hit;
+  return count;
 }
 
 void ReleaseTarskWorkspace(TarskWorkspace& ws) {

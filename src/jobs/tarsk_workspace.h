@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdio>
+#include <vector>
 
 struct TarskWorkspace {
   int P = 0;  // points
@@ -31,12 +32,20 @@ struct TarskWorkspace {
   char* names = nullptr;  // S texts of kTextSize bytes; name j at (j - 1) * kTextSize
   double startingError = 0;
   FILE* trace = nullptr;  // the open output file; the stages write their trace here
+  // A run that reaches one of the loop bounds below has not converged: which
+  // spectra their Newton iteration or bracket search stopped at a bound for
+  // (1-based flags), and whether any bound was reached at all.
+  std::vector<unsigned char> spectrumAtBound;
+  bool boundReached = false;
   // The two blocks.
   double** rowBlock = nullptr;
   double* valueBlock = nullptr;
 };
 
 bool AllocateTarskWorkspace(TarskWorkspace& ws, int P, int S, int F);
+// Notes that spectrum l (0: no single spectrum) stopped at a loop bound.
+void MarkLoopBound(TarskWorkspace& ws, int l);
+int SpectraAtLoopBound(const TarskWorkspace& ws);
 void ReleaseTarskWorkspace(TarskWorkspace& ws);
 // Spectrum j's name (1-based).
 char* TarskName(TarskWorkspace& ws, int j);

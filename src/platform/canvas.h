@@ -59,4 +59,7 @@ CanvasTextSize CanvasTextExtent(Canvas* canvas, const char* utf8);
 // copied in one step to the destination's origin.
 Canvas* CanvasCreateOffscreen(Canvas* compatible, int width, int height);
 void CanvasCopyOffscreen(Canvas* destination, Canvas* offscreen);
+// Copies one rectangle of an off-screen surface (that was copied whole before) to
+// the same place of the destination; right and bottom exclusive.
+void CanvasCopyOffscreenRect(Canvas* destination, Canvas* offscreen, int left, int top, int right, int bottom);
 void CanvasDestroyOffscreen(Canvas* offscreen);

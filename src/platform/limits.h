@@ -10,6 +10,9 @@ constexpr int kMaxSlots = 2000;
 // Each slot owns two arrays of this many doubles, reserved whole on AllocateSlot
 // (their pages are committed as points are written).
 constexpr int kMaxPoints = 5000;
+// A file with more points than a slot is read whole and thinned to fit; reading
+// stops here so that a count a file merely claims cannot exhaust memory.
+constexpr long long kMaxPointsRead = 4000000;
 // Every name, label, value and message buffer, terminating zero included, so a
 // text holds at most 1999 characters.
 constexpr int kTextSize = 2000;
@@ -20,4 +23,5 @@ constexpr int kPathSize = 260;
 constexpr int kViewerTextSize = 50000;
 
 static_assert(kPathSize < kTextSize, "a path always fits a text buffer");
+static_assert(kMaxPointsRead >= kMaxPoints, "a file is read at least as far as a slot holds");
 static_assert(kMaxPoints > 4999, "append mode fills a slot up to 4999 points");

@@ -4,6 +4,9 @@
 
 #include <string>
 
+// The caption of the window when no document is open.
+constexpr char kProgramCaption[] = "Velmora System 32\t bit V2.30";
+
 void SetMainWindowCaption(const char* text);
 std::string MainWindowCaption();
 // Asks for the plot and the list to be drawn again.

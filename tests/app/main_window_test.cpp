@@ -159,8 +159,15 @@ TEST_F(MainWindowTest, CursorModesDriveTheCrossHair) {
   ASSERT_EQ(lines.size(), 4u);
   EXPECT_EQ(lines[0]->points[0].x, 100);
   EXPECT_EQ(lines[2]->points[0].x, 120);
-  EXPECT_TRUE(OpsOf(headless::PaneCanvas(), CanvasOp::Copy).empty());
-  EXPECT_NE(FindText(headless::PaneCanvas(), "                  X=200.3 Y=2.4"), nullptr);
+  // Only the area under the previous read-out is restored from the kept plot,
+  // then the new read-out is drawn as text alone.
+  auto copies = OpsOf(headless::PaneCanvas(), CanvasOp::Copy);
+  ASSERT_EQ(copies.size(), 1u);
+  const CanvasOp* readout = FindText(headless::PaneCanvas(), "X=200.3 Y=2.4");
+  ASSERT_NE(readout, nullptr);
+  EXPECT_TRUE(readout->transparent);
+  EXPECT_EQ(copies[0]->points[1].x, readout->points[0].x + 8 * 13);  // the earlier text ended where this one does
+  EXPECT_EQ(copies[0]->points[0].y, readout->points[0].y);
 
   // On the pane's border nothing is drawn.
   headless::SetPaneMouse({0, 60});

@@ -225,31 +225,49 @@ TEST_F(PlotTest, ReadoutFollowsTheCurveInDataMode) {
   struct Case {
     int mode;
     bool descending;
+    int row;
     int expectedY;
     const char* text;
   } cases[] = {
-      {126, false, 146, "                  X=220.0 Y=50.2"},
-      {126, true, 146, "                  X=220.0 Y=50.2"},
-      {124, false, 10, "                  X=220.0 Y=96.6"},
+      {126, false, 0, 146, "X=220.0 Y=50.0"},  // the curve's value, not its pixel row's
+      {126, true, 0, 146, "X=220.0 Y=50.0"},
+      {124, false, 0, 10, "X=220.0 Y=96.6"},   // independent: the mouse's row
+      {126, false, 1, 10, "X=220.0"},          // left of the selected curve: no Y to show
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.mode);
+    SCOPED_TRACE(c.text);
     if (c.descending)
       MakeSlot(0, SlotKind::Spectrum, {{250, 100}, {190, 0}});
     else
       MakeSlot(0, SlotKind::Spectrum, {{190, 0}, {250, 100}});
+    MakeSlot(1, SlotKind::Spectrum, {{230, 0}, {250, 50}});
     AppSettings.CursorDisplayMode = c.mode;
     CursorPosition = {32 + 250, 10};
     canvas.ops.clear();
-    int list[] = {0};
-    DrawCursorReadout(&canvas, {0, 0, 540, 335}, 1, list, 0);
+    int list[] = {0, 1};
+    PlotRect area = DrawCursorReadout(&canvas, {0, 0, 540, 335}, 2, list, c.row);
     EXPECT_EQ(CursorPosition.y, c.expectedY);
     ASSERT_EQ(canvas.ops.size(), 1u);
     EXPECT_EQ(canvas.ops[0].text, c.text);
     int width = static_cast<int>(strlen(c.text)) * 8;
     EXPECT_EQ(canvas.ops[0].points[0], (CanvasPoint{540 - 16 - width, 8}));
-    EXPECT_FALSE(canvas.ops[0].transparent);
+    EXPECT_TRUE(canvas.ops[0].transparent);  // the curves under it stay visible
+    EXPECT_EQ(area.left, 540 - 16 - width);
+    EXPECT_EQ(area.right, 540 - 16);
+    EXPECT_EQ(area.bottom, 8 + 16);
   }
+}
+
+TEST_F(PlotTest, ReadoutOfATinyValueIsTheValue) {
+  // A point of 1e-8 once read as the value of its pixel row (8.4E-03).
+  MakeSlot(0, SlotKind::Spectrum, {{190, 1e-8}, {250, 1e-8}});
+  MakeSlot(1, SlotKind::Spectrum, {{190, -1}, {250, 1}});
+  AppSettings.CursorDisplayMode = 126;
+  CursorPosition = {32 + 250, 10};
+  int list[] = {0, 1};
+  DrawCursorReadout(&canvas, {0, 0, 540, 335}, 2, list, 0);
+  ASSERT_FALSE(canvas.ops.empty());
+  EXPECT_NE(canvas.ops.back().text.find("Y=1.0E-08"), std::string::npos) << canvas.ops.back().text;
 }
 
 TEST_F(PlotTest, DataModeWithoutARowFollowsTheMouse) {

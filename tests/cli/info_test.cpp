@@ -56,7 +56,9 @@ TEST_F(InfoCommandTest, JsonOfAnOutputFile) {
   EXPECT_EQ(doc["slots"][4]["minX"].get<double>(), 1.7976931348623157e308);
   EXPECT_EQ(doc["list"].size(), 6u);
   EXPECT_EQ(doc["list"][2], "Iteration trace");
-  EXPECT_TRUE(doc["messages"].empty());
+  // The fixture's deliberately broken block is announced.
+  ASSERT_EQ(doc["messages"].size(), 1u);
+  EXPECT_NE(doc["messages"][0]["text"].get<std::string>().find("the block [Broken] is cut short"), std::string::npos);
 }
 
 TEST_F(InfoCommandTest, FilesLoadIntoOneDocumentAndRefusalsGiveExitCode1) {

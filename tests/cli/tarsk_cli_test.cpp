@@ -70,4 +70,21 @@ TEST_F(TarskCommandTest, RefusedSettingsGiveTheDialogMessagesAndExitCodeOne) {
   }
 }
 
+TEST_F(TarskCommandTest, ASearchThatDidNotConvergeWritesItsOutputAndExitsWithThree) {
+  // 21 multiples of one spectrum, four components asked for.
+  std::string t = "[Parameters]\r\nIdentifier=Data\r\n\r\n[Components]\r\nData=21 7\r\n\r\n[Data]\r\n         ";
+  for (int j = 1; j <= 21; ++j) t += " c" + std::to_string(j);
+  t += "\r\n";
+  for (int i = 0; i < 7; ++i) {
+    t += std::to_string(200 + i);
+    for (int j = 1; j <= 21; ++j) t += " " + std::to_string(j * (i + 1));
+    t += "\r\n";
+  }
+  WriteFile("same.dat", t);
+  TarskCliRun run = RunTarskCli(TempDir(), "same.dat --components 4");
+  EXPECT_EQ(run.status, 3) << run.err;
+  EXPECT_NE(run.err.find("Tarsk+ job control: The search did not converge:"), std::string::npos) << run.err;
+  EXPECT_NE(ReadWholeFile(TempDir() + "/same.out").find("Calculated pure spectrum"), std::string::npos);
+}
+
 }  // namespace

@@ -89,7 +89,7 @@ TEST_F(FileCommandsTest, NewAsksFirstThenStartsTheChosenKind) {
   EXPECT_STREQ(SpectrumTable.slots[0].label, "Summarized spectrum.");
   EXPECT_EQ(ListEntryText(0), "Summarized spectrum.");
   EXPECT_EQ(CurrentMenuSet(), DocumentKind::Spectrum);
-  EXPECT_EQ(MainWindowCaption(), "Velmora System 32\t bit V2.30");
+  EXPECT_EQ(MainWindowCaption(), "Untitled.spf");  // the new document's name
   EXPECT_EQ(SpectrumTable.modified, 1);  // New leaves the flag as it was
   SpectrumTable.modified = 0;
   const headless::ControlSnapshot* combo =
@@ -131,6 +131,7 @@ TEST_F(FileCommandsTest, OpenSortsColumnsButNotOutputs) {
   const headless::RecordedFileChooser& chooser = headless::RecordedFileChoosers()[0];
   ASSERT_EQ(chooser.filters.size(), 12u);
   EXPECT_EQ(chooser.filters[0].first, "All Files (*.*)");
+  EXPECT_EQ(chooser.filters[10].second, "*.dx;*.jdx");  // the exports Velmora writes are listed too
   EXPECT_EQ(chooser.filters[11].second, "*.csv");
   EXPECT_EQ(chooser.filterIndex, 1);
   EXPECT_TRUE(chooser.fileMustExist && chooser.showHidden);
@@ -318,6 +319,77 @@ TEST_F(FileCommandsTest, AppendDataFileAndSaveAppendedData) {
             "[Data]\r\n          \"a\" \"b\" \r\n"
             "   202.000    3.000000   30.000000\r\n   201.000    2.000000   20.000000\r\n"
             "   200.000    1.000000   10.000000\r\n   199.000 5.000000e-04   -5.000000\r\n");
+}
+
+TEST_F(FileCommandsTest, SaveNeverProposesToReplaceAnInstrumentFile) {
+  struct Case {
+    const char* file;
+    const char* bytes;
+    const char* proposed;  // in the same folder
+  } cases[] = {
+      {"scan.txt", "TITLE\tscan\r\nNPOINTS\t2\r\nXYDATA\r\n190\t1\r\n191\t2\r\n", "scan.spf"},
+      {"two.columns.csv", ",a,b\n190,1,2\n191,3,4\n", "two.columns.dat"},
+      {"native.spf", "[Parameters]\r\nIdentifier=Spectrum\r\n[Components]\r\nData=1 2\r\n[Data]\r\n t\r\n190 1\r\n191 2\r\n",
+       "native.spf"},  // a native file is its own proposal
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    std::string path = WriteFile(std::string("in/") + c.file, c.bytes);
+    ASSERT_NE(OpenDocumentPath(path.c_str()), -1);
+    headless::ResetDialogsAndWindow();
+    EXPECT_EQ(SaveDocumentCommand("Save file"), 0);  // cancelled
+    EXPECT_EQ(headless::RecordedFileChoosers().at(0).initialFileName, TempDir() + "/in/" + c.proposed);
+  }
+  // Once saved as a native file, that file is what Save proposes.
+  std::string path = WriteFile("in/scan.txt", cases[0].bytes);
+  ASSERT_NE(OpenDocumentPath(path.c_str()), -1);
+  std::string saved = TempDir() + "/elsewhere.spf";
+  headless::QueueChosenFile("Save file", saved);
+  ASSERT_EQ(SaveDocumentCommand("Save file"), 1);
+  headless::ResetDialogsAndWindow();
+  SaveDocumentCommand("Save file");
+  EXPECT_EQ(headless::RecordedFileChoosers().at(0).initialFileName, saved);
+  EXPECT_EQ(ReadWholeFile(path), cases[0].bytes);  // the instrument file is untouched
+}
+
+TEST_F(FileCommandsTest, CaptionNamesTheDocumentThatIsOpen) {
+  const std::string program = "Velmora System 32\t bit V2.30";
+  std::string matrix = WriteFile("m.dat", kDescendingMatrix);
+  ASSERT_NE(OpenDocumentPath(matrix.c_str()), -1);
+  EXPECT_EQ(MainWindowCaption(), matrix);
+  CloseCommand();
+  EXPECT_EQ(MainWindowCaption(), program);
+
+  ASSERT_NE(OpenDocumentPath(matrix.c_str()), -1);
+  std::string other = TempDir() + "/copy.dat";
+  headless::QueueChosenFile("Save file", other);
+  ASSERT_EQ(SaveDocumentCommand("Save file"), 1);
+  EXPECT_EQ(MainWindowCaption(), other);
+
+  ChooseNewKind("Spectrum file");
+  NewCommand();
+  EXPECT_EQ(MainWindowCaption(), "Untitled.spf");
+
+  std::string bad = WriteFile("bad.dat", "no-sections-at-all\r\n");
+  EXPECT_EQ(OpenDocumentPath(bad.c_str()), -1);
+  EXPECT_EQ(MainWindowCaption(), program);
+}
+
+TEST_F(FileCommandsTest, OpenStartsInTheFolderOfTheLastFileOpened) {
+  CopyText(AppSettings.SpectrumDirectory, kTextSize, "/spectra");
+  std::string first = WriteFile("a/m.dat", kDescendingMatrix);
+  std::string second = WriteFile("b/m.dat", kDescendingMatrix);
+  headless::QueueChosenFile("Open file", first);
+  OpenCommand();
+  headless::QueueChosenFile("Open file", second);
+  OpenCommand();
+  headless::QueueChosenFile("Open file", first);
+  AppendDataFileCommand();
+  const auto& choosers = headless::RecordedFileChoosers();
+  ASSERT_EQ(choosers.size(), 3u);
+  EXPECT_EQ(choosers[0].initialFolder, "/spectra");
+  EXPECT_EQ(choosers[1].initialFolder, TempDir() + "/a");
+  EXPECT_EQ(choosers[2].initialFolder, TempDir() + "/b");
 }
 
 }  // namespace

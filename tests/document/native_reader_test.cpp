@@ -229,7 +229,31 @@ TEST_F(NativeReaderTest, MalformedBlocksAreDroppedWhole) {
       EXPECT_EQ(Slot(1).y[0], c.firstY);
       EXPECT_EQ(Slot(1).y[c.points - 1], c.lastY);
     }
+    // A block that was there but had to be dropped is announced once; the load
+    // does not mark the document changed.
+    bool dropped = c.block && c.slots == 0 && std::string(c.data).find(' ') != std::string::npos;
+    EXPECT_EQ(Messages(), dropped ? "Open: File " + path +
+                                        " is damaged:\nthe block [Data] is cut short or holds something\n"
+                                        "that is not a number, and was not loaded.|"
+                                  : "");
+    EXPECT_FALSE(SpectrumTable.modified);
+    headless::ResetMessages();
   }
+}
+
+TEST_F(NativeReaderTest, SeveralDamagedBlocksGiveOneWarningAndAPreviewNone) {
+  std::string text = Crlf({"[Parameters]", "Identifier=Spectrum", "[Components]", "Inline1=a 3 1",
+                           "Inline2=b 2 1", "Inline3=c 1 1", "[a]", "1 1", "2 2", "[b]", "1 x", "[c]", "5 5"});
+  std::string path = WriteFile("cut.spf", text);
+  ASSERT_EQ(LoadDocumentFile(path.c_str(), false), 1);
+  EXPECT_EQ(SpectrumTable.slotCount, 2);  // the summary and [c]
+  EXPECT_EQ(Messages(), "Open: File " + path +
+                            " is damaged:\nthe blocks [a], [b] are cut short or hold something\n"
+                            "that is not a number, and were not loaded.|");
+  ResetProgramState();
+  headless::ResetMessages();
+  EXPECT_EQ(LoadDocumentFile(path.c_str(), true), 1);
+  EXPECT_EQ(Messages(), "");
 }
 
 TEST_F(NativeReaderTest, LongBlocksKeepTheirFirstPointsAndAreStillChecked) {

@@ -1,9 +1,11 @@
-// The JCAMP-DX export: grid and header values, number forms, and the refusals
-// that leave no file (the whole file is pinned by the golden-file test).
+// The JCAMP-DX export: grid and header values, number forms, the refusals that
+// leave no file (the whole file is pinned by the golden-file test), the choice of
+// the one spectrum a file holds, and the round trip of every example.
 #include <cmath>
 #include <filesystem>
 
 #include "app/program_state.h"
+#include "files/file_commands.h"
 #include "import/jcamp_export.h"
 #include "save_documents.h"
 #include "test_support.h"
@@ -101,6 +103,81 @@ TEST_F(JcampExportTest, RefusalsLeaveNoFile) {
     EXPECT_EQ(headless::RecordedMessages()[0].caption, "Save");
     EXPECT_EQ(headless::RecordedMessages()[0].text, c.message);
     EXPECT_FALSE(std::filesystem::exists(path));
+  }
+}
+
+TEST_F(JcampExportTest, SeveralSpectraExportTheCurrentRowAndSaySo) {
+  BuildDataMatrix();  // "Col A" in row 0, a text entry, "B b" in row 2
+  std::string path = TempDir() + "/m.jdx";
+  ListSetCurrentRow(-1);
+  EXPECT_EQ(ExportJcampDx(path.c_str()), -1);
+  ASSERT_EQ(headless::RecordedMessages().size(), 1u);
+  EXPECT_EQ(headless::RecordedMessages()[0].text,
+            "A JCAMP-DX file holds one spectrum.\nSelect the spectrum to export in the list\nand save again.");
+  EXPECT_FALSE(std::filesystem::exists(path));
+
+  headless::ResetMessages();
+  ListSetCurrentRow(2);
+  ASSERT_EQ(ExportJcampDx(path.c_str()), 0);
+  std::string text = ReadWholeFile(path);
+  EXPECT_EQ(Line(text, "##FIRSTX="), "##FIRSTX=203.000000");  // "B b" runs 202.5 .. 255
+  EXPECT_EQ(Line(text, "##NPOINTS="), "##NPOINTS=27");
+  ASSERT_EQ(headless::RecordedMessages().size(), 1u);
+  EXPECT_EQ(headless::RecordedMessages()[0].caption, "Save");
+  EXPECT_EQ(headless::RecordedMessages()[0].text,
+            "A JCAMP-DX file holds one spectrum:\nB b (row 3 of 3)\nwas written to " + path + ".");
+
+  // A matrix with one spectrum has nothing to choose: it is written without a word.
+  ResetProgramState();
+  headless::ResetMessages();
+  StartDataMatrix();
+  CopyText(SpectrumTable.header.dataNotation, kTextSize, "CD");
+  PutSlot(0, SlotKind::OutputText, "notes", {}, {});
+  PutSlot(1, SlotKind::Spectrum, "only", {200, 210}, {1, 2});
+  UpdateExtremes();
+  ASSERT_EQ(ExportJcampDx(path.c_str()), 0);
+  EXPECT_EQ(Line(ReadWholeFile(path), "##NPOINTS="), "##NPOINTS=11");
+  EXPECT_TRUE(headless::RecordedMessages().empty());
+}
+
+TEST_F(JcampExportTest, EveryExampleComesBackAsItWasWritten) {
+  for (const char* example : {"peptide-p12.spf", "references.dat", "deconvolution.out"}) {
+    SCOPED_TRACE(example);
+    ResetProgramState();
+    headless::ResetMessages();
+    ASSERT_NE(OpenDocumentPath((std::string(VELMORA_EXAMPLES_DIR) + "/" + example).c_str()), -1);
+    // The last spectrum with points, so a matrix does not just give its first column.
+    int slot = 0;
+    for (int i = 0; i < SpectrumTable.slotCount; ++i)
+      if (SpectrumTable.slots[i].pointCount > 0 && SpectrumTable.documentKind != DocumentKind::Spectrum) slot = i;
+    ListSetCurrentRow(slot);
+    DocumentHeader before = SpectrumTable.header;
+    const SpectrumSlot& s = SpectrumTable.slots[slot];
+    double start = ceil(s.minX);
+    std::vector<double> expected;
+    for (double X = start; X <= floor(s.maxX); X += 1.0) {
+      double value = 0, test = 0;
+      ASSERT_TRUE(ResampleOnGrid(slot, X, &value, &test));
+      expected.push_back(value);
+    }
+
+    std::string path = TempDir() + "/exported copy.jdx";
+    ASSERT_EQ(ExportJcampDx(path.c_str()), 0);
+    CloseDocument(false);
+    ASSERT_NE(OpenDocumentPath(path.c_str()), -1);
+    const DocumentHeader& after = SpectrumTable.header;
+    EXPECT_STREQ(after.owner, before.owner);
+    EXPECT_STREQ(after.substance, before.substance);
+    EXPECT_STREQ(after.dataNotation, before.dataNotation);
+    const SpectrumSlot& back = SpectrumTable.slots[1];
+    EXPECT_STREQ(back.columnTitle, "exported copy");
+    EXPECT_STREQ(back.label, "Spectrum: exported copy, Intensity: 1.00.");
+    ASSERT_EQ(back.pointCount, static_cast<int>(expected.size()));
+    for (int k = 0; k < back.pointCount; ++k) {
+      EXPECT_EQ(back.x[k], start + k);
+      EXPECT_NEAR(back.y[k], expected[static_cast<size_t>(k)], 5e-7 + 5e-7 * fabs(expected[static_cast<size_t>(k)]))
+          << k;
+    }
   }
 }
 

@@ -70,6 +70,30 @@ TEST_F(SummarizedSpectrumTest, GridIsStartPlusKTimesStepAndStopsAtTheLimit) {
   ASSERT_EQ(Sum().pointCount, kMaxPoints);
   for (int k : {1, 3, 777, 4999}) EXPECT_EQ(Sum().x[k], 100 + k * 0.1) << k;
   EXPECT_EQ(Sum().maxX, Sum().x[kMaxPoints - 1]);  // the range ends where the points do
+  // The cut is announced once, with the range covered; later recomputations of
+  // the same document stay quiet, a new document is told again.
+  ASSERT_EQ(headless::RecordedMessages().size(), 1u);
+  EXPECT_EQ(headless::RecordedMessages()[0].caption, "Summarized spectrum");
+  EXPECT_EQ(headless::RecordedMessages()[0].text,
+            "The summarized spectrum holds at most 5000 points.\nAt the step 0.1 it covers 100 to 599.9\n"
+            "of the components' range 100 to 700.");
+  ComputeSummarizedSpectrum();
+  EXPECT_EQ(headless::RecordedMessages().size(), 1u);
+  CloseDocument(false);
+  StartSpectrumDocument();
+  PutSlot(1, SlotKind::Spectrum, "wide", {100, 700}, {0, 6});
+  UpdateExtremes();
+  ComputeSummarizedSpectrum();
+  EXPECT_EQ(headless::RecordedMessages().size(), 2u);
+}
+
+TEST_F(SummarizedSpectrumTest, AGridThatFitsSaysNothing) {
+  StartSpectrumDocument();
+  PutSlot(1, SlotKind::Spectrum, "fits", {100, 599.9}, {0, 6});
+  UpdateExtremes();
+  SetThreshold(0.1);
+  ComputeSummarizedSpectrum();
+  EXPECT_TRUE(headless::RecordedMessages().empty());
 }
 
 }  // namespace

@@ -217,6 +217,41 @@ class GuiTest : public QObject {
     QTRY_COMPARE_WITH_TIMEOUT(CursorActive, 0, 10000);
   }
 
+  // The read-out in the top right corner is text over the curves: no pixel the
+  // plot drew there is painted white, and moving the mouse restores what the
+  // earlier read-out covered.
+  void readoutLeavesTheCurvesVisible() {
+    const QString file = QString(VELMORA_SHARED_DATA_DIR) + "/real/instrument/compound/j1500_001Hg.jws";
+    if (!QFile::exists(file)) QSKIP("no shared data");
+    QVERIFY(OpenDocumentPath(file.toUtf8().constData()) != -1);
+    ListSetCurrentRow(1);
+    RepaintMainWindow();
+    QImage plot = window_->pane->Image().copy();
+    FindAction(window_->menuBar(), "&Data")->trigger();
+    QTRY_COMPARE_WITH_TIMEOUT(AppSettings.CursorDisplayMode, kCmdCursorData, 10000);
+    QPoint first = window_->pane->contentsRect().topLeft() + QPoint(plot.width() / 2, 100);
+    QPoint second = first + QPoint(-40, 30);
+    for (QPoint at : {first, second}) {
+      QCursor::setPos(window_->pane->mapToGlobal(at));
+      QTest::mouseMove(window_->pane, at);
+      MainWindowMouseMoved();
+    }
+    const QImage& now = window_->pane->Image();
+    int hidden = 0;
+    QPoint cross = second - window_->pane->contentsRect().topLeft();
+    for (int y = 0; y < 40; ++y)
+      for (int x = now.width() * 2 / 3; x < now.width(); ++x) {
+        if (x == cross.x() || y == CursorPosition.y) continue;
+        if (plot.pixel(x, y) != qRgb(255, 255, 255) && now.pixel(x, y) == qRgb(255, 255, 255)) hidden++;
+      }
+    QVERIFY(window_->grab().save(QString(VELMORA_SCREENSHOT_DIR) + "/velmora-readout.png"));
+    QCOMPARE(hidden, 0);
+    FindAction(window_->menuBar(), "&No")->trigger();
+    QTRY_COMPARE_WITH_TIMEOUT(CursorActive, 0, 10000);
+    QVERIFY(OpenDocumentPath((QString(VELMORA_EXAMPLES_DIR) + "/references.dat").toUtf8().constData()) != -1);
+    RepaintMainWindow();
+  }
+
   void listKeysActOnTheCurrentRow() {
     window_->list->setFocus();
     ListSetCurrentRow(1);

@@ -7,6 +7,7 @@
 #include "document/spectrum_table.h"
 #include "import/compound_file.h"
 #include "import/import_common.h"
+#include "import/import_dispatch.h"
 #include "import_fixtures.h"
 #include "test_support.h"
 
@@ -107,17 +108,36 @@ TEST_F(CompoundFileTest, ImportIntoASpectrumDocumentChangesNoHeaderField) {
   EXPECT_EQ(SpectrumTable.slotCount, 2);
 }
 
-TEST_F(CompoundFileTest, MorePointsThanASlotKeepsTheFirst5000AndWarnsOnce) {
+TEST_F(CompoundFileTest, MorePointsThanASlotKeepEveryKthAndWarnOnce) {
+  // A 6001-point scan from 800 nm down to 200 nm keeps its whole range at a 0.2 step.
   ASSERT_EQ(ImportBytes(BuildCompoundFile(SpectrumStreams(Ramp(6001), 800, -0.1)), "/d/long.jws"), 1);
   const SpectrumSlot& s = SpectrumTable.slots[1];
-  EXPECT_EQ(s.pointCount, 5000);
-  EXPECT_EQ(s.y[4999], 4999 * 0.25);
+  ASSERT_EQ(s.pointCount, 3001);
+  EXPECT_EQ(s.y[1], 2 * 0.25);
+  EXPECT_EQ(s.y[3000], 6000 * 0.25);
+  EXPECT_NEAR(s.x[3000], 200, 1e-6);
   ASSERT_EQ(headless::RecordedMessages().size(), 1u);
   const headless::RecordedMessage& m = headless::RecordedMessages()[0];
   EXPECT_EQ(m.caption, "Open");
   EXPECT_EQ(m.icon, MessageIcon::Warning);
-  EXPECT_NE(m.text.find("/d/long.jws"), std::string::npos);
-  EXPECT_NE(m.text.find("1001"), std::string::npos);
+  EXPECT_EQ(m.text, "/d/long.jws holds 6001 points;\na spectrum takes at most 5000.\nKept every 2nd of 6001 points.");
+}
+
+TEST_F(CompoundFileTest, ThinningStepsAndTheirOrdinals) {
+  struct Case {
+    long long points;
+    int step;
+    const char* ordinal;
+  } cases[] = {{5000, 1, "1st"}, {5001, 2, "2nd"}, {10001, 3, "3rd"}, {15001, 4, "4th"},
+               {55000, 11, "11th"}, {60000, 12, "12th"}, {105000, 21, "21st"}, {110000, 22, "22nd"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.points);
+    EXPECT_EQ(ThinningStep(c.points), c.step);
+    EXPECT_LE((c.points + c.step - 1) / c.step, 5000);
+    char text[32];
+    FormatOrdinal(c.step, text, sizeof text);
+    EXPECT_STREQ(text, c.ordinal);
+  }
 }
 
 TEST_F(CompoundFileTest, StructuralFaultsAreRefused) {

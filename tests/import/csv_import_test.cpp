@@ -148,14 +148,17 @@ TEST_F(CsvImportTest, MoreColumnsThanTheTableHoldsAreRefused) {
   EXPECT_EQ(headless::RecordedMessages()[0].text.find("identify"), std::string::npos);
 }
 
-TEST_F(CsvImportTest, MoreRowsThanASlotHoldsAreCutWithOneWarning) {
+TEST_F(CsvImportTest, MoreRowsThanASlotHoldsKeepEveryKthWithOneWarning) {
   std::string rows;
-  for (int i = 0; i < 5002; ++i) rows += std::to_string(i) + ",1\n";
+  for (int i = 0; i < 10002; ++i) rows += std::to_string(i) + "," + std::to_string(2 * i) + "\n";
   ASSERT_EQ(ImportBytes(rows, "/d/long.csv"), 1);
-  EXPECT_EQ(SpectrumTable.slots[1].pointCount, 5000);
-  EXPECT_EQ(SpectrumTable.slots[1].x[4999], 4999);
+  const SpectrumSlot& s = SpectrumTable.slots[1];
+  ASSERT_EQ(s.pointCount, 3334);
+  EXPECT_EQ(s.x[1], 3);
+  EXPECT_EQ(s.y[1], 6);
+  EXPECT_EQ(s.x[3333], 9999);
   ASSERT_EQ(headless::RecordedMessages().size(), 1u);
-  EXPECT_NE(headless::RecordedMessages()[0].text.find("2 points"), std::string::npos);
+  EXPECT_NE(headless::RecordedMessages()[0].text.find("Kept every 3rd of 10002 points."), std::string::npos);
 }
 
 }  // namespace

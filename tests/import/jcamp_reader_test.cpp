@@ -38,8 +38,8 @@ TEST_F(JcampReaderTest, TenOrdinatesPerLineFallingAbscissae) {
     EXPECT_EQ(s.y[i], 231 + i);
   }
   EXPECT_STREQ(s.name, "lysozyme) scan");  // the label search passes over the parenthesis
-  EXPECT_STREQ(SpectrumTable.header.owner, "lab");
-  EXPECT_STREQ(SpectrumTable.header.dataNotation, "CD");
+  EXPECT_STREQ(SpectrumTable.header.owner, "lab one");
+  EXPECT_STREQ(SpectrumTable.header.dataNotation, "CD mdeg");
   EXPECT_STREQ(SpectrumTable.header.solvent, "Unknown");
 }
 
@@ -146,11 +146,12 @@ TEST_F(JcampReaderTest, FilesThatCannotBePlacedAreRefused) {
 }
 
 TEST_F(JcampReaderTest, ExportedFileComesBackPointForPoint) {
-  // The writer's own layout: "##DATATYPE=" without a blank, so no name is taken,
-  // and a multi-word "##YUNITS=" comes back as its first word.
+  // The writer's own layout: "##DATATYPE=" without a blank, so no title is taken
+  // and the spectrum is named after the file; multi-word texts come back whole.
   std::string exported =
       "##TITLE=RAW SAMPLE PCD (protein circular dichroism)\r\n##JCAMP-DX=5.01\r\n##DATATYPE=RAW SAMPLE PCD\r\n"
-      "##OWNER=lab\r\n##FIRSTX=190.000000\r\n##LASTX=192.000000\r\n##YUNITS=Delta epsilon\r\n##XFACTOR=1\r\n"
+      "##OWNER=Example lab\r\n##SAMPLE DESCRIPTION=Lysozyme, pH 7 \r\n##FIRSTX=190.000000\r\n"
+      "##LASTX=192.000000\r\n##YUNITS=Delta epsilon\r\n##XFACTOR=1\r\n"
       "##YFACTOR=1\r\n##NPOINTS=3\r\n##XYDATA=(X++(Y..Y))\r\n   190.000 -12.500000\r\n   191.000 -10.000000\r\n"
       "   192.000 1.000000e-04\r\n##END=\r\n##END=\r\n";
   ASSERT_EQ(ImportBytes(exported, "/d/out.jdx"), 1);
@@ -159,8 +160,21 @@ TEST_F(JcampReaderTest, ExportedFileComesBackPointForPoint) {
   EXPECT_EQ(s.y[0], -12.5);
   EXPECT_EQ(s.y[2], 1e-4);
   EXPECT_EQ(s.x[2], 192);
-  EXPECT_STREQ(s.name, "");
-  EXPECT_STREQ(SpectrumTable.header.dataNotation, "Delta");
+  EXPECT_STREQ(s.name, "/d/out.jdx");
+  EXPECT_STREQ(s.label, "Spectrum: out, Intensity: 1.00.");
+  EXPECT_STREQ(SpectrumTable.header.dataNotation, "Delta epsilon");
+  EXPECT_STREQ(SpectrumTable.header.owner, "Example lab");
+  EXPECT_STREQ(SpectrumTable.header.substance, "Lysozyme, pH 7");
+  EXPECT_STREQ(SpectrumTable.header.solvent, "Unknown");
+}
+
+TEST_F(JcampReaderTest, TitleWithAFileNameIsShownWhole) {
+  ASSERT_EQ(ImportBytes("##TITLE= simple curve (fixinc4.jdx)\r\n##JCAMP-DX= 4.24\r\n##DATA TYPE= LINK\r\n"
+                        "##OWNER= public domain\r\n##NPOINTS=2\r\n##FIRSTX=1\r\n##LASTX=2\r\n"
+                        "##XYDATA=(X++(Y..Y))\r\n1 5 6\r\n##END=\r\n"),
+            1);
+  EXPECT_STREQ(SpectrumTable.slots[1].columnTitle, "simple curve (fixinc4.jdx)");
+  EXPECT_STREQ(SpectrumTable.header.owner, "public domain");
 }
 
 }  // namespace

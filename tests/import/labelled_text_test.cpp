@@ -3,6 +3,7 @@
 // files and "CD611" files.
 #include <string>
 
+#include "document/document_source.h"
 #include "document/spectrum_table.h"
 #include "import_fixtures.h"
 #include "test_support.h"
@@ -107,7 +108,7 @@ TEST_F(LabelledTextTest, TitleExportsOfEveryShape) {
     EXPECT_STREQ(s.name, "lysozyme pH 7");
     const DocumentHeader& h = SpectrumTable.header;
     EXPECT_STREQ(h.owner, "");
-    EXPECT_STREQ(h.dataNotation, "CD");
+    EXPECT_STREQ(h.dataNotation, "CD [mdeg]");
     EXPECT_STREQ(h.cellLength, "Unknown");
     EXPECT_STREQ(h.annotation, "");
   }
@@ -122,11 +123,31 @@ TEST_F(LabelledTextTest, EmptyLinesBetweenRowsAreSkipped) {
   EXPECT_EQ(s.y[1], 2);
 }
 
-TEST_F(LabelledTextTest, TitleWithoutDataTypeKeepsTheNameEmpty) {
+TEST_F(LabelledTextTest, TextValuesAreWholeLinesAndAnEmptyTitleTakesTheFileName) {
+  // Several words, a point and a bracket in the title, trailing blanks dropped.
+  ASSERT_EQ(ImportBytes("TITLE\tsimple curve (run.2) \r\nDATA TYPE\t\r\nOWNER\tExample lab  \r\n"
+                        "YUNITS\tDelta epsilon\r\nNPOINTS\t1\r\nXYDATA\r\n190\t1\r\n",
+                        "/x/file.txt"),
+            1);
+  EXPECT_STREQ(SpectrumTable.slots[1].name, "simple curve (run.2)");
+  EXPECT_STREQ(SpectrumTable.slots[1].columnTitle, "simple curve (run.2)");
+  EXPECT_STREQ(SpectrumTable.header.owner, "Example lab");
+  EXPECT_STREQ(SpectrumTable.header.dataNotation, "Delta epsilon");
+  EXPECT_STREQ(DocumentSource.xUnit, "");  // no XUNITS: the unit is left to the range
+  // The X unit a file states, in the plot's own names where it knows them.
+  for (const char* unit : {"Temperature[C]", "NANOMETERS", "Seconds"}) {
+    CloseDocument(false);
+    ASSERT_EQ(ImportBytes(std::string("TITLE\tramp\r\nXUNITS\t") + unit + "\r\nNPOINTS\t1\r\nXYDATA\r\n35\t1\r\n"), 1);
+    EXPECT_STREQ(DocumentSource.xUnit, unit[0] == 'T'   ? "Temperature (\xC2\xB0" "C)"
+                                             : unit[0] == 'N' ? "Wavelength (nm)"
+                                                              : "Seconds");
+  }
+  // Without "DATA TYPE" no title is taken: the spectrum is named after the file.
+  CloseDocument(false);
   ASSERT_EQ(ImportBytes(TitleFile("\t", false, 2, false), "/x/file.txt"), 1);
-  EXPECT_STREQ(SpectrumTable.slots[1].name, "");
-  EXPECT_STREQ(SpectrumTable.slots[1].columnTitle, "");
-  EXPECT_STREQ(SpectrumTable.slots[1].label, "Spectrum: , Intensity: 1.00.");
+  EXPECT_STREQ(SpectrumTable.slots[1].name, "/x/file.txt");
+  EXPECT_STREQ(SpectrumTable.slots[1].columnTitle, "file");
+  EXPECT_STREQ(SpectrumTable.slots[1].label, "Spectrum: file, Intensity: 1.00.");
 }
 
 TEST_F(LabelledTextTest, DataNameFiles) {
@@ -137,7 +158,7 @@ TEST_F(LabelledTextTest, DataNameFiles) {
   EXPECT_EQ(s.x[0], 258);
   EXPECT_EQ(s.y[0], 1);
   EXPECT_EQ(s.x[2], 260);
-  EXPECT_STREQ(s.name, "lysozyme");  // a two-word name keeps its first word
+  EXPECT_STREQ(s.name, "lysozyme run");
   EXPECT_STREQ(SpectrumTable.header.dataNotation, "mdeg");
   EXPECT_STREQ(SpectrumTable.header.owner, "Unknown");
   CloseDocument(false);
@@ -168,15 +189,18 @@ TEST_F(LabelledTextTest, ClaimedCountsBeyondTheTableOrTheSlot) {
   EXPECT_EQ(SpectrumTable.slots[1].pointCount, 2);
   EXPECT_EQ(SpectrumTable.slots[1].x[0], 259);
   EXPECT_TRUE(headless::RecordedMessages().empty());
-  // A claim beyond the slot keeps the first 5000 rows and tells the user once.
+  // Beyond the slot, every k-th row from the file's first is kept, here in a
+  // table that runs downward and is stored in reverse; the user is told once.
   CloseDocument(false);
-  std::string f = "data_name big\n_n_points 5003\n_data_\n";
-  for (int i = 0; i < 5003; ++i) f += std::to_string(i) + " 1\n";
+  std::string f = "data_name big\n_n_points 5004\nx_decr\n_data_\n";
+  for (int i = 5003; i >= 0; --i) f += std::to_string(i) + " 1\n";
   ASSERT_EQ(ImportBytes(f, "/d/big.txt"), 1);
-  EXPECT_EQ(SpectrumTable.slots[1].pointCount, 5000);
-  EXPECT_EQ(SpectrumTable.slots[1].x[4999], 4999);
+  const SpectrumSlot& s = SpectrumTable.slots[1];
+  ASSERT_EQ(s.pointCount, 2502);
+  EXPECT_EQ(s.x[2501], 5003);  // the file's first row
+  EXPECT_EQ(s.x[0], 1);
   ASSERT_EQ(headless::RecordedMessages().size(), 1u);
-  EXPECT_NE(headless::RecordedMessages()[0].text.find("3 points"), std::string::npos);
+  EXPECT_NE(headless::RecordedMessages()[0].text.find("Kept every 2nd of 5004 points."), std::string::npos);
 }
 
 }  // namespace

@@ -3,7 +3,10 @@
 // is checked on the slot's first and last point as stored.
 #include <string>
 
+#include "settings/app_settings.h"
+#include "files/file_commands.h"
 #include "document/spectrum_table.h"
+#include "platform/text_util.h"
 #include "import_fixtures.h"
 #include "platform/spectrum_list.h"
 #include "test_support.h"
@@ -26,7 +29,8 @@ struct RealCase {
 const RealCase kRealCases[] = {
     {"compound/j1500_001Hg.jws", 1201, 320, 200, 0, double(0.19605621695518494f), nullptr, nullptr, nullptr, 0},
     {"compound/j1500_smth.jws", 326, 260, 195, 0, double(0.5289782881736755f), nullptr, nullptr, nullptr, 0},
-    {"compound/j1500_BGR20190312_5294.jws", 5000, 800, 300.1, 0, double(-2.5966076850891113f), nullptr, nullptr,
+    // 6001 points from 800 to 200 nm: every 2nd is kept, so the whole range survives.
+    {"compound/j1500_BGR20190312_5294.jws", 3001, 800, 200, 0, double(-2.5966076850891113f), nullptr, nullptr,
      nullptr, 1},
     {"compound/j1500_sample_CD_HT_Abs.jws", 1501, 350, 200, 0, double(0.3416369557380676f), nullptr, nullptr,
      nullptr, 0},
@@ -37,25 +41,26 @@ const RealCase kRealCases[] = {
     {"compound/j815_PNA_120920_ThermCool-1-215nm-Cell_1.jws", 121, 95, 34.91, 0, double(0.462738037109375f),
      nullptr, nullptr, nullptr, 0},
     // DataInfo: first 499.47293819772955, step 0.9642334714241884 (README rounds them).
-    {"compound/ftir4600_legacy_trans_4096.jws", 5000, 499.47293819772955, 499.47293819772955 + 4999 * 0.9642334714241884, 0, double(0.04390447214245796f),
+    // n = 7573: every 2nd point is kept, to the end of the range.
+    {"compound/ftir4600_legacy_trans_4096.jws", 3787, 499.47293819772955, 499.47293819772955 + 7572 * 0.9642334714241884, 0, double(0.04390447214245796f),
      nullptr, nullptr, nullptr, 1},
     {"ls_flat/v730_uvvis_abs.jws", 61, 400, 700, 60, -6.38777E-05, nullptr, "Absorbance [Abs]", "g", 0},
     {"ls_flat/v730_uvvis_trans.jws", 61, 400, 700, -1, 0, nullptr, "% Transmittance [%T]", "g", 0},
     {"ls_flat/v730_uvvis_refl.jws", 11, 400, 700, -1, 0, nullptr, "% Refrectance [%R]", nullptr, 0},
-    {"ls_flat/v730_uvvis_abs.txt", 61, 400, 700, 60, -6.38777E-05, "", "ABSORBANCE", "", 0},
+    {"ls_flat/v730_uvvis_abs.txt", 61, 400, 700, 60, -6.38777E-05, nullptr, "ABSORBANCE", "", 0},
     {"title/jasco_Myoglobin3MUreachemischedenaturierung-1.txt", 421, 208, 250, 420, 0.759849,
-     "Myoglobin 3M Urea chemische denaturierung", "CD", "", 0},
-    {"title/j815_PNA8xx_T35a_1mm_130627-1.txt", 211, 190, 400, 210, 2.43551, "PNA8xx_T35a_1mm_130627", "CD", "IREBS",
+     "Myoglobin 3M Urea chemische denaturierung", "CD [mdeg]", "", 0},
+    {"title/j815_PNA8xx_T35a_1mm_130627-1.txt", 211, 190, 400, 210, 2.43551, "PNA8xx_T35a_1mm_130627", "CD [mdeg]", "IREBS",
      0},
-    {"title/j815_PNA8xx_Denat_130627-1-217nm-Cell_1.txt", 31, 35, 95.09, 0, -0.366767, "PNA8xx_Denat_130627", "CD",
+    {"title/j815_PNA8xx_Denat_130627-1-217nm-Cell_1.txt", 31, 35, 95.09, 0, -0.366767, "PNA8xx_Denat_130627", "CD [mdeg]",
      "IREBS", 0},
-    {"title/j815_D2T_T35_120919e_BfDenat-1.csv", 131, 195, 260, 130, 0.826797, "D2T_T35_120919e_BfDenat", "CD", "",
+    {"title/j815_D2T_T35_120919e_BfDenat-1.csv", 131, 195, 260, 130, 0.826797, "D2T_T35_120919e_BfDenat", "CD [mdeg]", "",
      0},
-    {"title/j815_PNA_120920_ThermCool-1-215nm-Cell_1.csv", 121, 34.91, 95, 120, 0.462738, "PNA_120920_ThermCool", "CD",
+    {"title/j815_PNA_120920_ThermCool-1-215nm-Cell_1.csv", 121, 34.91, 95, 120, 0.462738, "PNA_120920_ThermCool", "CD [mdeg]",
      "", 0},
-    {"jcamp/fixinc4.jdx", 81, -2, 2, 0, 19666262 * 9.3132E-10, "simple curve (fixinc4.jdx)", "ARBITRARY", "public", 0},
+    {"jcamp/fixinc4.jdx", 81, -2, 2, 0, 19666262 * 9.3132E-10, "simple curve (fixinc4.jdx)", "ARBITRARY", "public domain", 0},
     {"jcamp/fixdec3.jdx", 360, 1, 360, 358, -18739372 * 9.3132E-10, "simple curve (fixdec3.jdx)", "ARBITRARY",
-     "public", 0},
+     "public domain", 0},
     {"columns/olis_10_converted_1.txt", 81, 260, 180, 0, 0.471483621, nullptr, "Unknown", "Unknown", 0},
 };
 
@@ -134,6 +139,37 @@ TEST_F(RealFileTest, CompoundFileAndItsTextExportAgree) {
   ASSERT_EQ(ImportBytes(ReadWholeFile(csv), csv.c_str()), 1);
   // The binary runs 260 -> 195, the export is stored ascending.
   for (int i = 0; i < 131; ++i) EXPECT_NEAR(SpectrumTable.slots[1].y[130 - i], y[i], 5e-6) << i;
+}
+
+TEST_F(RealFileTest, TheAxisShowsTheUnitTheFileStates) {
+  if (SharedDataPath("real/instrument").empty()) GTEST_SKIP() << "no shared data";
+  struct Case {
+    const char* file;
+    const char* unit;
+    int direction;
+  } cases[] = {
+      {"compound/j815_PNA_120920_ThermCool-1-215nm-Cell_1.jws", "Temperature (\xC2\xB0" "C)", 1},
+      {"title/j815_PNA_120920_ThermCool-1-215nm-Cell_1.csv", "Temperature (\xC2\xB0" "C)", 1},
+      {"title/j815_PNA8xx_Denat_130627-1-217nm-Cell_1.txt", "Temperature (\xC2\xB0" "C)", 1},
+      {"title/j815_PNA8xx_T35a_1mm_130627-1.txt", "Wavelength (nm)", 1},
+      {"compound/j1500_001Hg.jws", "Wavelength (nm)", 1},
+      {"compound/ftir4600_legacy_trans_4096.jws", "Wavenumbers (cm-1)", 0},
+      {"jcamp/fixinc4.jdx", "ARBITRARY", 1},
+      {"columns/olis_10_converted_1.txt", "Wavelength (nm)", 1},  // states none: the range decides
+  };
+  AppSettings.XAxisAutoUnit = 1;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    headless::ResetMessages();
+    ASSERT_NE(OpenDocumentPath(SharedDataPath(std::string("real/instrument/") + c.file).c_str()), -1);
+    EXPECT_STREQ(AppSettings.XAxisUnit, c.unit);
+    EXPECT_EQ(AppSettings.XAxisDirection, c.direction);
+  }
+  // With the automatic unit off, the user's unit stays.
+  AppSettings.XAxisAutoUnit = 0;
+  CopyText(AppSettings.XAxisUnit, kTextSize, "Angstrom");
+  ASSERT_NE(OpenDocumentPath(SharedDataPath("real/instrument/compound/j815_PNA_120920_ThermCool-1-215nm-Cell_1.jws").c_str()), -1);
+  EXPECT_STREQ(AppSettings.XAxisUnit, "Angstrom");
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <cmath>
 #include <cstdlib>
 #include <string>
 
@@ -243,6 +244,35 @@ TEST_F(TarskJobTest, ControlConstantsAreValidatedLikeTheDialog) {
   EXPECT_EQ(Messages(),
             "Tarsk+ job control: Please enter valid large circle number.\n"
             "Tarsk+ job control: Please enter the desired component number.\n");
+}
+
+// 21 exact multiples of one spectrum of 7 points: one independent spectrum.
+std::string ProportionalMatrix() {
+  std::string t = "[Parameters]\r\nIdentifier=Data\r\n\r\n[Components]\r\nData=21 7\r\n\r\n[Data]\r\n         ";
+  for (int j = 1; j <= 21; ++j) t += " c" + std::to_string(j);
+  t += "\r\n";
+  for (int i = 0; i < 7; ++i) {
+    t += std::to_string(200 + i);
+    for (int j = 1; j <= 21; ++j) t += " " + std::to_string(j * (i + 1));
+    t += "\r\n";
+  }
+  return t;
+}
+
+TEST_F(TarskJobTest, ProportionalSpectraWithTooManyComponentsWarnThatTheSearchDidNotConverge) {
+  // 21 multiples of one spectrum hold one independent spectrum: with four
+  // components the Newton iteration stops at its bound. The output is still
+  // written and opened, and the user is told.
+  std::string out = RunOn(WriteFile("proportional.dat", ProportionalMatrix()), 4, kTarskNotConverged);
+  EXPECT_NE(out.find("Newton iteration stopped after 10000 steps."), std::string::npos);
+  EXPECT_EQ(SpectrumTable.documentKind, DocumentKind::Output);
+  ASSERT_EQ(headless::RecordedMessages().size(), 1u) << Messages();
+  const headless::RecordedMessage& m = headless::RecordedMessages()[0];
+  EXPECT_EQ(m.caption, "Tarsk+ job control");
+  EXPECT_EQ(m.icon, MessageIcon::Warning);
+  EXPECT_NE(m.text.find("The search did not converge:\n"), std::string::npos) << m.text;
+  EXPECT_NE(m.text.find(" of 21 spectra reached the iteration bound."), std::string::npos) << m.text;
+  EXPECT_NE(m.text.find("Try fewer components."), std::string::npos);
 }
 
 }  // namespace

@@ -95,4 +95,10 @@ void CanvasCopyOffscreen(Canvas* destination, Canvas* offscreen) {
   destination->ops.push_back(std::move(copy));
 }
 
+void CanvasCopyOffscreenRect(Canvas* destination, Canvas*, int left, int top, int right, int bottom) {
+  CanvasOp copy = MakeOp(destination, CanvasOp::Copy);
+  copy.points = {{left, top}, {right, bottom}};
+  destination->ops.push_back(std::move(copy));
+}
+
 void CanvasDestroyOffscreen(Canvas* offscreen) { delete offscreen; }

@@ -13,7 +13,7 @@
 struct CanvasOp {
   enum Kind { Line, Polyline, Rectangle, FillRect, Text, Copy };
   Kind kind;
-  std::vector<CanvasPoint> points;  // Line: 2; Polyline: all; Rectangle, FillRect: left-top, right-bottom
+  std::vector<CanvasPoint> points;  // Line: 2; Polyline: all; Rectangle, FillRect, Copy: left-top, right-bottom
   PenStyle penStyle;
   int penWidth;
   CanvasColor penColor;  // FillRect: its colour

@@ -141,4 +141,16 @@ void CanvasCopyOffscreen(Canvas* destination, Canvas* offscreen) {
   destination->painter->setCompositionMode(QPainter::CompositionMode_SourceOver);
 }
 
+void CanvasCopyOffscreenRect(Canvas* destination, Canvas* offscreen, int left, int top, int right, int bottom) {
+  if (!offscreen->image || right <= left || bottom <= top) return;
+  if (offscreen->ownPainter && offscreen->ownPainter->isActive()) offscreen->ownPainter->end();
+  // The image may hold more pixels than device units (high-density screens).
+  qreal ratio = offscreen->image->devicePixelRatio();
+  QRectF target(left, top, right - left, bottom - top);
+  QRectF source(left * ratio, top * ratio, (right - left) * ratio, (bottom - top) * ratio);
+  destination->painter->setCompositionMode(QPainter::CompositionMode_Source);
+  destination->painter->drawImage(target, *offscreen->image, source);
+  destination->painter->setCompositionMode(QPainter::CompositionMode_SourceOver);
+}
+
 void CanvasDestroyOffscreen(Canvas* offscreen) { delete offscreen; }

@@ -20,7 +20,7 @@ int main(int argc, char** argv) {
   setlocale(LC_NUMERIC, "C");
   QApplication::setApplicationName(QStringLiteral("Velmora"));
   VelmoraWindow window;
-  SetMainWindowCaption("Velmora System 32\t bit V2.30");
+  SetMainWindowCaption(kProgramCaption);
   if (StartProgram() != 0) return -1;
   return app.exec();
 }

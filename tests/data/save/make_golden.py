@@ -109,7 +109,7 @@ open("spectrum.spf", "wb").write(text_mode(out))
 out = "##TITLE=protein circular dichroism (compound file)\n##JCAMP-DX=5.01\n##DATATYPE=LINK\n##BLOCKS=1\n"
 out += "##OWNER=Lab A\n##ORIGIN=_\n\n"
 out += "##TITLE=RAW SAMPLE PCD (protein circular dichroism)\n##JCAMP-DX=5.01\n##DATATYPE=RAW SAMPLE PCD\n"
-out += "##BLOCK ID=1\n##OWNER=Lab A\n##ORIGIN=_\n##REPEAT NUMBER=1\n##CD OR SRCD=CD\n"
+out += "##BLOCK ID=1\n##OWNER=Lab A\n##ORIGIN=_\n##SAMPLE DESCRIPTION=Lysozyme\n##REPEAT NUMBER=1\n##CD OR SRCD=CD\n"
 out += "##PROTEIN CONCENTRATION=%f\n" % 0.5
 out += "##FIRSTX=%f\n##FIRSTY=%f\n##LASTX=%f\n" % (g[0], resample(s0_x, s0_y, 1.0, g[0])[0], g[-1])
 out += "##MAXY=%f\n##MINY=%f\n" % (s0_max_y, s0_min_y)

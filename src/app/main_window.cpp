@@ -23,6 +23,7 @@
 #include "files/data_matrix_dialogs.h"
 #include "files/file_commands.h"
 #include "jobs/job_dialogs.h"
+#include "options/program_directories.h"
 #include "options/solvent_library.h"
 #include "options/xaxis_settings.h"
 #include "platform/help_viewer.h"
@@ -411,6 +412,9 @@ void MainWindowCommand(int command) {
       break;
     case kCmdSolvents:
       SolventLibraryCommand();
+      break;
+    case kCmdDirectory:
+      DirectoryOptionsCommand();
       break;
     case kCmdXAxisSettings:
       XAxisSettingsCommand();

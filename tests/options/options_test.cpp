@@ -5,9 +5,11 @@
 #include <vector>
 
 #include "app/startup_settings.h"
+#include "options/program_directories.h"
 #include "options/solvent_library.h"
 #include "options/xaxis_settings.h"
 #include "platform/headless/headless_dialogs.h"
+#include "platform/directory.h"
 #include "platform/headless/headless_window.h"
 #include "platform/settings_store.h"
 #include "platform/text_util.h"
@@ -44,6 +46,48 @@ const headless::ControlSnapshot& Control(const std::vector<headless::ControlSnap
   EXPECT_NE(c, nullptr) << id;
   static headless::ControlSnapshot none{};
   return c ? *c : none;
+}
+
+class ProgramDirectoriesTest : public VelmoraTest {};
+
+// Select puts the chosen folder into its own row only; OK stores all three in
+// memory and in the store; a cancelled chooser, Cancel and the close box change nothing.
+TEST_F(ProgramDirectoriesTest, SelectFillsItsRowAndOnlyOkStores) {
+  CopyText(AppSettings.SpectrumDirectory, kTextSize, "/spectra/");
+  CopyText(AppSettings.DataDirectory, kTextSize, "/data/");
+  CopyText(AppSettings.OutputDirectory, kTextSize, "/out/");
+  struct Case {
+    const char* what;
+    int ending;  // button that closes the dialog, 0 for the close box
+    bool stored;
+  };
+  const Case cases[] = {{"OK", kOptionsOk, true}, {"Cancel", kOptionsCancel, false}, {"close box", 0, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    headless::ResetDialogsAndWindow();
+    const int ending = c.ending;
+    headless::QueueChosenFile(kSelectDirectoryTitle, TempDir());
+    headless::QueueCancelledChooser(kSelectDirectoryTitle);
+    headless::QueueDialogScript("IDD_OPTIONS_DIR", [ending](Dialog* d) {
+      PressButton(d, kDirDataSelect);    // confirmed: the data row changes
+      PressButton(d, kDirOutputSelect);  // cancelled: the output row stays
+      if (ending) PressButton(d, ending);
+    });
+    DirectoryOptionsCommand();
+    const headless::RecordedDialog& r = headless::RecordedDialogs().at(0);
+    EXPECT_EQ(r.caption, "Program directories");
+    EXPECT_EQ(Control(r.ended, kDirSpectrumEdit).text, "/spectra/");
+    EXPECT_EQ(Control(r.ended, kDirDataEdit).text, TempDir() + "/");
+    EXPECT_EQ(Control(r.ended, kDirOutputEdit).text, "/out/");
+    EXPECT_EQ(std::string(AppSettings.DataDirectory), c.stored ? TempDir() + "/" : "/data/");
+    EXPECT_EQ(StoredString("DataDirectory"), c.stored ? TempDir() + "/" : "<missing>");
+    if (c.stored) {
+      EXPECT_EQ(StoredString("SpectrumDirectory"), "/spectra/");
+      EXPECT_EQ(StoredString("OutputDirectory"), "/out/");
+      CopyText(AppSettings.DataDirectory, kTextSize, "/data/");
+      SettingsDeleteValue(kSettingsKey, "DataDirectory");
+    }
+  }
 }
 
 class SolventLibraryTest : public VelmoraTest {};

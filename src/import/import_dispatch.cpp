@@ -65,6 +65,15 @@ int ImportSeveralSpectra(ImportFormat format, const char* path, bool preview) {
   return StoreImportedSpectra(path, preview, spectra);
 }
 
+// A slot about to be filled gets fresh arrays when it is free (or lacks them).
+bool PrepareSlot(int index) {
+  SpectrumSlot& s = SpectrumTable.slots[index];
+  if (s.kind == SlotKind::Empty || !s.x || !s.y) return AllocateSlot(index) == 1;
+  return true;
+}
+
+}  // namespace
+
 void CopyHeaderFields(const HeaderFields& h) {
   DocumentHeader& d = SpectrumTable.header;
   if (h.set & kSetCellLength) CopyText(d.cellLength, kTextSize, h.cellLength);
@@ -75,15 +84,6 @@ void CopyHeaderFields(const HeaderFields& h) {
   if (h.set & kSetAnnotation) CopyText(d.annotation, kTextSize, h.annotation);
   if (h.set & kSetDataNotation) CopyText(d.dataNotation, kTextSize, h.dataNotation);
 }
-
-// A slot about to be filled gets fresh arrays when it is free (or lacks them).
-bool PrepareSlot(int index) {
-  SpectrumSlot& s = SpectrumTable.slots[index];
-  if (s.kind == SlotKind::Empty || !s.x || !s.y) return AllocateSlot(index) == 1;
-  return true;
-}
-
-}  // namespace
 
 int StoreImportedSpectrum(const char* path, bool preview, const ImportedSpectrum& decoded) {
   // A file with more points than a slot keeps every k-th of them.

@@ -47,6 +47,8 @@ void FormatOrdinal(long long n, char* dest, int destSize);
 // and registers it, and starts a Spectrum document when none was open. 1, or -2
 // (no room).
 int StoreImportedSpectrum(const char* path, bool preview, const ImportedSpectrum& in);
+// Copies the header fields a file stated into the document header.
+void CopyHeaderFields(const HeaderFields& h);
 // Gives the slot the spectrum's HT channel, or none when the file had none.
 void StoreSlotHt(int slot, const ImportedSpectrum& in);
 // Makes a Spectrum document of an import started with no document open: slot 0

@@ -9,21 +9,6 @@
 #include "platform/spectrum_list.h"
 #include "platform/text_util.h"
 
-namespace {
-
-void CopyHeader(const HeaderFields& h) {
-  DocumentHeader& d = SpectrumTable.header;
-  if (h.set & kSetCellLength) CopyText(d.cellLength, kTextSize, h.cellLength);
-  if (h.set & kSetSubstance) CopyText(d.substance, kTextSize, h.substance);
-  if (h.set & kSetOwner) CopyText(d.owner, kTextSize, h.owner);
-  if (h.set & kSetSolvent) CopyText(d.solvent, kTextSize, h.solvent);
-  if (h.set & kSetConcentration) CopyText(d.concentration, kTextSize, h.concentration);
-  if (h.set & kSetAnnotation) CopyText(d.annotation, kTextSize, h.annotation);
-  if (h.set & kSetDataNotation) CopyText(d.dataNotation, kTextSize, h.dataNotation);
-}
-
-}  // namespace
-
 int StoreImportedSpectra(const char* path, bool preview, const std::vector<ImportedSpectrum>& spectra) {
   if (spectra.empty()) return -1;
   if (spectra.size() == 1) return StoreImportedSpectrum(path, preview, spectra[0]);
@@ -56,7 +41,7 @@ int StoreImportedSpectra(const char* path, bool preview, const std::vector<Impor
   }
   SpectrumTable.slotCount = first + count;
   // A new data matrix takes the file's description, as a spectrum document would.
-  if (kind == DocumentKind::None || kind == DocumentKind::Spectrum) CopyHeader(spectra[0].header);
+  if (kind == DocumentKind::None || kind == DocumentKind::Spectrum) CopyHeaderFields(spectra[0].header);
   WarnPointsLeftOut(path, preview, mostPoints, mostPoints < kMaxPoints ? mostPoints : kMaxPoints, 1);
   return 1;
 }

@@ -1,9 +1,7 @@
 // What the job dialogs share: the run behind the progress dialog with the
 // document put back after a cancel, the joining of directories and names, the
 // file lists of the directory rows and the directory chooser.
-#include <dirent.h>
 #include <strings.h>
-#include <sys/stat.h>
 
 #include <algorithm>
 #include <cstring>
@@ -51,18 +49,10 @@ std::string DirectoryOf(const char* path) {
 std::vector<std::string> ListDirectoryFiles(const std::string& directory, bool dataOnly) {
   std::vector<std::string> names;
   if (directory.empty()) return names;
-  DIR* dir = opendir(directory.c_str());
-  if (!dir) return names;
-  while (struct dirent* entry = readdir(dir)) {
-    const char* name = entry->d_name;
-    if (name[0] == '.') continue;
-    size_t length = strlen(name);
-    if (dataOnly && (length < 4 || strcasecmp(name + length - 4, ".dat") != 0)) continue;
-    struct stat st;
-    if (stat(JoinDirectory(directory, name).c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+  for (const std::string& name : ListFolderFiles(directory.c_str())) {
+    if (dataOnly && (name.size() < 4 || strcasecmp(name.c_str() + name.size() - 4, ".dat") != 0)) continue;
     names.push_back(name);
   }
-  closedir(dir);
   std::sort(names.begin(), names.end());
   return names;
 }

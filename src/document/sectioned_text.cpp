@@ -7,7 +7,6 @@
 
 #include <fcntl.h>
 #include <locale.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -149,27 +148,6 @@ int FindKeyEquals(const std::string& upperKey, int from) {
 
 }  // namespace
 
-namespace {
-
-// The block a file is read into; freed with free(). A large file (a job's output
-// is reloaded right after the run) goes into huge pages where the system offers
-// them: thousands of page faults fewer for the same bytes.
-char* AllocateTextBlock(size_t size) {
-  constexpr size_t kHugePage = size_t(2) << 20;
-#ifdef MADV_HUGEPAGE
-  if (size >= 2 * kHugePage) {
-    size_t rounded = (size + kHugePage - 1) / kHugePage * kHugePage;
-    if (void* block = aligned_alloc(kHugePage, rounded)) {
-      madvise(block, rounded, MADV_HUGEPAGE);
-      return static_cast<char*>(block);
-    }
-  }
-#endif
-  return static_cast<char*>(malloc(size > 0 ? size : 1));
-}
-
-}  // namespace
-
 bool LoadTextFile(const char* path, bool quiet, SectionedText* saved) {
   if (!path) path = "";
   // Only regular files: a directory or a pipe would fail to size or block the read.
@@ -191,7 +169,7 @@ bool LoadTextFile(const char* path, bool quiet, SectionedText* saved) {
     return false;
   }
   size_t size = static_cast<size_t>(st.st_size);
-  char* block = AllocateTextBlock(size);
+  char* block = static_cast<char*>(calloc(size > 0 ? size : 1, 1));
   if (!block) {
     close(fd);
     ReportNoMemory(quiet);

@@ -75,11 +75,10 @@ std::vector<SlotResampler> PrepareColumns(const std::vector<int>& columns) {
 
 bool EveryValueExists(const std::vector<int>& columns, double start, int n, double step) {
   std::vector<SlotResampler> resamplers = PrepareColumns(columns);
-  double value, test;
   for (int k = 0; k < n; ++k) {
     double X = GridValue(start, k, step);
-    for (const SlotResampler& r : resamplers) {
-      if (!ResampleWith(r, X, &value, &test)) {
+    for (SlotResampler& r : resamplers) {
+      if (!ResampleHasValue(r, X)) {
         ReportMissingValue(r.slot, X);
         return false;
       }
@@ -88,19 +87,40 @@ bool EveryValueExists(const std::vector<int>& columns, double start, int n, doub
   return true;
 }
 
+// The rows are computed a block at a time, column by column: each column's
+// points are then read in order, where row by row every value would touch a
+// different column's memory. A block is small beside the table.
+constexpr int kRowsPerBlock = 32;
+
+struct ResampledValue {
+  double value;
+  double test;
+};
+
 void WriteGridRows(TextFileWriter* w, const std::vector<int>& columns, double start, int n, double step,
                    bool lineEndAfterEach) {
   std::vector<SlotResampler> resamplers = PrepareColumns(columns);
-  for (int k = 0; k < n; ++k) {
-    double X = GridValue(start, k, step);
-    WriteText(w, "%10.3f", X);
-    for (const SlotResampler& r : resamplers) {
-      double value = 0, test = 0;
-      ResampleWith(r, X, &value, &test);
-      WriteOrdinate(w, value, test);
-      if (lineEndAfterEach) WriteText(w, "\n");
+  size_t count = resamplers.size();
+  std::vector<ResampledValue> block(count * kRowsPerBlock);
+  for (int first = 0; first < n; first += kRowsPerBlock) {
+    int rows = std::min(kRowsPerBlock, n - first);
+    for (size_t c = 0; c < count; ++c) {
+      for (int k = 0; k < rows; ++k) {
+        ResampledValue& v = block[c * kRowsPerBlock + static_cast<size_t>(k)];
+        v.value = 0;
+        v.test = 0;
+        ResampleWith(resamplers[c], GridValue(start, first + k, step), &v.value, &v.test);
+      }
     }
-    if (!lineEndAfterEach) WriteText(w, "\n");
+    for (int k = 0; k < rows; ++k) {
+      WriteText(w, "%10.3f", GridValue(start, first + k, step));
+      for (size_t c = 0; c < count; ++c) {
+        const ResampledValue& v = block[c * kRowsPerBlock + static_cast<size_t>(k)];
+        WriteOrdinate(w, v.value, v.test);
+        if (lineEndAfterEach) WriteText(w, "\n");
+      }
+      if (!lineEndAfterEach) WriteText(w, "\n");
+    }
   }
 }
 

@@ -172,25 +172,60 @@ SlotResampler PrepareResample(int slot) {
   return r;
 }
 
-bool ResampleWith(const SlotResampler& r, double X, double* value, double* testOrdinate) {
+namespace {
+
+// The first walk position j >= 1 whose abscissa is X or more (n when there is
+// none), for points in order. Every position below the previous answer whose
+// abscissa lies under X can be skipped; from there the search gallops forward
+// and then bisects, so it finds the very position a bisection of the whole
+// range finds.
+int FirstPositionAtOrAbove(SlotResampler& r, const SpectrumSlot& s, int n, double X) {
+  int low = 1;
+  if (r.next > 1 && r.next <= n && WalkAbscissa(s, n, r.descending, r.next - 1) < X) low = r.next;
+  int high = low;
+  int stride = 1;
+  while (high < n && WalkAbscissa(s, n, r.descending, high) < X) {
+    low = high + 1;
+    high = low + stride;
+    stride *= 2;
+  }
+  if (high > n) high = n;
+  while (low < high) {
+    int mid = low + (high - low) / 2;
+    if (WalkAbscissa(s, n, r.descending, mid) >= X)
+      high = mid;
+    else
+      low = mid + 1;
+  }
+  r.next = low;
+  return low;
+}
+
+}  // namespace
+
+bool ResampleWith(SlotResampler& r, double X, double* value, double* testOrdinate) {
   if (!r.ordered) return ResampleOnGrid(r.slot, X, value, testOrdinate);
   const SpectrumSlot& s = SpectrumTable.slots[r.slot];
   int n = UsablePointCount(s);
-  // The first walk position j >= 1 whose abscissa is X or more ends the first
-  // interval that can hold X; the interval holds it when its start is X or less.
-  int first = 1, last = n;
-  while (first < last) {
-    int mid = first + (last - first) / 2;
-    if (WalkAbscissa(s, n, r.descending, mid) >= X)
-      last = mid;
-    else
-      first = mid + 1;
-  }
+  // The first interval that can hold X ends at the first position whose abscissa
+  // is X or more; it holds X when its start is X or less.
+  int first = FirstPositionAtOrAbove(r, s, n, X);
   if (first == n || !(WalkAbscissa(s, n, r.descending, first - 1) <= X)) return false;
   int lo = r.descending ? n - first : first - 1;
   int hi = r.descending ? n - 1 - first : first;
   Interpolate(s, lo, hi, X, value, testOrdinate);
   return true;
+}
+
+bool ResampleHasValue(SlotResampler& r, double X) {
+  if (!r.ordered) {
+    double value, test;
+    return ResampleOnGrid(r.slot, X, &value, &test);
+  }
+  // Points in order hold X in some interval exactly when their range does.
+  const SpectrumSlot& s = SpectrumTable.slots[r.slot];
+  int n = UsablePointCount(s);
+  return WalkAbscissa(s, n, r.descending, 0) <= X && X <= WalkAbscissa(s, n, r.descending, n - 1);
 }
 
 void ComputeGaussianCurve(int slot) {

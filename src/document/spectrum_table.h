@@ -65,15 +65,20 @@ void UpdateExtremes();
 // testOrdinate receives y[lo] as stored (without the multiplier).
 bool ResampleOnGrid(int slot, double X, double* value, double* testOrdinate);
 // ResampleOnGrid for many abscissae of one slot whose points do not change
-// meanwhile: prepared once, it bisects points that are in order (the same interval,
-// so the same value) and scans the others as ResampleOnGrid does.
+// meanwhile: prepared once, it searches points that are in order (the same interval,
+// so the same value) and scans the others as ResampleOnGrid does. The search
+// starts from the interval of the previous call, so abscissae that rise, as a
+// grid does, cost a step or two each instead of a search from the first point.
 struct SlotResampler {
   int slot = -1;
   int ordered = 0;  // abscissae non-decreasing from the low end, no NaN
   bool descending = false;
+  int next = 1;  // walk position that ended the previous call's search
 };
 SlotResampler PrepareResample(int slot);
-bool ResampleWith(const SlotResampler& r, double X, double* value, double* testOrdinate);
+bool ResampleWith(SlotResampler& r, double X, double* value, double* testOrdinate);
+// Whether ResampleWith would give a value at X, without computing it.
+bool ResampleHasValue(SlotResampler& r, double X);
 void ComputeGaussianCurve(int slot);
 // Removes slot index from the middle of the table (the Delete key): releases it,
 // moves the records behind it down, and deletes the list entry at the same index.

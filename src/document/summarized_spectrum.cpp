@@ -55,7 +55,7 @@ void ComputeSummarizedSpectrum() {
     double X = GridValue(s0.minX, k, step);
     s0.x[k] = X;
     double sum = 0;
-    for (const SlotResampler& r : components) {
+    for (SlotResampler& r : components) {
       double value;
       if (X >= SpectrumTable.slots[r.slot].minX && ResampleWith(r, X, &value, nullptr)) sum += value;
     }

@@ -78,14 +78,15 @@ int ExportJcampDx(const char* path) {
     return -1;
   }
   double value, test;
+  SlotResampler resampler = PrepareResample(slot);
   for (int k = 0; k < n; ++k) {
-    if (!ResampleOnGrid(slot, GridValue(start, k, step), &value, &test)) {
+    if (!ResampleHasValue(resampler, GridValue(start, k, step))) {
       ReportMissingValue(slot, GridValue(start, k, step));
       return -1;
     }
   }
   double firstY = 0;
-  ResampleOnGrid(slot, start, &firstY, &test);
+  ResampleWith(resampler, start, &firstY, &test);
 
   TextFileWriter w;
   if (!BeginTextFile(&w, path)) {
@@ -122,7 +123,7 @@ int ExportJcampDx(const char* path) {
   WriteText(&w, "##XYDATA=(X++(Y..Y))\n");
   for (int k = 0; k < n; ++k) {
     double X = GridValue(start, k, step);
-    ResampleOnGrid(slot, X, &value, &test);
+    ResampleWith(resampler, X, &value, &test);
     if (fabs(test) > 0.001)
       WriteText(&w, "%10.3f %11f\n", X, value);
     else

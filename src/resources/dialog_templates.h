@@ -64,3 +64,4 @@ constexpr int kSecstructToEdit = 1205;
 constexpr int kSecstructOutputEdit = 1206;
 constexpr int kSecstructStart = 1207;
 constexpr int kSecstructCancel = 1208;
+constexpr int kSecstructFolderButton = 1209;

@@ -3,7 +3,8 @@
 
 static const ControlTemplate kSecstructDialogControls[] = {
     {-1, ControlKind::Static, "&Reference set (a built-in name or a folder):", 0, 7, 9, 170, 8},
-    {kSecstructReferenceCombo, ControlKind::ComboBox, "", kControlVScroll, 7, 20, 225, 60},
+    {kSecstructReferenceCombo, ControlKind::ComboBox, "", kControlVScroll, 7, 20, 168, 60},
+    {kSecstructFolderButton, ControlKind::Button, "Fol&der...", 0, 182, 19, 50, 14},
     {-1, ControlKind::Static, "&Method:", 0, 7, 40, 170, 8},
     {kSecstructMethodList, ControlKind::DropDownList, "", kControlVScroll, 7, 51, 225, 60},
     {-1, ControlKind::Static, "Range in nm (empty: all the spectrum shares with the set):", 0, 7, 71, 225, 8},

@@ -8,10 +8,12 @@
 #include "document/sectioned_text.h"
 #include "document/spectrum_table.h"
 #include "files/file_commands.h"
+#include "platform/directory.h"
 #include "platform/help_viewer.h"
 #include "platform/job_progress.h"
 #include "platform/limits.h"
 #include "platform/message_box.h"
+#include "platform/text_util.h"
 #include "resources/dialog_templates.h"
 #include "secstruct/secstruct_job.h"
 #include "settings/app_settings.h"
@@ -98,6 +100,16 @@ bool StoreFields(Dialog* dialog) {
   return true;
 }
 
+// The folder chooser starts in the folder the field names; a built-in name is
+// no folder, so it then starts in the data directory.
+void ChooseReferenceFolder(Dialog* dialog) {
+  char folder[kPathSize];
+  std::string current = ControlText(dialog, kSecstructReferenceCombo);
+  bool isFolder = current.find('/') != std::string::npos;
+  CopyText(folder, sizeof folder, isFolder ? current.c_str() : AppSettings.DataDirectory);
+  if (SelectDirectory(folder, sizeof folder)) SetControlText(dialog, kSecstructReferenceCombo, folder);
+}
+
 void ShowSecstructHelp() { OpenHelpTopic("Job_control_Secondary_structure", HelpCommand::DisplayTopic, kPathSize); }
 
 }  // namespace
@@ -114,6 +126,10 @@ bool SecstructDialog(Dialog* dialog, const DialogEvent& event) {
     case DialogEventKind::Command:
       if (event.controlId == kSecstructStart && event.notification == ControlNotification::Clicked) {
         if (StoreFields(dialog)) EndDialog(dialog, 1);
+        return true;
+      }
+      if (event.controlId == kSecstructFolderButton && event.notification == ControlNotification::Clicked) {
+        ChooseReferenceFolder(dialog);
         return true;
       }
       if (event.controlId == kSecstructCancel && event.notification == ControlNotification::Clicked) {

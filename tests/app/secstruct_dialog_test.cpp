@@ -11,7 +11,9 @@
 #include "platform/headless/headless.h"
 #include "platform/headless/headless_dialogs.h"
 #include "platform/job_progress.h"
+#include "platform/limits.h"
 #include "platform/menus.h"
+#include "platform/directory.h"
 #include "resources/dialog_templates.h"
 #include "resources/menus.h"
 #include "secstruct/reference_set.h"
@@ -19,6 +21,12 @@
 #include "test_support.h"
 
 namespace {
+
+std::string FieldText(Dialog* d, int id) {
+  char text[kTextSize];
+  GetControlText(d, id, text, sizeof text);
+  return text;
+}
 
 class SecstructDialogTest : public VelmoraTest {
  protected:
@@ -131,6 +139,34 @@ TEST_F(SecstructDialogTest, RefusedFieldsKeepTheDialogOpen) {
     EXPECT_NE(headless::RecordedMessages()[0].text.find(c.message), std::string::npos);
     EXPECT_EQ(SpectrumTable.documentKind, DocumentKind::Spectrum);
   }
+}
+
+// Folder... puts the chosen folder in the reference field (a cancelled chooser
+// leaves it), and the job then reads the set from there.
+TEST_F(SecstructDialogTest, FolderButtonChoosesAUserSet) {
+  OpenAldo();
+  const std::string builtin = std::string(VELMORA_TEST_DATA_DIR) + "/../../src/resources/refsets/sp175/";
+  WriteFile("myset/spectra.dat", ReadWholeFile(builtin + "spectra.dat"));
+  WriteFile("myset/fractions.tsv", ReadWholeFile(builtin + "fractions.tsv"));
+  const std::string folder = TempDir() + "/myset";
+  const std::string out = TempDir() + "/user.out";
+  std::string afterChoice, afterCancel;
+  headless::QueueChosenFile(kSelectDirectoryTitle, folder);
+  headless::QueueCancelledChooser(kSelectDirectoryTitle);
+  headless::QueueDialogScript("IDD_SECSTRUCT_DIALOG", [&](Dialog* d) {
+    headless::PressButton(d, kSecstructFolderButton);
+    afterChoice = FieldText(d, kSecstructReferenceCombo);
+    headless::PressButton(d, kSecstructFolderButton);
+    afterCancel = FieldText(d, kSecstructReferenceCombo);
+    headless::TypeText(d, kSecstructOutputEdit, out.c_str());
+    headless::PressButton(d, kSecstructStart);
+  });
+  MainWindowCommand(kCmdSecstruct);
+  EXPECT_EQ(afterChoice, folder + "/");
+  EXPECT_EQ(afterCancel, folder + "/");
+  EXPECT_TRUE(headless::RecordedMessages().empty());
+  EXPECT_EQ(SecstructDialogState.reference, folder + "/");
+  EXPECT_NE(ReadWholeFile(out).find("Reference set: \t" + folder), std::string::npos) << ReadWholeFile(out);
 }
 
 TEST_F(SecstructDialogTest, AReferenceFolderThatIsNotASetIsToldByTheJob) {

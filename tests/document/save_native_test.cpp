@@ -81,6 +81,41 @@ TEST_F(SaveNativeTest, GridRules) {
   for (const Case& c : cases) EXPECT_EQ(CountGridValues(c.start, c.end, c.step), c.n) << c.start << " " << c.step;
 }
 
+// Rows are resampled in blocks, column by column: across block boundaries and for
+// columns in either order or out of order, every row is still the literal rule's.
+TEST_F(SaveNativeTest, ManyRowsMatchTheLiteralInterpolation) {
+  StartDataMatrix();
+  CopyText(SpectrumTable.header.dataNotation, kTextSize, "CD");
+  std::vector<double> x(200), y(200);
+  for (int k = 0; k < 200; ++k) {
+    x[k] = 150 + 0.7 * k;
+    y[k] = sin(0.1 * k) * (k % 5 == 0 ? 0.0009 : 3);
+  }
+  PutSlot(0, SlotKind::Spectrum, "up", x, y, 1.5);
+  PutSlot(1, SlotKind::Spectrum, "down", std::vector<double>(x.rbegin(), x.rend()), y);
+  std::swap(x[60], x[61]);
+  PutSlot(2, SlotKind::Spectrum, "shuffled", x, y, -2);
+  UpdateExtremes();
+  std::string path = TempDir() + "/rows.dat";
+  ASSERT_EQ(SaveNativeDocument(path.c_str()), 1) << Messages();
+  std::string expected;
+  char text[64];
+  for (int X = 150; X <= 289; ++X) {
+    snprintf(text, sizeof text, "%10.3f", static_cast<double>(X));
+    expected += text;
+    for (int c = 0; c < 3; ++c) {
+      double value = 0, test = 0;
+      ASSERT_TRUE(ResampleOnGrid(c, X, &value, &test));
+      snprintf(text, sizeof text, fabs(test) > 0.001 ? " %11f" : " %e", value);
+      expected += text;
+    }
+    expected += "\r\n";
+  }
+  std::string written = ReadWholeFile(path);
+  ASSERT_GT(written.size(), expected.size());
+  EXPECT_EQ(written.substr(written.size() - expected.size()), expected);
+}
+
 TEST_F(SaveNativeTest, RefusalsWriteNothingAndKeepThePreviousFile) {
   struct Case {
     const char* name;

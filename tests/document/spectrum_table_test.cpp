@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -154,10 +155,12 @@ TEST_F(SpectrumTableTest, DeleteSlotMovesTheRestDownWithTheirArrays) {
 }
 
 // The prepared resampler must give exactly what the literal scan gives: the same
-// interval, so the same bits, for ordered points, ties, NaN and points out of order.
+// interval, so the same bits, for ordered points, ties, NaN and points out of order,
+// whether the abscissae asked for rise (a grid, the search walks on from the last
+// interval) or jump back and forth.
 TEST_F(SpectrumTableTest, PreparedResamplingAgreesWithTheScanBitForBit) {
   const double nan = std::nan("");
-  const std::vector<std::vector<double>> abscissae = {
+  std::vector<std::vector<double>> abscissae = {
       {190, 191, 192, 193.5, 200},        // ascending
       {200, 193.5, 192, 191, 190},        // descending
       {190, 191, 191, 191, 192, 192},     // ascending with ties (zero-width intervals)
@@ -170,6 +173,11 @@ TEST_F(SpectrumTableTest, PreparedResamplingAgreesWithTheScanBitForBit) {
       {-0.0, 0.0, 1e-300, 5e-324, 1},     // signed zeros and a subnormal out of order
       {0.1, 0.2, 0.30000000000000004, 0.4},
   };
+  // Long enough for the forward search to gallop: uneven steps, runs of ties.
+  std::vector<double> longAscending;
+  for (int k = 0; k < 700; ++k) longAscending.push_back(150 + 0.37 * (k / 3) + 0.01 * (k / 3 % 5));
+  abscissae.push_back(longAscending);
+  abscissae.push_back(std::vector<double>(longAscending.rbegin(), longAscending.rend()));
   for (const std::vector<double>& xs : abscissae) {
     ASSERT_EQ(AllocateSlot(0), 1);
     SpectrumSlot& s = SpectrumTable.slots[0];
@@ -184,18 +192,28 @@ TEST_F(SpectrumTableTest, PreparedResamplingAgreesWithTheScanBitForBit) {
       probes.push_back(std::nextafter(xs[k], INFINITY));
       if (k > 0) probes.push_back((xs[k] + xs[k - 1]) / 2);
     }
-    SlotResampler r = PrepareResample(0);
-    for (double X : probes) {
-      SCOPED_TRACE(testing::Message() << "first x " << xs[0] << " X " << X);
-      double v1 = 12345, t1 = 678, v2 = 12345, t2 = 678;
-      bool found = ResampleOnGrid(0, X, &v1, &t1);
-      ASSERT_EQ(ResampleWith(r, X, &v2, &t2), found);
-      EXPECT_EQ(memcmp(&v1, &v2, sizeof v1), 0) << v1 << " " << v2;
-      EXPECT_EQ(memcmp(&t1, &t2, sizeof t1), 0);
+    std::vector<double> rising;
+    for (double X : probes)
+      if (!std::isnan(X)) rising.push_back(X);
+    std::sort(rising.begin(), rising.end());
+    rising.push_back(nan);
+    for (const std::vector<double>* order : {&probes, &rising}) {
+      SlotResampler r = PrepareResample(0);
+      for (double X : *order) {
+        SCOPED_TRACE(testing::Message() << "first x " << xs[0] << " X " << X);
+        double v1 = 12345, t1 = 678, v2 = 12345, t2 = 678;
+        bool found = ResampleOnGrid(0, X, &v1, &t1);
+        EXPECT_EQ(ResampleHasValue(r, X), found);
+        ASSERT_EQ(ResampleWith(r, X, &v2, &t2), found);
+        EXPECT_EQ(memcmp(&v1, &v2, sizeof v1), 0) << v1 << " " << v2;
+        EXPECT_EQ(memcmp(&t1, &t2, sizeof t1), 0);
+      }
     }
   }
   // Fewer than two points: no value either way.
   SpectrumTable.slots[0].pointCount = 1;
   double v = 0;
-  EXPECT_FALSE(ResampleWith(PrepareResample(0), 190, &v, nullptr));
+  SlotResampler few = PrepareResample(0);
+  EXPECT_FALSE(ResampleWith(few, 190, &v, nullptr));
+  EXPECT_FALSE(ResampleHasValue(few, 190));
 }

@@ -278,10 +278,20 @@ TEST_P(SecstructCvTest, FiguresArePinned) {
     EXPECT_NEAR(cv.classes[static_cast<size_t>(k)].rmsd, c.rmsd[k], kCvTolerance) << set.classNames[static_cast<size_t>(k)];
 }
 
+// Named as the README's rows: method and range, e.g. ridge_175_240.
+std::string CvCaseName(const ::testing::TestParamInfo<CvCase>& info) {
+  const CvCase& c = info.param;
+  char name[100];
+  snprintf(name, sizeof name, "%s_%.0f_%.0f", SecstructMethodInfoOf(c.method).name, c.from == 0 ? 175.0 : c.from,
+           c.to == 0 ? 240.0 : c.to);
+  return name;
+}
+
 INSTANTIATE_TEST_SUITE_P(Sp175, SecstructCvTest,
                          ::testing::Values(CvCase{SecstructMethod::Ridge, 0, 0, {0.069, 0.074, 0.055, 0.045}},
                                            CvCase{SecstructMethod::Ridge, 190, 240, {0.071, 0.077, 0.055, 0.044}},
                                            CvCase{SecstructMethod::Local, 0, 0, {0.070, 0.080, 0.057, 0.048}},
-                                           CvCase{SecstructMethod::Subsets, 0, 0, {0.071, 0.080, 0.054, 0.045}}));
+                                           CvCase{SecstructMethod::Subsets, 0, 0, {0.071, 0.080, 0.054, 0.045}}),
+                         CvCaseName);
 
 }  // namespace

@@ -59,6 +59,7 @@ void ResetMainWindowState() {
   CursorPosition = {0, 0};
   CursorOnlyRepaint = 0;
   ExtraRepaints = 0;
+  PlotShowHt = 0;
   DropPlotImage();
 }
 
@@ -293,6 +294,14 @@ static void WriteCursorMode(int mode) {
   SettingsWriteDword(kSettingsKey, "CursorDisplayMode", static_cast<uint32_t>(mode));
 }
 
+// The HT channel's axis is a view choice, kept beside the preparation settings.
+static void ToggleHtChannel() {
+  PlotShowHt = PlotShowHt ? 0 : 1;
+  MenuCheckItem(kCmdProcessShowHt, PlotShowHt != 0);
+  SettingsCreateKey(kProcessKey);
+  SettingsWriteDword(kProcessKey, "ShowHT", static_cast<uint32_t>(PlotShowHt));
+}
+
 static void WriteThreshold(int command) {
   double value = 1.0;
   switch (command) {
@@ -370,6 +379,9 @@ void MainWindowCommand(int command) {
     case kCmdProcessHt:
     case kCmdProcessUnits:
       ProcessCommand(command);
+      break;
+    case kCmdProcessShowHt:
+      ToggleHtChannel();
       break;
     case kCmdSaveAppended:
       SaveAppendedDataCommand();
@@ -462,6 +474,9 @@ int StartProgram() {
   for (int item : {kCmdThreshold01, kCmdThreshold02, kCmdThreshold05, kCmdThreshold1, kCmdThreshold2, kCmdThreshold5})
     MenuCheckItem(item, false);
   MenuCheckItem(AppSettings.DataFileThresholdCommand, true);
+  uint32_t showHt = 0;
+  PlotShowHt = SettingsReadDword(kProcessKey, "ShowHT", &showHt) && showHt != 0 ? 1 : 0;
+  MenuCheckItem(kCmdProcessShowHt, PlotShowHt != 0);
   EnableRecentFiles();
   WindowFocusSpectrumList();
   return 0;

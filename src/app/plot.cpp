@@ -12,6 +12,9 @@
 #include "platform/text_util.h"
 #include "settings/app_settings.h"
 
+int PlotShowHt = 0;
+const char* const kHtAxisCaption = "HT (V)";
+
 const CanvasColor CurvePalette[kCurvePaletteSize] = {
     {0, 0, 0},       {255, 0, 0},     {0, 255, 0},     {0, 0, 255},     {255, 255, 0},   {255, 0, 255},
     {0, 255, 255},   {128, 0, 0},     {0, 128, 0},     {0, 0, 128},     {255, 128, 0},   {255, 0, 128},
@@ -106,6 +109,57 @@ bool ComputeDataRange(int n, const int* slots, DataRange* r) {
   return true;
 }
 
+// The HT channel's own scale on the right, present only when the user asked
+// for it and a listed slot carries HT values.
+struct HtAxis {
+  bool shown;
+  double vmin, vmax, vr;  // the range of the HT values, widened like the Y range
+  TickSteps t;
+  double v0;
+  int labelWidth;  // the widest tick label or the caption, whichever is wider
+};
+
+bool HasHt(int slot) {
+  return HasArrays(slot) && SpectrumTable.slots[slot].ht && SpectrumTable.slots[slot].pointCount > 0;
+}
+
+HtAxis ComputeHtAxis(Canvas* canvas, int n, const int* slots) {
+  HtAxis a{};
+  if (!PlotShowHt) return a;
+  double vmax = -kLargestDouble, vmin = kLargestDouble;
+  for (int i = 0; i < n; ++i) {
+    if (!HasHt(slots[i])) continue;
+    const SpectrumSlot& s = SpectrumTable.slots[slots[i]];
+    int count = s.pointCount > kMaxPoints ? kMaxPoints : s.pointCount;
+    for (int j = 0; j < count; ++j) {
+      double v = s.ht[j];
+      if (!std::isfinite(v)) continue;
+      if (v > vmax) vmax = v;
+      if (v < vmin) vmin = v;
+    }
+  }
+  if (vmax == -kLargestDouble) return a;
+  if (vmax - vmin == 0) {
+    vmax += 1;
+    vmin -= 1;
+  }
+  a.vr = vmax - vmin;
+  if (!std::isfinite(a.vr)) return a;
+  a.shown = true;
+  a.vmin = vmin;
+  a.vmax = vmax;
+  a.t = ComputeTickSteps(a.vr);
+  a.v0 = a.t.count > 0 ? std::ceil(vmin / a.t.step) * a.t.step : 0;
+  a.labelWidth = CanvasTextExtent(canvas, kHtAxisCaption).width;
+  char label[kLabelSize];
+  for (int k = 0; k < a.t.count; ++k) {
+    FormatText(label, sizeof label, "%.6g", TickValue(a.v0, k, a.t.step));
+    int w = CanvasTextExtent(canvas, label).width;
+    if (w > a.labelWidth) a.labelWidth = w;
+  }
+  return a;
+}
+
 // The measured layout of one drawing (step 6).
 struct Layout {
   int width, height;
@@ -113,9 +167,11 @@ struct Layout {
   int axisLeft, axisRight, plotWidth, axisBottom;
   TickSteps xt, yt;
   double x0, y0;
+  HtAxis ht;
+  int htTop;  // device y (from the rectangle's top) of the HT range's upper end
 };
 
-Layout MeasureLayout(Canvas* canvas, int width, int height, const DataRange& r) {
+Layout MeasureLayout(Canvas* canvas, int width, int height, const DataRange& r, const HtAxis& ht) {
   Layout l{};
   l.width = width;
   l.height = height;
@@ -137,8 +193,13 @@ Layout MeasureLayout(Canvas* canvas, int width, int height, const DataRange& r) 
   l.half = l.ch / 2;
   l.axisLeft = lw + 2 * l.cw;
   l.axisRight = width - l.half;
+  // The HT axis takes a column on the right for its labels; its scale starts a
+  // text line lower than the plot's, under its caption.
+  l.ht = ht;
+  if (ht.shown) l.axisRight = width - l.half - ht.labelWidth - 2 * l.cw;
   l.plotWidth = l.axisRight - l.axisLeft;
   l.axisBottom = height - l.half - (2 * l.th + 2);
+  l.htTop = l.half + 2 * l.ch;
   return l;
 }
 
@@ -227,12 +288,13 @@ double XAtHeight(double ax, double ay, double bx, double by, double t) {
   return ax + (t - ay) * (bx - ax) / (by - ay);
 }
 
-void DrawCurve(Canvas* canvas, const Layout& l, const DataRange& r, int top, const SpectrumSlot& s, PolylineRun& run) {
-  int count = s.pointCount < 0 ? 0 : (s.pointCount > kMaxPoints ? kMaxPoints : s.pointCount);
-  double m = s.multiplier;
+// The curve through (x[j], m x y[j]).
+void DrawCurve(Canvas* canvas, const Layout& l, const DataRange& r, int top, const double* x, const double* y,
+               int pointCount, double m, PolylineRun& run) {
+  int count = pointCount < 0 ? 0 : (pointCount > kMaxPoints ? kMaxPoints : pointCount);
   double ax = 0, ay = 0;
   for (int j = 0; j < count; ++j) {
-    double bx = s.x[j], by = m * s.y[j];
+    double bx = x[j], by = m * y[j];
     if (j == 0) {
       ax = bx;
       ay = by;
@@ -260,6 +322,54 @@ void DrawCurve(Canvas* canvas, const Layout& l, const DataRange& r, int top, con
     ay = by;
   }
   run.Flush(canvas);
+}
+
+// The HT axis on the right: its line, ticks and labels as on the Y axis, the
+// caption above it, and each listed slot's HT as a dotted curve in the colour
+// of the slot's own curve, scaled from the axis's lower end to htTop.
+void DrawHtChannel(Canvas* canvas, const Layout& l, const DataRange& r, int top, int n, const int* slots,
+                   PolylineRun& run) {
+  const HtAxis& a = l.ht;
+  int span = l.axisBottom - l.htTop;
+  if (span <= 0) return;
+  CanvasSetPen(canvas, PenStyle::Solid, 1, kBlack);
+  CanvasLine(canvas, l.axisRight, top + l.htTop, l.axisRight, top + l.axisBottom);
+  CanvasSetTextAlign(canvas, TextAlign::Left);
+  int lastLabel = 0;
+  char label[kLabelSize];
+  for (int k = 0; k < a.t.count; ++k) {
+    double v = TickValue(a.v0, k, a.t.step);
+    double dy = (v - a.vmin) * span / a.vr;
+    if (dy > span) continue;
+    int yi = top + ToDevice(l.axisBottom - dy);
+    FormatText(label, sizeof label, "%.6g", v);
+    if (dy > lastLabel) {
+      CanvasTextOut(canvas, l.axisRight + l.cw, yi - l.th / 2, label);
+      CanvasLine(canvas, l.axisRight - l.half / 2, yi, l.axisRight + l.half / 2, yi);
+      lastLabel = ToDevice(dy) + l.th;
+    } else {
+      CanvasLine(canvas, l.axisRight - l.half / 3, yi, l.axisRight + l.half / 3, yi);
+    }
+  }
+  CanvasSetTransparentBackground(canvas, true);
+  CanvasTextOut(canvas, l.width - l.half - CanvasTextExtent(canvas, kHtAxisCaption).width, top + l.half,
+                kHtAxisCaption);
+  CanvasSetTransparentBackground(canvas, false);
+
+  // The HT curves reuse the curve drawing with the HT range as the Y range
+  // over the shorter span.
+  Layout hl = l;
+  hl.axisBottom = span;
+  DataRange hr = r;
+  hr.ymin = a.vmin;
+  hr.ymax = a.vmax;
+  hr.yr = a.vr;
+  for (int i = 0; i < n; ++i) {
+    if (!HasHt(slots[i])) continue;
+    const SpectrumSlot& s = SpectrumTable.slots[slots[i]];
+    CanvasSetPen(canvas, PenStyle::Dot, 2, CurvePalette[i % kCurvePaletteSize]);
+    DrawCurve(canvas, hl, hr, top + l.htTop, s.x, s.ht, s.pointCount, 1.0, run);
+  }
 }
 
 // Smoothed curves cost about four times as much to paint: above this many points
@@ -296,7 +406,7 @@ void DrawPlot(Canvas* canvas, PlotRect rect, int n, const int* slots) {
   DataRange r;
   if (!ComputeDataRange(n, slots, &r)) return;
   int top = rect.top;
-  Layout l = MeasureLayout(canvas, rect.right - rect.left, rect.bottom - rect.top, r);
+  Layout l = MeasureLayout(canvas, rect.right - rect.left, rect.bottom - rect.top, r, ComputeHtAxis(canvas, n, slots));
 
   CanvasSetPen(canvas, PenStyle::Solid, 1, kBlack);
   CanvasSetBrush(canvas, kWhite);
@@ -319,13 +429,15 @@ void DrawPlot(Canvas* canvas, PlotRect rect, int n, const int* slots) {
   for (int i = 0; i < n; ++i) {
     if (!HasArrays(slots[i])) continue;
     CanvasSetPen(canvas, PenStyle::Solid, 2, CurvePalette[i % kCurvePaletteSize]);
-    DrawCurve(canvas, l, r, top, SpectrumTable.slots[slots[i]], run);
+    const SpectrumSlot& s = SpectrumTable.slots[slots[i]];
+    DrawCurve(canvas, l, r, top, s.x, s.y, s.pointCount, s.multiplier, run);
   }
+  if (l.ht.shown) DrawHtChannel(canvas, l, r, top, n, slots, run);
 
   if (r.ymin < 0 && 0 < r.ymax) {
     CanvasSetPen(canvas, PenStyle::Dot, 1, kBlack);
     int y = top + ToDevice(l.axisBottom - (-r.ymin) * l.axisBottom / r.yr);
-    CanvasLine(canvas, l.axisLeft, y, l.width - 5, y);
+    CanvasLine(canvas, l.axisLeft, y, l.ht.shown ? l.axisRight : l.width - 5, y);
   }
 
   CanvasSetTransparentBackground(canvas, true);
@@ -347,7 +459,7 @@ void FormatReadoutValue(char* out, size_t size, double value) {
 PlotRect DrawCursorReadout(Canvas* pane, PlotRect client, int n, const int* slots, int currentRow) {
   DataRange r;
   if (!ComputeDataRange(n, slots, &r)) return {0, 0, 0, 0};
-  Layout l = MeasureLayout(pane, client.right - client.left, client.bottom - client.top, r);
+  Layout l = MeasureLayout(pane, client.right - client.left, client.bottom - client.top, r, ComputeHtAxis(pane, n, slots));
   auto CursorOffset = [&]() {
     return AppSettings.XAxisDirection == 0 ? static_cast<double>(l.plotWidth - CursorPosition.x + l.axisLeft)
                                            : static_cast<double>(CursorPosition.x - l.axisLeft);

@@ -14,6 +14,11 @@ constexpr int kCurvePaletteSize = 22;
 // the printed legend use the same colours.
 extern const CanvasColor CurvePalette[kCurvePaletteSize];
 
+// 1 when the plot also draws the HT channel of the slots that have one, on a
+// second Y axis on the right (Process, "Show HT channel"; kept in the settings store).
+extern int PlotShowHt;
+extern const char* const kHtAxisCaption;
+
 struct PlotRect {
   int left, top, right, bottom;
 };

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "app/plot.h"
 #include "app/plot_export.h"
 #include "cli/cli_settings.h"
 #include "cli/commands.h"
@@ -46,7 +47,7 @@ int RunPlotCommand(int argc, char** argv) {
   std::vector<std::string> files;
   std::string output;
   int width = 1200, height = 800;
-  bool all = false;
+  bool all = false, ht = false;
   app.add_option("FILE", files, "files to open; the first opens the document, later ones add their curves")
       ->required();
   app.add_option("-o,--output", output, "picture to write: *.png, *.svg or *.pdf")->required();
@@ -54,6 +55,7 @@ int RunPlotCommand(int argc, char** argv) {
       ->check(CLI::Range(kMinFigureSize, kMaxFigureSize));
   app.add_option("--height", height, "height in pixels")->check(CLI::Range(kMinFigureSize, kMaxFigureSize));
   app.add_flag("--all", all, "draw every curve of the document, not only those shown after opening");
+  app.add_flag("--ht", ht, "draw the HT channel of the curves that have one on a second axis");
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
@@ -76,6 +78,7 @@ int RunPlotCommand(int argc, char** argv) {
   }
   if (SpectrumTable.documentKind == DocumentKind::None) return 1;
 
+  PlotShowHt = ht ? 1 : 0;
   std::vector<int> slots = all ? EveryCurve() : SlotsShownAfterOpen();
   if (slots.empty()) {
     fprintf(stderr, "velmora-cli plot: the document has no curve to draw\n");

@@ -7,10 +7,8 @@
 
 #include "app/program_state.h"
 #include "cli/commands.h"
+#include "cli/cli_pictures.h"
 #include "platform/headless/headless.h"
-#ifdef VELMORA_CLI_PICTURES
-#include "platform/qt/picture/recorded_picture.h"
-#endif
 
 namespace {
 
@@ -44,9 +42,7 @@ int main(int argc, char** argv) {
   setlocale(LC_ALL, "C");
   ResetProgramState();
   headless::SetMessageEcho(true);
-#ifdef VELMORA_CLI_PICTURES
-  InstallRecordedPictureWriter();
-#endif
+  InstallPictureModule();
   if (argc == 2 && strcmp(argv[1], "--version") == 0) {
     printf("velmora-cli %s\n", VELMORA_VERSION);
     return 0;
@@ -58,9 +54,7 @@ int main(int argc, char** argv) {
   for (const Subcommand& c : kSubcommands) {
     if (strcmp(argv[1], c.name) != 0) continue;
     int code = c.run(argc - 1, argv + 1);
-#ifdef VELMORA_CLI_PICTURES
-    ReleaseRecordedPictureWriter();
-#endif
+    ReleasePictureModule();
     return code;
   }
   fprintf(stderr, "velmora-cli: unknown command '%s'\n\n", argv[1]);

@@ -77,6 +77,8 @@ const MenuEntry kProcess[] = {
     Item(kCmdProcessHt, "&HT cut-off…"),
     Separator(),
     Item(kCmdProcessUnits, "Convert &units…"),
+    Separator(),
+    Item(kCmdProcessShowHt, "Show H&T channel"),
 };
 
 const MenuEntry kOptions[] = {

@@ -44,6 +44,7 @@ enum MenuCommand : int {
   kCmdProcessSmooth = 183,
   kCmdProcessHt = 184,
   kCmdProcessUnits = 185,
+  kCmdProcessShowHt = 186,
   kCmdSelectSpectrum = 1100,
   kCmdExportPlot = 170,
   kCmdRecentFile1 = 171,  // ... kCmdRecentFile1 + kRecentFileCount - 1

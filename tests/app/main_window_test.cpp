@@ -10,6 +10,7 @@
 #include "platform/menus.h"
 #include "platform/settings_store.h"
 #include "platform/spectrum_list.h"
+#include "prepare/process_commands.h"
 #include "resources/menus.h"
 #include "settings/app_settings.h"
 
@@ -204,6 +205,18 @@ TEST_F(MainWindowTest, ThresholdCommandsStoreTheStep) {
     for (int m : {127, 128, 129, 130, 131, 132}) checked += MenuItemChecked(m) ? 1 : 0;
     EXPECT_EQ(checked, 1);
     EXPECT_TRUE(MenuItemChecked(c.command));
+  }
+}
+
+TEST_F(MainWindowTest, ShowHtChannelTogglesAndIsStored) {
+  uint32_t stored = 7;
+  EXPECT_FALSE(MenuItemChecked(kCmdProcessShowHt));
+  for (uint32_t expected : {1u, 0u}) {
+    MainWindowCommand(kCmdProcessShowHt);
+    EXPECT_EQ(PlotShowHt, static_cast<int>(expected));
+    EXPECT_EQ(MenuItemChecked(kCmdProcessShowHt), expected == 1);
+    EXPECT_TRUE(SettingsReadDword(kProcessKey, "ShowHT", &stored));
+    EXPECT_EQ(stored, expected);
   }
 }
 

@@ -80,8 +80,8 @@ TEST_F(MenuSetsTest, TablesHoldEveryCommandOnce) {
     }
     EXPECT_EQ(depth, 0);
   }
-  EXPECT_EQ(seen.size(), 48u);  // the 32 of the resource script, Secondary structure, Export plot, eight recent
-                                // files and the six Process steps
+  EXPECT_EQ(seen.size(), 49u);  // the 32 of the resource script, Secondary structure, Export plot, eight recent
+                                // files, the six Process steps and Show HT channel
 }
 
 }  // namespace

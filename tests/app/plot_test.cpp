@@ -280,3 +280,107 @@ TEST_F(PlotTest, DataModeWithoutARowFollowsTheMouse) {
 }
 
 }  // namespace
+
+// ---------------------------------------------------------------------------
+// The HT channel on its own axis on the right.
+
+class HtPlotTest : public PlotTest {
+ protected:
+  // Slot index with HT values beside its points.
+  static void GiveHt(int index, const std::vector<double>& ht) {
+    ASSERT_EQ(AllocateSlotHt(index), 1);
+    for (size_t j = 0; j < ht.size(); ++j) SpectrumTable.slots[index].ht[j] = ht[j];
+  }
+  // Everything the canvas recorded, as text, to compare two drawings whole.
+  static std::string Recorded(const Canvas& canvas) {
+    std::string out;
+    for (const CanvasOp& op : canvas.ops) {
+      out += std::to_string(op.kind) + " " + std::to_string(static_cast<int>(op.penStyle)) + " " +
+             std::to_string(op.penWidth) + " " + std::to_string(op.penColor.red) + "," +
+             std::to_string(op.penColor.green) + "," + std::to_string(op.penColor.blue) + " " + op.text + " " +
+             std::to_string(static_cast<int>(op.align)) + std::to_string(op.transparent) + ":";
+      for (CanvasPoint p : op.points) out += " " + std::to_string(p.x) + "," + std::to_string(p.y);
+      out += "\n";
+    }
+    return out;
+  }
+  static std::vector<const CanvasOp*> Dotted(const Canvas& canvas, CanvasColor color) {
+    std::vector<const CanvasOp*> out;
+    for (const CanvasOp* op : CurvesIn(canvas, color))
+      if (op->penStyle == PenStyle::Dot) out.push_back(op);
+    return out;
+  }
+  const std::vector<Point> kPoints{{190, 0}, {205, 50}, {220, 100}, {235, 50}, {250, 0}};
+};
+
+TEST_F(HtPlotTest, OffOrWithoutHtTheDrawingIsUnchanged) {
+  MakeSlot(0, SlotKind::Spectrum, kPoints);
+  snprintf(SpectrumTable.header.dataNotation, kTextSize, "CD");
+  Draw({0});
+  std::string plain = Recorded(canvas);
+  // Asked for, but no listed slot has HT.
+  PlotShowHt = 1;
+  Draw({0});
+  EXPECT_EQ(Recorded(canvas), plain);
+  // The slot has HT, but it was not asked for.
+  PlotShowHt = 0;
+  GiveHt(0, {200, 450, 700, 450, 200});
+  Draw({0});
+  EXPECT_EQ(Recorded(canvas), plain);
+}
+
+TEST_F(HtPlotTest, AxisCaptionLabelsAndCurveOnTheRight) {
+  MakeSlot(0, SlotKind::Spectrum, kPoints);
+  GiveHt(0, {200, 450, 700, 450, 200});
+  PlotShowHt = 1;
+  Draw({0});
+  // The caption (6 characters) is wider than the labels "250".."650": the axis
+  // sits 48 + 2 x 8 left of the right margin, at 468; the X axis ends there.
+  auto lines = OpsOf(canvas, CanvasOp::Line);
+  EXPECT_EQ(lines[1]->points, (std::vector<CanvasPoint>{{32, 293}, {468, 293}}));
+  EXPECT_EQ(FindText(canvas, "Wavelength (nm)")->points[0].x, 468 - 120);
+  const CanvasOp* caption = FindText(canvas, "HT (V)");
+  ASSERT_NE(caption, nullptr);
+  EXPECT_EQ(caption->points[0], (CanvasPoint{540 - 8 - 48, 8}));
+  EXPECT_TRUE(caption->transparent);
+  // The HT scale runs from the X axis up to two text lines below the top.
+  bool axis = false;
+  for (const CanvasOp* op : lines) axis |= op->points == std::vector<CanvasPoint>{{468, 40}, {468, 293}};
+  EXPECT_TRUE(axis);
+  // The bottom tick (200) gets no label, the others are a text line apart.
+  std::vector<std::string> labels;
+  for (const CanvasOp* op : TextsAt(canvas, TextAlign::Left, false))
+    if (op->points[0].x == 468 + 8) labels.push_back(op->text);
+  EXPECT_EQ(labels, (std::vector<std::string>{"250", "300", "350", "400", "450", "500", "550", "600", "650"}));
+  EXPECT_EQ(FindText(canvas, "450")->points[0].y, 166 - 8);
+  // The HT curve: dotted, in the colour of its slot's curve, 700 V at the top of
+  // the HT scale; the spectrum itself keeps the full height.
+  auto ht = Dotted(canvas, CurvePalette[0]);
+  ASSERT_EQ(ht.size(), 1u);
+  EXPECT_EQ(ht[0]->points, (std::vector<CanvasPoint>{{32, 293}, {141, 166}, {250, 40}, {359, 166}, {468, 293}}));
+  auto curves = CurvesIn(canvas, CurvePalette[0]);
+  ASSERT_EQ(curves.size(), 2u);
+  EXPECT_EQ(curves[0]->penStyle, PenStyle::Solid);
+  EXPECT_EQ(curves[0]->points[2], (CanvasPoint{250, 0}));
+}
+
+TEST_F(HtPlotTest, OnlySlotsWithHtGetAnHtCurveAndTheirRangeIgnoresNonNumbers) {
+  MakeSlot(0, SlotKind::Spectrum, kPoints);
+  MakeSlot(1, SlotKind::Spectrum, kPoints);
+  GiveHt(1, {200, 450, 700, NAN, -INFINITY});
+  PlotShowHt = 1;
+  Draw({0, 1});
+  EXPECT_TRUE(Dotted(canvas, CurvePalette[0]).empty());
+  auto ht = Dotted(canvas, CurvePalette[1]);
+  ASSERT_FALSE(ht.empty());
+  // 200..700 as before: the value 700 reaches the top of the HT scale.
+  bool top = false;
+  for (const CanvasOp* op : ht)
+    for (CanvasPoint p : op->points) top |= p.y == 40;
+  EXPECT_TRUE(top);
+  EXPECT_NE(FindText(canvas, "650"), nullptr);
+  // A constant HT is widened by 1 V each way, like a constant spectrum.
+  GiveHt(1, {300, 300, 300, 300, 300});
+  Draw({0, 1});
+  EXPECT_NE(FindText(canvas, "299.8"), nullptr);
+}

@@ -117,4 +117,18 @@ TEST_F(PlotCliTest, VersionIsPrinted) {
   EXPECT_EQ(out.compare(0, 12, "velmora-cli "), 0) << out;
 }
 
+// Loading Qt and its libraries costs more than a small job: only a command that
+// draws may load them.
+TEST_F(PlotCliTest, QtIsLoadedOnlyByACommandThatDraws) {
+  std::string loadTrace = "LD_DEBUG=files ";
+  int status = system((loadTrace + "'" + VELMORA_CLI_PATH + "' info " + Q(matrix_) + " >/dev/null 2>'" + TempDir() +
+                       "/libs'").c_str());
+  ASSERT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 0);
+  EXPECT_EQ(ReadWholeFile(TempDir() + "/libs").find("libQt6"), std::string::npos);
+  status = system((loadTrace + "'" + VELMORA_CLI_PATH + "' plot " + Q(matrix_) + " -o " + Q(TempDir() + "/p.png") +
+                   " >/dev/null 2>'" + TempDir() + "/libs'").c_str());
+  ASSERT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 0);
+  EXPECT_NE(ReadWholeFile(TempDir() + "/libs").find("libQt6Gui"), std::string::npos);
+}
+
 }  // namespace

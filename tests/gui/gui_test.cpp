@@ -26,6 +26,7 @@
 #include <functional>
 
 #include "app/main_window.h"
+#include "app/plot.h"
 #include "app/program_state.h"
 #include "document/spectrum_table.h"
 #include "files/file_commands.h"
@@ -33,7 +34,9 @@
 #include "platform/main_window.h"
 #include "platform/menus.h"
 #include "platform/qt/qt_backend.h"
+#include "platform/settings_store.h"
 #include "platform/spectrum_list.h"
+#include "prepare/process_commands.h"
 #include "resources/menus.h"
 #include "settings/app_settings.h"
 
@@ -248,6 +251,44 @@ class GuiTest : public QObject {
     QCOMPARE(hidden, 0);
     FindAction(window_->menuBar(), "&No")->trigger();
     QTRY_COMPARE_WITH_TIMEOUT(CursorActive, 0, 10000);
+    QVERIFY(OpenDocumentPath((QString(VELMORA_EXAMPLES_DIR) + "/references.dat").toUtf8().constData()) != -1);
+    RepaintMainWindow();
+  }
+
+  // Process, "Show HT channel": the HT of the current spectrum appears on an axis
+  // of its own on the right; unticking it gives back the very same picture.
+  void htChannelIsDrawnOnRequest() {
+    const QString file = QString(VELMORA_SHARED_DATA_DIR) + "/real/refsets/sp175_pcddb/CD0000001000.pcd";
+    if (!QFile::exists(file)) QSKIP("no shared data");
+    QVERIFY(OpenDocumentPath(file.toUtf8().constData()) != -1);
+    ShowFirstRowOfOpenedDocument();
+    window_->list->setFocus();
+    QTest::keyClick(window_->list, Qt::Key_Down);
+    QTRY_COMPARE_WITH_TIMEOUT(DrawList[0], 1, 5000);
+    RepaintMainWindow();
+    QImage plain = window_->pane->Image().copy();
+    QAction* toggle = FindAction(window_->menuBar(), "Show H&T channel");
+    QVERIFY(toggle->isEnabled() && !toggle->isChecked());
+    toggle->trigger();
+    QTRY_COMPARE_WITH_TIMEOUT(PlotShowHt, 1, 10000);
+    RepaintMainWindow();
+    QVERIFY(toggle->isChecked());
+    const QImage& withHt = window_->pane->Image();
+    QVERIFY(window_->grab().save(QString(VELMORA_SCREENSHOT_DIR) + "/velmora-ht.png"));
+    // Dark pixels of the new axis's labels in the right margin, where the plain
+    // plot had only the frame.
+    int right = 0;
+    for (int y = 60; y < withHt.height() - 60; ++y)
+      for (int x = withHt.width() - 40; x < withHt.width() - 8; ++x)
+        if (qGray(withHt.pixel(x, y)) < 128 && qGray(plain.pixel(x, y)) >= 128) right++;
+    QVERIFY2(right > 50, qPrintable(QString::number(right)));
+    uint32_t stored = 0;
+    QVERIFY(SettingsReadDword(kProcessKey, "ShowHT", &stored) && stored == 1);
+    toggle->trigger();
+    QTRY_COMPARE_WITH_TIMEOUT(PlotShowHt, 0, 10000);
+    RepaintMainWindow();
+    QVERIFY(!toggle->isChecked());
+    QCOMPARE(window_->pane->Image(), plain);
     QVERIFY(OpenDocumentPath((QString(VELMORA_EXAMPLES_DIR) + "/references.dat").toUtf8().constData()) != -1);
     RepaintMainWindow();
   }

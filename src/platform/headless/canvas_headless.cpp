@@ -73,10 +73,14 @@ void CanvasTextOut(Canvas* c, int x, int y, const char* utf8) {
 CanvasTextSize CanvasTextExtent(Canvas* c, const char* utf8) {
   CanvasTextSize measured;
   if (headless::MeasureWithInstalledMeasure(c->font, utf8, &measured)) return measured;
+  return FixedTextExtent(c->font, utf8);
+}
+
+CanvasTextSize FixedTextExtent(CanvasFont font, const char* utf8) {
   int characters = 0;
   for (const char* p = utf8; p && *p; ++p)
     if ((static_cast<unsigned char>(*p) & 0xC0) != 0x80) characters++;
-  if (c->font == CanvasFont::Marks) return {characters * kRecordedMarkSize, kRecordedMarkSize};
+  if (font == CanvasFont::Marks) return {characters * kRecordedMarkSize, kRecordedMarkSize};
   return {characters * kRecordedCharWidth, kRecordedCharHeight};
 }
 

@@ -32,6 +32,7 @@ struct CanvasOp {
 constexpr int kRecordedCharWidth = 8;
 constexpr int kRecordedCharHeight = 16;
 constexpr int kRecordedMarkSize = 15;
+CanvasTextSize FixedTextExtent(CanvasFont font, const char* utf8);
 
 struct Canvas {
   int width = 0, height = 0;

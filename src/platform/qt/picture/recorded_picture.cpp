@@ -13,7 +13,7 @@
 #include <memory>
 
 #include "picture_target.h"
-#include "platform/headless/headless_printer.h"
+#include "platform/headless/headless_window.h"
 
 namespace {
 
@@ -122,27 +122,20 @@ void Replay(QPainter& p, const CanvasOp& op) {
   }
 }
 
-bool WriteRecording(const Canvas& recording, PictureFormat format, int width, int height, const char* path) {
+}  // namespace
+
+bool VelmoraWriteRecordedPicture(const Canvas* recording, int format, int width, int height, const char* path) {
   EnsureApplication();
-  PictureTarget target(static_cast<int>(format), width, height);
+  PictureTarget target(format, width, height);
   {
     QPainter painter;
     if (!painter.begin(target.Device())) return false;
-    for (const CanvasOp& op : recording.ops) Replay(painter, op);
+    for (const CanvasOp& op : recording->ops) Replay(painter, op);
     painter.end();
   }
   return target.Save(QString::fromUtf8(path));
 }
 
-}  // namespace
+CanvasTextSize VelmoraMeasureRecordedText(int font, const char* utf8) { return Measure(static_cast<CanvasFont>(font), utf8); }
 
-void InstallRecordedPictureWriter() {
-  headless::SetPictureWriter(WriteRecording);
-  headless::SetTextMeasure(Measure);
-}
-
-void ReleaseRecordedPictureWriter() {
-  headless::SetPictureWriter(nullptr);
-  headless::SetTextMeasure(nullptr);
-  app.reset();
-}
+void VelmoraReleaseRecordedPictures() { app.reset(); }

@@ -1,7 +1,9 @@
 // Speed of the deconvolution: the Jacobi eigen-decomposition beside LAPACK's dsyevd
-// on the same scatter matrix, the constrained search, and a whole job from the
-// data matrix file to the output document. The data are mixtures of CD-like curves
-// with a little deterministic noise, as measured spectra look.
+// on the same scatter matrix (OpenBLAS on one thread when the build found it), the
+// constrained search, and a whole job from the data matrix file to the output
+// document. The data are mixtures of CD-like curves with a little deterministic
+// noise, as measured spectra look; with at least as many spectra as points the
+// scatter matrix has full rank.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -20,6 +22,9 @@
 #include "jobs/tarsk_workspace.h"
 #include "platform/text_util.h"
 
+#ifdef VELMORA_BENCH_OPENBLAS
+extern "C" void openblas_set_num_threads(int threads);
+#endif
 extern "C" void dsyevd_(const char* jobz, const char* uplo, const int* n, double* a, const int* lda, double* w,
                         double* work, const int* lwork, int* iwork, const int* liwork, int* info);
 
@@ -112,11 +117,10 @@ void LoadScatter(Prepared& p) {
   }
 }
 
-constexpr int kSpectraForEigen = 50;
-
+// Arguments: points P, spectra S.
 void BM_JacobiEigen(benchmark::State& state) {
   int P = static_cast<int>(state.range(0));
-  Prepared p(P, kSpectraForEigen, 4);
+  Prepared p(P, static_cast<int>(state.range(1)), 4);
   FormScatter(p);
   for (auto _ : state) {
     state.PauseTiming();
@@ -128,8 +132,14 @@ void BM_JacobiEigen(benchmark::State& state) {
 }
 
 void BM_LapackDsyevd(benchmark::State& state) {
+#ifdef VELMORA_BENCH_OPENBLAS
+  openblas_set_num_threads(1);
+  state.SetLabel("OpenBLAS, 1 thread");
+#else
+  state.SetLabel("reference LAPACK");
+#endif
   int P = static_cast<int>(state.range(0));
-  Prepared p(P, kSpectraForEigen, 4);
+  Prepared p(P, static_cast<int>(state.range(1)), 4);
   FormScatter(p);
   std::vector<double> a(static_cast<size_t>(P) * P), w(P);
   int lwork = -1, liwork = -1, info = 0, iworkSize = 0;
@@ -210,10 +220,10 @@ void BM_WholeJob(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_JacobiEigen)->Arg(71)->Arg(401)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_JacobiEigen)->Arg(2000)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(BM_LapackDsyevd)->Arg(71)->Arg(401)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_LapackDsyevd)->Arg(2000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_JacobiEigen)->Args({71, 50})->Args({401, 450})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_JacobiEigen)->Args({2000, 2000})->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_LapackDsyevd)->Args({71, 50})->Args({401, 450})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LapackDsyevd)->Args({2000, 2000})->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_BregmanSearch)->Arg(20)->Arg(200)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BregmanSearch)->Arg(2000)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_WholeJob)->Unit(benchmark::kMillisecond);

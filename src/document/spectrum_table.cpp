@@ -23,17 +23,27 @@ static double* AllocatePointArray() { return static_cast<double*>(AllocatePages(
 
 static void FreePointArray(double* points) { FreePages(points, kPointArrayBytes); }
 
+// Stores value unless the field holds it already: the table is large and
+// mostly never used, and a page that is only read costs no memory, so a reset
+// of the whole table touches only the slots that were used.
+namespace {
+template <typename T>
+void ClearField(T& field, T value) {
+  if (field != value) field = value;
+}
+}  // namespace
+
 // Steps 2 and 4 of ReleaseSlot: everything but the arrays and the extremes.
 static void ClearSlotFields(SpectrumSlot& s) {
-  s.label[0] = '\0';
-  s.name[0] = '\0';
-  s.columnTitle[0] = '\0';
-  s.kind = SlotKind::Empty;
-  s.pointCount = 0;
-  s.shown = 0;
-  s.multiplier = 0;
-  s.peakPosition = 0;
-  s.halfWidth = 0;
+  ClearField(s.label[0], '\0');
+  ClearField(s.name[0], '\0');
+  ClearField(s.columnTitle[0], '\0');
+  ClearField(s.kind, SlotKind::Empty);
+  ClearField(s.pointCount, 0);
+  ClearField(s.shown, 0);
+  ClearField(s.multiplier, 0.0);
+  ClearField(s.peakPosition, 0.0);
+  ClearField(s.halfWidth, 0.0);
 }
 
 int AllocateSlot(int index) {
@@ -54,9 +64,9 @@ void ReleaseSlot(int index) {
   FreePointArray(s.x);
   FreePointArray(s.y);
   FreePointArray(s.ht);
-  s.x = nullptr;
-  s.y = nullptr;
-  s.ht = nullptr;
+  ClearField(s.x, static_cast<double*>(nullptr));
+  ClearField(s.y, static_cast<double*>(nullptr));
+  ClearField(s.ht, static_cast<double*>(nullptr));
 }
 
 int AllocateSlotHt(int index) {
@@ -70,9 +80,9 @@ int AllocateSlotHt(int index) {
 void ClearSpectrumTable() {
   for (SpectrumSlot& s : SpectrumTable.slots) {
     ClearSlotFields(s);
-    s.x = nullptr;
-    s.y = nullptr;
-    s.ht = nullptr;
+    ClearField(s.x, static_cast<double*>(nullptr));
+    ClearField(s.y, static_cast<double*>(nullptr));
+    ClearField(s.ht, static_cast<double*>(nullptr));
   }
   SpectrumTable.slotCount = 0;
   SpectrumTable.documentKind = DocumentKind::None;

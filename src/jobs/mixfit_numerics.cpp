@@ -98,14 +98,14 @@ struct ChunkPlan {
   size_t chunks;
 };
 
-ChunkPlan PlanChunks(int M, int k) {
+ChunkPlan PlanChunks(int M, int k, uint64_t perChunk = MixfitChunkSubsets) {
   ChunkPlan plan;
   plan.total = CountSubsets(M, k);
   if (plan.total > kMaxChunkedSubsets) {
     plan.perChunk = UINT64_MAX;
     plan.chunks = plan.total == 0 ? 0 : 1;
   } else {
-    plan.perChunk = MixfitChunkSubsets < 1 ? 1 : MixfitChunkSubsets;
+    plan.perChunk = perChunk < 1 ? 1 : perChunk;
     plan.chunks = static_cast<size_t>((plan.total + plan.perChunk - 1) / plan.perChunk);
   }
   return plan;
@@ -728,9 +728,15 @@ void AppendTraceLine(std::string& out, const int* d, int k, MixfitFitStatus stat
   out.append(line, static_cast<size_t>(p - line));
 }
 
+// Subsets per block of trace text: blocks this small stay in the cache between
+// being formatted and written, and the few that exist at a time are reused
+// rather than grown from fresh memory.
+constexpr uint64_t kTraceChunkSubsets = 2048;
+constexpr size_t kTraceLineReserve = 64;
+
 bool WriteCombinationTrace(const MixfitWorkspace& ws, int k, MixfitBlockWriter write, void* context) {
   const int M = ws.referenceCount;
-  const ChunkPlan plan = PlanChunks(M, k);
+  const ChunkPlan plan = PlanChunks(M, k, kTraceChunkSubsets);
   const std::vector<double>* outcomes =
       ws.outcomes.size() > static_cast<size_t>(k) && ws.outcomes[k].size() == plan.total ? &ws.outcomes[k] : nullptr;
   const int threads = plan.chunks <= 2 ? 1 : ResolveThreadCount(MixfitThreadCount);
@@ -740,6 +746,7 @@ bool WriteCombinationTrace(const MixfitWorkspace& ws, int k, MixfitBlockWriter w
   auto produce = [&](size_t i, int slot) {
     std::string& out = blocks[slot];
     out.clear();
+    if (plan.perChunk != UINT64_MAX) out.reserve(static_cast<size_t>(plan.perChunk) * kTraceLineReserve);
     if (JobCancelRequested()) return;
     if (outcomes) {
       ForEachSubsetOfChunk(M, k, plan, i, [&](uint64_t index, const int* d) {

@@ -23,7 +23,9 @@ struct OutputFile {
   bool ok;
 };
 
-constexpr size_t kFlushSize = size_t(1) << 22;
+// Large enough for few writes, small enough to stay in the cache and to be
+// reserved once rather than grown.
+constexpr size_t kFlushSize = size_t(1) << 18;
 
 bool WriteBytes(OutputFile& out, const char* data, size_t size) {
   if (out.ok && size > 0 && fwrite(data, 1, size, out.file) != size) out.ok = false;
@@ -196,6 +198,7 @@ bool WriteMixfitOutput(FILE* file, const MixfitWorkspace& ws, const MixfitOutput
   OutputFile out;
   out.file = file;
   out.ok = true;
+  out.buffer.reserve(2 * kFlushSize);
   Put(out, HeadWithSummaryKeys(ws, in));
   Put(out, FormatLines("MIXFIT for Windows V1.1b\n\nRead Data Coloumns:\t%d\nReference data file:\t%s\n"
                        "Spectrum file:\t%s\n\nWavelength\tSpectrum\t-\tData matrix columns\n",

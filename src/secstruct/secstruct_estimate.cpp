@@ -18,9 +18,12 @@ const SecstructMethodInfo kSecstructMethods[] = {
     {SecstructMethod::Ridge, "ridge", "Ridge regression"},
     {SecstructMethod::Local, "local", "Local ridge regression (nearest references)"},
     {SecstructMethod::Subsets, "subsets", "Variable selection (random reference subsets)"},
+    {SecstructMethod::Kernel, "kernel", "Kernel ridge regression (Gaussian kernel)"},
+    {SecstructMethod::Nearest, "nearest", "Nearest references (inverse-distance average)"},
+    {SecstructMethod::Consensus, "consensus", "Consensus of ridge, kernel and nearest"},
 };
 const int kSecstructMethodCount = static_cast<int>(sizeof kSecstructMethods / sizeof kSecstructMethods[0]);
-const SecstructMethod kDefaultSecstructMethod = SecstructMethod::Ridge;
+const SecstructMethod kDefaultSecstructMethod = SecstructMethod::Consensus;
 
 const SecstructMethodInfo* FindSecstructMethod(const char* name) {
   for (const SecstructMethodInfo& info : kSecstructMethods)
@@ -114,6 +117,14 @@ void Predict(const Problem& pb, const SecstructParams& params, const int* train,
 // The setting with the least squared error of the projected fractions over an
 // inner k-fold cross-validation of train. A method with one setting needs none.
 SecstructParams ChooseParams(const Problem& pb, const int* train, int n) {
+  if (pb.method == SecstructMethod::Consensus) {
+    SecstructParams params{0.0, 0, 0};
+    for (SecstructMethod member : SecstructConsensusMembers()) {
+      Problem one{pb.set, member, pb.gram};
+      params.members.push_back(ChooseParams(one, train, n));
+    }
+    return params;
+  }
   std::vector<SecstructParams> candidates = SecstructCandidates(pb.method);
   if (candidates.size() == 1) return candidates[0];
   const int C = pb.set->ClassCount();

@@ -15,12 +15,22 @@
 //          truncated to the leading basis spectra, and the solution is kept when
 //          its fractions sum to 0.95..1.05 with none below -0.05. The kept
 //          combinations are averaged (after Johnson, Proteins 35 (1999) 307).
+// kernel   Ridge regression in the dual form with a Gaussian kernel of the
+//          spectral distance (plus, optionally, the linear kernel): the same
+//          weights as ridge, but the references near the query count more, so
+//          the fit can bend where fold space does.
+// nearest  The k references nearest the query, averaged with weights
+//          1 / distance.
+// consensus The mean of the ridge, kernel and nearest weights, each member with
+//          the setting its own inner cross-validation chose: their errors are
+//          only partly shared, so the mean is more accurate than each.
 #include "secstruct/secstruct_methods.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <numeric>
+#include <string>
 
 #include "secstruct/secstruct_numerics.h"
 
@@ -121,7 +131,54 @@ void SubsetWeights(const SecstructGram& gram, const SecstructParams& params, con
   }
 }
 
+// Squared distance of two entries of the Gram matrix.
+double Distance2(const SecstructGram& gram, int a, int b) {
+  double d = gram.At(a, a) + gram.At(b, b) - 2.0 * gram.At(a, b);
+  return d > 0.0 ? d : 0.0;
+}
+
+void KernelWeights(const SecstructGram& gram, const SecstructParams& params, double scale, const int* train, int n,
+                   int query, double* w) {
+  // The kernel matrix over the training proteins and the query (last), as a
+  // Gram matrix of its own, so the centred dual ridge serves unchanged.
+  SecstructGram kernel{n + 1, std::vector<double>(static_cast<size_t>(n + 1) * static_cast<size_t>(n + 1))};
+  auto entry = [&](int i) { return i < n ? train[i] : query; };
+  for (int i = 0; i <= n; ++i)
+    for (int j = 0; j <= n; ++j) {
+      int a = entry(i), b = entry(j);
+      kernel.G[static_cast<size_t>(i) * (n + 1) + j] =
+          std::exp(-params.gamma * Distance2(gram, a, b) / scale) + params.linear * gram.At(a, b) / scale;
+    }
+  std::vector<int> members(static_cast<size_t>(n));
+  std::iota(members.begin(), members.end(), 0);
+  RidgeWeights(kernel, members.data(), n, n, params.kernelLambda, w);
+}
+
+void NearestWeights(const SecstructGram& gram, const SecstructParams& params, const int* train, int n, int query,
+                    double* w) {
+  std::vector<int> order(static_cast<size_t>(n));
+  std::iota(order.begin(), order.end(), 0);
+  std::vector<double> d(static_cast<size_t>(n));
+  for (int i = 0; i < n; ++i) d[static_cast<size_t>(i)] = std::sqrt(Distance2(gram, train[i], query));
+  std::stable_sort(order.begin(), order.end(),
+                   [&](int a, int b) { return d[static_cast<size_t>(a)] < d[static_cast<size_t>(b)]; });
+  const int k = std::min(n, params.neighbours);
+  std::fill(w, w + n, 0.0);
+  double sum = 0.0;
+  for (int i = 0; i < k; ++i) {
+    int at = order[static_cast<size_t>(i)];
+    // A reference equal to the query takes all the weight rather than dividing by zero.
+    w[at] = 1.0 / (d[static_cast<size_t>(at)] + 1e-9);
+    sum += w[at];
+  }
+  for (int i = 0; i < k; ++i) w[order[static_cast<size_t>(i)]] /= sum;
+}
+
 }  // namespace
+
+std::vector<SecstructMethod> SecstructConsensusMembers() {
+  return {SecstructMethod::Ridge, SecstructMethod::Kernel, SecstructMethod::Nearest};
+}
 
 std::vector<SecstructParams> SecstructCandidates(SecstructMethod method) {
   std::vector<SecstructParams> list;
@@ -137,6 +194,23 @@ std::vector<SecstructParams> SecstructCandidates(SecstructMethod method) {
       // One fixed setting: drawing the subsets again for every inner fold would
       // cost more than the rest of the estimator together.
       list.push_back({0.0, 10, 6});
+      break;
+    case SecstructMethod::Kernel:
+      for (double gamma : {0.03, 0.1, 0.3})
+        for (double lambda : {0.003, 0.01, 0.03, 0.1})
+          for (double linear : {0.0, 1.0}) {
+            SecstructParams p{0.0, 0, 0};
+            p.gamma = gamma;
+            p.kernelLambda = lambda;
+            p.linear = linear;
+            list.push_back(p);
+          }
+      break;
+    case SecstructMethod::Nearest:
+      for (int k : {3, 5, 8, 12}) list.push_back({0.0, k, 0});
+      break;
+    case SecstructMethod::Consensus:
+      // Each member's setting is chosen on its own, never as a joint grid.
       break;
   }
   return list;
@@ -154,6 +228,20 @@ std::string DescribeSecstructParams(SecstructMethod method, const SecstructParam
     case SecstructMethod::Subsets:
       snprintf(text, sizeof text, "subsets of %d references, %d basis spectra", params.neighbours, params.basis);
       break;
+    case SecstructMethod::Kernel:
+      snprintf(text, sizeof text, "gamma %g, lambda %g, linear %g", params.gamma, params.kernelLambda, params.linear);
+      break;
+    case SecstructMethod::Nearest:
+      snprintf(text, sizeof text, "%d nearest references", params.neighbours);
+      break;
+    case SecstructMethod::Consensus: {
+      std::string all;
+      std::vector<SecstructMethod> members = SecstructConsensusMembers();
+      for (size_t i = 0; i < members.size() && i < params.members.size(); ++i)
+        all += std::string(i ? "; " : "") + SecstructMethodInfoOf(members[i]).name + " " +
+               DescribeSecstructParams(members[i], params.members[i]);
+      return all;
+    }
   }
   return text;
 }
@@ -181,5 +269,23 @@ void ComputeSecstructWeights(SecstructMethod method, const SecstructParams& para
     case SecstructMethod::Subsets:
       SubsetWeights(gram, params, fractions, classes, train, n, query, w);
       break;
+    case SecstructMethod::Kernel:
+      KernelWeights(gram, params, scale, train, n, query, w);
+      break;
+    case SecstructMethod::Nearest:
+      NearestWeights(gram, params, train, n, query, w);
+      break;
+    case SecstructMethod::Consensus: {
+      std::fill(w, w + n, 0.0);
+      std::vector<double> member(static_cast<size_t>(n));
+      std::vector<SecstructMethod> members = SecstructConsensusMembers();
+      const size_t count = std::min(members.size(), params.members.size());
+      for (size_t m = 0; m < count; ++m) {
+        ComputeSecstructWeights(members[m], params.members[m], scale, gram, fractions, classes, train, n, query,
+                                member.data());
+        for (int i = 0; i < n; ++i) w[i] += member[static_cast<size_t>(i)] / static_cast<double>(count);
+      }
+      break;
+    }
   }
 }

@@ -18,9 +18,18 @@ struct SecstructGram {
 // One setting of a method's data-driven choices.
 struct SecstructParams {
   double lambda;   // ridge strength, relative to the training set's spectral variance
-  int neighbours;  // local: references nearest the query; subsets: references per subset
+  int neighbours;  // local, nearest: references nearest the query; subsets: references per subset
   int basis;       // subsets: basis spectra kept
+  // kernel: the Gaussian kernel's width (as 1 / (gamma x the spectral variance)),
+  // its ridge strength, and the weight of the linear kernel added to it.
+  double gamma = 0.0, kernelLambda = 0.0, linear = 0.0;
+  // consensus: the setting of each of its members, in the order of
+  // SecstructConsensusMembers(), each chosen by its own inner cross-validation.
+  std::vector<SecstructParams> members = {};
 };
+
+// The methods the consensus averages.
+std::vector<SecstructMethod> SecstructConsensusMembers();
 
 // The candidate settings the inner cross-validation chooses from.
 std::vector<SecstructParams> SecstructCandidates(SecstructMethod method);

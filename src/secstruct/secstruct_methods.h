@@ -46,3 +46,8 @@ double SecstructVarianceScale(const SecstructGram& gram, const int* train, int n
 void ComputeSecstructWeights(SecstructMethod method, const SecstructParams& params, double scale,
                              const SecstructGram& gram, const std::vector<double>& fractions, int classes,
                              const int* train, int n, int query, double* w);
+// The same for several queries at once, W holding count rows of n weights: the
+// regressions factorise the references once for all the queries.
+void ComputeSecstructWeights(SecstructMethod method, const SecstructParams& params, double scale,
+                             const SecstructGram& gram, const std::vector<double>& fractions, int classes,
+                             const int* train, int n, const int* queries, int count, double* W);

@@ -23,7 +23,7 @@ const SecstructMethodInfo kSecstructMethods[] = {
     {SecstructMethod::Consensus, "consensus", "Consensus of ridge, kernel and nearest"},
 };
 const int kSecstructMethodCount = static_cast<int>(sizeof kSecstructMethods / sizeof kSecstructMethods[0]);
-const SecstructMethod kDefaultSecstructMethod = SecstructMethod::Consensus;
+const SecstructMethod kDefaultSecstructMethod = SecstructMethod::Ridge;
 
 const SecstructMethodInfo* FindSecstructMethod(const char* name) {
   for (const SecstructMethodInfo& info : kSecstructMethods)

@@ -40,30 +40,37 @@ namespace {
 constexpr int kSubsetDraws = 200;
 constexpr double kSubsetSumLow = 0.95, kSubsetSumHigh = 1.05, kSubsetMinFraction = -0.05;
 
-void RidgeWeights(const SecstructGram& gram, const int* members, int n, int query, double lambda, double* w) {
+// W (count x n) for the queries: the references are factorised once for all.
+void RidgeWeights(const SecstructGram& gram, const int* members, int n, const int* queries, int count, double lambda,
+                  double* W) {
   std::vector<double> r(static_cast<size_t>(n), 0.0);
-  double rbar = 0.0, gbar = 0.0;
+  double rbar = 0.0;
   for (int i = 0; i < n; ++i) {
     double s = 0.0;
     for (int j = 0; j < n; ++j) s += gram.At(members[i], members[j]);
     r[static_cast<size_t>(i)] = s / n;
     rbar += r[static_cast<size_t>(i)];
-    gbar += gram.At(members[i], query);
   }
   rbar /= n;
-  gbar /= n;
   std::vector<double> K(static_cast<size_t>(n) * static_cast<size_t>(n));
-  std::vector<double> alpha(static_cast<size_t>(n));
-  for (int i = 0; i < n; ++i) {
+  for (int i = 0; i < n; ++i)
     for (int j = 0; j < n; ++j)
       K[static_cast<size_t>(i) * n + j] = gram.At(members[i], members[j]) - r[static_cast<size_t>(i)] -
                                           r[static_cast<size_t>(j)] + rbar + (i == j ? lambda : 0.0);
-    alpha[static_cast<size_t>(i)] = gram.At(members[i], query) - r[static_cast<size_t>(i)] - gbar + rbar;
+  std::vector<double> alpha(static_cast<size_t>(n) * static_cast<size_t>(count));
+  for (int q = 0; q < count; ++q) {
+    double gbar = 0.0;
+    for (int i = 0; i < n; ++i) gbar += gram.At(members[i], queries[q]);
+    gbar /= n;
+    for (int i = 0; i < n; ++i)
+      alpha[static_cast<size_t>(i) * count + q] = gram.At(members[i], queries[q]) - r[static_cast<size_t>(i)] - gbar + rbar;
   }
-  if (!CholeskySolve(K, n, alpha, 1)) std::fill(alpha.begin(), alpha.end(), 0.0);
-  double sum = 0.0;
-  for (int i = 0; i < n; ++i) sum += alpha[static_cast<size_t>(i)];
-  for (int i = 0; i < n; ++i) w[i] = alpha[static_cast<size_t>(i)] + (1.0 - sum) / n;
+  if (!CholeskySolve(K, n, alpha, count)) std::fill(alpha.begin(), alpha.end(), 0.0);
+  for (int q = 0; q < count; ++q) {
+    double sum = 0.0;
+    for (int i = 0; i < n; ++i) sum += alpha[static_cast<size_t>(i) * count + q];
+    for (int i = 0; i < n; ++i) W[static_cast<size_t>(q) * n + i] = alpha[static_cast<size_t>(i) * count + q] + (1.0 - sum) / n;
+  }
 }
 
 void LocalWeights(const SecstructGram& gram, const SecstructParams& params, double scale, const int* train, int n,
@@ -79,7 +86,7 @@ void LocalWeights(const SecstructGram& gram, const SecstructParams& params, doub
   std::vector<int> members(static_cast<size_t>(k));
   for (int i = 0; i < k; ++i) members[static_cast<size_t>(i)] = train[order[static_cast<size_t>(i)]];
   std::vector<double> local(static_cast<size_t>(k));
-  RidgeWeights(gram, members.data(), k, query, params.lambda * scale, local.data());
+  RidgeWeights(gram, members.data(), k, &query, 1, params.lambda * scale, local.data());
   std::fill(w, w + n, 0.0);
   for (int i = 0; i < k; ++i) w[order[static_cast<size_t>(i)]] = local[static_cast<size_t>(i)];
 }
@@ -138,20 +145,22 @@ double Distance2(const SecstructGram& gram, int a, int b) {
 }
 
 void KernelWeights(const SecstructGram& gram, const SecstructParams& params, double scale, const int* train, int n,
-                   int query, double* w) {
-  // The kernel matrix over the training proteins and the query (last), as a
+                   const int* queries, int count, double* W) {
+  // The kernel matrix over the training proteins and then the queries, as a
   // Gram matrix of its own, so the centred dual ridge serves unchanged.
-  SecstructGram kernel{n + 1, std::vector<double>(static_cast<size_t>(n + 1) * static_cast<size_t>(n + 1))};
-  auto entry = [&](int i) { return i < n ? train[i] : query; };
-  for (int i = 0; i <= n; ++i)
-    for (int j = 0; j <= n; ++j) {
+  const int size = n + count;
+  SecstructGram kernel{size, std::vector<double>(static_cast<size_t>(size) * static_cast<size_t>(size))};
+  auto entry = [&](int i) { return i < n ? train[i] : queries[i - n]; };
+  for (int i = 0; i < size; ++i)
+    for (int j = i; j < size; ++j) {
       int a = entry(i), b = entry(j);
-      kernel.G[static_cast<size_t>(i) * (n + 1) + j] =
-          std::exp(-params.gamma * Distance2(gram, a, b) / scale) + params.linear * gram.At(a, b) / scale;
+      double k = std::exp(-params.gamma * Distance2(gram, a, b) / scale) + params.linear * gram.At(a, b) / scale;
+      kernel.G[static_cast<size_t>(i) * size + j] = k;
+      kernel.G[static_cast<size_t>(j) * size + i] = k;
     }
-  std::vector<int> members(static_cast<size_t>(n));
+  std::vector<int> members(static_cast<size_t>(size));
   std::iota(members.begin(), members.end(), 0);
-  RidgeWeights(kernel, members.data(), n, n, params.kernelLambda, w);
+  RidgeWeights(kernel, members.data(), n, members.data() + n, count, params.kernelLambda, W);
 }
 
 void NearestWeights(const SecstructGram& gram, const SecstructParams& params, const int* train, int n, int query,
@@ -258,34 +267,45 @@ double SecstructVarianceScale(const SecstructGram& gram, const int* train, int n
 
 void ComputeSecstructWeights(SecstructMethod method, const SecstructParams& params, double scale,
                              const SecstructGram& gram, const std::vector<double>& fractions, int classes,
-                             const int* train, int n, int query, double* w) {
+                             const int* train, int n, const int* queries, int count, double* W) {
   switch (method) {
     case SecstructMethod::Ridge:
-      RidgeWeights(gram, train, n, query, params.lambda * scale, w);
-      break;
-    case SecstructMethod::Local:
-      LocalWeights(gram, params, scale, train, n, query, w);
-      break;
-    case SecstructMethod::Subsets:
-      SubsetWeights(gram, params, fractions, classes, train, n, query, w);
-      break;
+      RidgeWeights(gram, train, n, queries, count, params.lambda * scale, W);
+      return;
     case SecstructMethod::Kernel:
-      KernelWeights(gram, params, scale, train, n, query, w);
-      break;
-    case SecstructMethod::Nearest:
-      NearestWeights(gram, params, train, n, query, w);
-      break;
+      KernelWeights(gram, params, scale, train, n, queries, count, W);
+      return;
     case SecstructMethod::Consensus: {
-      std::fill(w, w + n, 0.0);
-      std::vector<double> member(static_cast<size_t>(n));
+      std::fill(W, W + static_cast<size_t>(count) * n, 0.0);
+      std::vector<double> member(static_cast<size_t>(count) * n);
       std::vector<SecstructMethod> members = SecstructConsensusMembers();
-      const size_t count = std::min(members.size(), params.members.size());
-      for (size_t m = 0; m < count; ++m) {
-        ComputeSecstructWeights(members[m], params.members[m], scale, gram, fractions, classes, train, n, query,
-                                member.data());
-        for (int i = 0; i < n; ++i) w[i] += member[static_cast<size_t>(i)] / static_cast<double>(count);
+      const size_t used = std::min(members.size(), params.members.size());
+      for (size_t m = 0; m < used; ++m) {
+        ComputeSecstructWeights(members[m], params.members[m], scale, gram, fractions, classes, train, n, queries,
+                                count, member.data());
+        for (size_t i = 0; i < member.size(); ++i) W[i] += member[i] / static_cast<double>(used);
       }
-      break;
+      return;
     }
+    case SecstructMethod::Local:
+    case SecstructMethod::Subsets:
+    case SecstructMethod::Nearest:
+      break;
   }
+  // These choose their references for each query.
+  for (int q = 0; q < count; ++q) {
+    double* w = W + static_cast<size_t>(q) * n;
+    if (method == SecstructMethod::Local)
+      LocalWeights(gram, params, scale, train, n, queries[q], w);
+    else if (method == SecstructMethod::Subsets)
+      SubsetWeights(gram, params, fractions, classes, train, n, queries[q], w);
+    else
+      NearestWeights(gram, params, train, n, queries[q], w);
+  }
+}
+
+void ComputeSecstructWeights(SecstructMethod method, const SecstructParams& params, double scale,
+                             const SecstructGram& gram, const std::vector<double>& fractions, int classes,
+                             const int* train, int n, int query, double* w) {
+  ComputeSecstructWeights(method, params, scale, gram, fractions, classes, train, n, &query, 1, w);
 }

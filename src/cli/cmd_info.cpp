@@ -130,6 +130,7 @@ void PrintJson(bool withPoints) {
     if (withPoints) {
       int n = PointsOf(s);
       out += ",\"x\":" + (n ? JsonArray(s.x, n) : "[]") + ",\"y\":" + (n ? JsonArray(s.y, n) : "[]");
+      if (s.ht && n) out += ",\"ht\":" + JsonArray(s.ht, n);
     }
     out += "}";
   }
@@ -177,7 +178,7 @@ int RunInfoCommand(int argc, char** argv) {
   bool points = false;
   app.add_option("FILE", files, "native or instrument files, loaded in this order")->required();
   app.add_flag("--json", json, "print one JSON object");
-  app.add_flag("--points", points, "also print every slot's points");
+  app.add_flag("--points", points, "also print every slot's points (and its HT channel in JSON, when it has one)");
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {

@@ -60,7 +60,7 @@ void QuotableName(const char* name, char* dest, size_t destSize) {
 }
 
 void WriteHeaderLine(TextFileWriter* w, const char* key, const char* value) {
-  if (value[0]) WriteText(w, "%s=%s\n", key, value);
+  if (value[0]) WriteText(w, "%s=%s\n", key, OneLineValue(value).c_str());
 }
 
 // Checks that every column gives a value at every grid value, naming the first

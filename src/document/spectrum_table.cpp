@@ -276,3 +276,7 @@ void DeleteSlot(int index) {
   SpectrumTable.slotCount = count - 1;
   ListDeleteEntry(index);
 }
+
+bool AnnotationSaysNothing(const char* annotation) {
+  return annotation[0] == '\0' || strcmp(annotation, "-") == 0 || strcmp(annotation, "Unknown") == 0;
+}

@@ -83,3 +83,6 @@ void ComputeGaussianCurve(int slot);
 // Removes slot index from the middle of the table (the Delete key): releases it,
 // moves the records behind it down, and deletes the list entry at the same index.
 void DeleteSlot(int index);
+// An annotation that says nothing: empty, or what readers put there for none
+// ("-", "Unknown"). The processing log starts afresh over such a text.
+bool AnnotationSaysNothing(const char* annotation);

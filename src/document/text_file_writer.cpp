@@ -7,6 +7,7 @@
 
 #include <cstdarg>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -134,3 +135,21 @@ void AbandonTextFile(TextFileWriter* writer) {
 namespace text_file_testing {
 void FailNextFileAfter(long bytes) { failAfterSetting = bytes; }
 }  // namespace text_file_testing
+
+std::string OneLineValue(const char* text) {
+  if (!strpbrk(text, "\r\n")) return text;
+  std::string joined, line;
+  auto flush = [&]() {
+    while (!line.empty() && (line.back() == ' ' || line.back() == '\t')) line.pop_back();
+    if (!line.empty()) joined += (joined.empty() ? "" : "; ") + line;
+    line.clear();
+  };
+  for (const char* c = text; *c; ++c) {
+    if (*c == '\r' || *c == '\n')
+      flush();
+    else
+      line += *c;
+  }
+  flush();
+  return joined;
+}

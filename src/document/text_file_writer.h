@@ -25,6 +25,12 @@ bool FinishTextFile(TextFileWriter* writer);
 // Removes the temporary file without touching the target.
 void AbandonTextFile(TextFileWriter* writer);
 
+// The value of a "Key=value" line is read up to the end of its line, so a text
+// of several lines (an annotation typed in a dialog) is written as one: its
+// lines, without trailing blanks and without empty ones, joined by "; ". A text
+// without a line break comes back unchanged.
+std::string OneLineValue(const char* text);
+
 namespace text_file_testing {
 // Makes the file begun next fail its writes after this many bytes, as a full
 // disk would; negative turns it off.

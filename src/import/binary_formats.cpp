@@ -223,6 +223,36 @@ int ReadLsHeader(const char* path, ImportedSpectrum* out) {
   return RejectImport(__LINE__);
 }
 
+// "Y-Data" holds every recorded channel, one after the other, n floats each;
+// "DataInfo" gives their number at offset 12 and their unit codes from offset 52
+// on. The channel whose code is 8193 (HT [V]) becomes the HT channel, when the
+// stream holds it whole; the spectrum itself is always the first channel.
+namespace {
+
+constexpr uint32_t kHtUnitCode = 8193;
+constexpr uint32_t kMaxCompoundChannels = 16;
+
+void ReadCompoundHt(ByteView info, ByteView yView, int32_t n, ImportedSpectrum* out) {
+  uint32_t channels = 0;
+  if (!info.U32(12, &channels) || channels < 2 || channels > kMaxCompoundChannels) return;
+  for (uint32_t c = 1; c < channels; ++c) {
+    uint32_t code = 0;
+    if (!info.U32(52 + 4 * static_cast<size_t>(c), &code)) return;
+    if (code != kHtUnitCode) continue;
+    uint64_t offset = 4 * static_cast<uint64_t>(c) * static_cast<uint64_t>(n);
+    if (!FloatsPresent(yView, offset, n)) return;
+    out->ht.assign(static_cast<size_t>(out->pointCount), 0.0);
+    for (int i = 0; i < out->pointCount; ++i) {
+      float v = 0;
+      yView.F32(static_cast<size_t>(offset) + 4 * static_cast<size_t>(i), &v);
+      out->ht[static_cast<size_t>(i)] = static_cast<double>(v);
+    }
+    return;
+  }
+}
+
+}  // namespace
+
 int ReadCompoundFileSpectrum(const char* path, ImportedSpectrum* out) {
   CompoundFile cf;
   if (OpenCompoundFile(CurrentBytes(), &cf) < 0) return -1;
@@ -271,5 +301,6 @@ int ReadCompoundFileSpectrum(const char* path, ImportedSpectrum* out) {
       x = x + step;
     }
   }
+  ReadCompoundHt(infoView, yView, n, out);
   return 1;
 }

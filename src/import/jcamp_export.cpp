@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "document/native_writer.h"
 #include "document/spectrum_table.h"
@@ -23,6 +24,17 @@ namespace {
 double ConcentrationValue() {
   double value = 0;
   if (sscanf(SpectrumTable.header.concentration, "%lf", &value) != 1) value = 0;
+  return value;
+}
+
+// The annotation (with the processing log) under a private label, on one line;
+// a "##" inside it is broken up, so that no reader takes it for a label.
+std::string AnnotationLabelValue() {
+  std::string value;
+  for (char c : OneLineValue(SpectrumTable.header.annotation)) {
+    if (c == '#' && !value.empty() && value.back() == '#') value += ' ';
+    value += c;
+  }
   return value;
 }
 
@@ -107,6 +119,7 @@ int ExportJcampDx(const char* path) {
   WriteText(&w, "##OWNER=%s\n", h.owner);
   WriteText(&w, "##ORIGIN=_\n");
   WriteText(&w, "##SAMPLE DESCRIPTION=%s\n", h.substance);
+  if (!AnnotationSaysNothing(h.annotation)) WriteText(&w, "##$ANNOTATION=%s\n", AnnotationLabelValue().c_str());
   WriteText(&w, "##REPEAT NUMBER=1\n");
   WriteText(&w, "##CD OR SRCD=CD\n");
   WriteText(&w, "##PROTEIN CONCENTRATION=%f\n", ConcentrationValue());

@@ -4,6 +4,7 @@
 // a table that ends before its claimed count keeps the rows it has.
 #include "import/labelled_text.h"
 
+#include <cctype>
 #include <cmath>
 #include <cstring>
 
@@ -126,15 +127,18 @@ void FinishRows(const RowPlacer& rows, ImportedSpectrum* out) {
   out->reversed = rows.downward;
   int read = rows.rowsRead;
   if (read >= rows.capacity) return;
+  bool withHt = out->ht.size() == static_cast<size_t>(rows.capacity);
   if (rows.downward && read > 0) {
     int from = rows.capacity - read;
     memmove(out->x.data(), out->x.data() + from, sizeof(double) * static_cast<size_t>(read));
     memmove(out->y.data(), out->y.data() + from, sizeof(double) * static_cast<size_t>(read));
+    if (withHt) memmove(out->ht.data(), out->ht.data() + from, sizeof(double) * static_cast<size_t>(read));
   }
   out->pointCount = read;
   out->pointsInFile = read;
   out->x.resize(static_cast<size_t>(read));
   out->y.resize(static_cast<size_t>(read));
+  if (withHt) out->ht.resize(static_cast<size_t>(read));
 }
 
 int ReadFileNameReport(const char*, ImportedSpectrum* out) {
@@ -175,6 +179,22 @@ int ReadFileNameReport(const char*, ImportedSpectrum* out) {
   return 1;
 }
 
+// The column (3 or 4) of a "TITLE" export that holds the detector's HT, as its
+// Y2UNITS or Y3UNITS line names it ("HT [V]"); 0 when neither does.
+static int TitleHtColumn() {
+  const struct {
+    const char* label;
+    int column;
+  } channels[] = {{"Y2UNITS", 3}, {"Y3UNITS", 4}};
+  for (const auto& c : channels) {
+    char unit[kTextSize];
+    if (LabelText(c.label, unit) && (unit[0] == 'H' || unit[0] == 'h') && (unit[1] == 'T' || unit[1] == 't') &&
+        !isalpha(static_cast<unsigned char>(unit[2])))
+      return c.column;
+  }
+  return 0;
+}
+
 int ReadTitleLabels(const char*, ImportedSpectrum* out) {
   // "TITLE;" exports separate every field with semicolons; the others use tabs.
   char separator = (CurrentText.size > 5 && CurrentText.data[5] == ';') ? ';' : ' ';
@@ -202,7 +222,10 @@ int ReadTitleLabels(const char*, ImportedSpectrum* out) {
   LabelNumber("FIRSTX", decimalComma, &first);
 
   // Row by row: a row holds the abscissa, the ordinate and then as many further
-  // channels as the file recorded, which are not used.
+  // channels as the file recorded; of those only the HT channel is kept.
+  int htColumn = TitleHtColumn();
+  if (htColumn > 0) out->ht.assign(static_cast<size_t>(out->pointCount), 0.0);
+  bool htInEveryRow = true;
   RowPlacer rows{out->pointCount, first > last, 0};
   int p = dataStart;
   while (p >= 0 && p < CurrentText.size && !rows.Full()) {
@@ -212,9 +235,17 @@ int ReadTitleLabels(const char*, ImportedSpectrum* out) {
     int i = rows.Index();
     if (NextRowField(&line, separator, field, sizeof field)) ParseImportNumber(field, decimalComma, &out->x[i]);
     if (NextRowField(&line, separator, field, sizeof field)) ParseImportNumber(field, decimalComma, &out->y[i]);
+    if (htColumn > 0) {
+      bool found = false;
+      for (int column = 3; column <= htColumn && NextRowField(&line, separator, field, sizeof field); ++column)
+        if (column == htColumn) found = ParseImportNumber(field, decimalComma, &out->ht[static_cast<size_t>(i)]);
+      htInEveryRow = htInEveryRow && found;
+    }
     ++rows.rowsRead;
   }
   if (dataStart < 0) rows.rowsRead = rows.capacity;
+  // An HT channel with holes would make the cut-off drop points on made-up values.
+  if (!htInEveryRow || dataStart < 0) out->ht.clear();
   FinishRows(rows, out);
 
   HeaderFields* h = &out->header;

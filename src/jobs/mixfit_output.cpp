@@ -9,6 +9,7 @@
 #include <cstring>
 #include <string>
 
+#include "document/text_file_writer.h"
 #include "jobs/mixfit_job.h"
 #include "platform/profile_write.h"
 #include "platform/text_util.h"
@@ -122,10 +123,10 @@ std::string HeadWithSummaryKeys(const MixfitWorkspace& ws, const MixfitOutputInp
     SetProfileStringInText(head, "Components", key,
                            ("Spectrum" + std::to_string(r) + " " + std::to_string(ws.gridCount)).c_str());
   }
-  SetProfileStringInText(head, "Parameters", "Owner", in.header->owner);
-  SetProfileStringInText(head, "Parameters", "Data notation", in.header->dataNotation);
-  SetProfileStringInText(head, "Parameters", "Solvent", in.header->solvent);
-  SetProfileStringInText(head, "Parameters", "Annotation", in.header->annotation);
+  SetProfileStringInText(head, "Parameters", "Owner", OneLineValue(in.header->owner).c_str());
+  SetProfileStringInText(head, "Parameters", "Data notation", OneLineValue(in.header->dataNotation).c_str());
+  SetProfileStringInText(head, "Parameters", "Solvent", OneLineValue(in.header->solvent).c_str());
+  SetProfileStringInText(head, "Parameters", "Annotation", OneLineValue(in.header->annotation).c_str());
   return head;
 }
 

@@ -67,10 +67,10 @@ void WriteHeader(FILE* out, int P, int S) {
   const int F = p.componentCount;
   WriteOutput(out, "[Parameters]\n");
   WriteOutput(out, "Identifier=Output\n");
-  WriteOutput(out, "Owner=%s\n", h.owner);
-  WriteOutput(out, "Data notation=%s\n", h.dataNotation);
-  WriteOutput(out, "Solvent=%s\n", h.solvent);
-  WriteOutput(out, "Annotation=%s\n\n", h.annotation);
+  WriteOutput(out, "Owner=%s\n", OneLineValue(h.owner).c_str());
+  WriteOutput(out, "Data notation=%s\n", OneLineValue(h.dataNotation).c_str());
+  WriteOutput(out, "Solvent=%s\n", OneLineValue(h.solvent).c_str());
+  WriteOutput(out, "Annotation=%s\n\n", OneLineValue(h.annotation).c_str());
   WriteOutput(out, "[Components]\n");
   for (int i = 1; i <= F; ++i) {
     WriteOutput(out, "Text%d=Calculated pure spectrum: Comp.%d\n", i, i);

@@ -98,7 +98,7 @@ void ReportTestgenRow(int p, int points) {
   ReportJobProgress(text, p, points, false);
 }
 
-std::string Line(const char* key, const char* value) { return std::string(key) + value + "\n"; }
+std::string Line(const char* key, const char* value) { return std::string(key) + OneLineValue(value) + "\n"; }
 
 }  // namespace
 

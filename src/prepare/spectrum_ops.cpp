@@ -133,9 +133,7 @@ const char* ProcessSlotTitle(int slot) {
 
 void AppendProcessingLog(const char* entry) {
   char* annotation = SpectrumTable.header.annotation;
-  // What the readers put in an annotation that says nothing.
-  bool empty = annotation[0] == '\0' || strcmp(annotation, "-") == 0 || strcmp(annotation, "Unknown") == 0;
-  if (empty) {
+  if (AnnotationSaysNothing(annotation)) {
     CopyText(annotation, kTextSize, entry);
   } else {
     char joined[kTextSize];

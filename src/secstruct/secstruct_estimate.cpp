@@ -18,6 +18,9 @@ const SecstructMethodInfo kSecstructMethods[] = {
     {SecstructMethod::Ridge, "ridge", "Ridge regression"},
     {SecstructMethod::Local, "local", "Local ridge regression (nearest references)"},
     {SecstructMethod::Subsets, "subsets", "Variable selection (random reference subsets)"},
+    {SecstructMethod::Kernel, "kernel", "Kernel ridge regression (Gaussian kernel)"},
+    {SecstructMethod::Nearest, "nearest", "Nearest references (inverse-distance average)"},
+    {SecstructMethod::Consensus, "consensus", "Consensus of ridge, kernel and nearest"},
 };
 const int kSecstructMethodCount = static_cast<int>(sizeof kSecstructMethods / sizeof kSecstructMethods[0]);
 const SecstructMethod kDefaultSecstructMethod = SecstructMethod::Ridge;
@@ -95,44 +98,58 @@ struct Problem {
   SecstructGram gram;
 };
 
-// Estimated fractions (projected onto the simplex) and the weights behind them.
-void Predict(const Problem& pb, const SecstructParams& params, const int* train, int n, int query, double* fractions,
-             std::vector<double>* weights) {
+// Estimated fractions (count x classes, projected onto the simplex) of the
+// queries, and the weights behind them (count x n).
+void Predict(const Problem& pb, const SecstructParams& params, const int* train, int n, const int* queries, int count,
+             double* fractions, std::vector<double>* weights) {
   const int C = pb.set->ClassCount();
   double scale = SecstructVarianceScale(pb.gram, train, n);
-  std::vector<double> w(static_cast<size_t>(n));
-  ComputeSecstructWeights(pb.method, params, scale, pb.gram, pb.set->fractions, C, train, n, query, w.data());
-  for (int c = 0; c < C; ++c) {
-    double s = 0.0;
-    for (int i = 0; i < n; ++i) s += w[static_cast<size_t>(i)] * pb.set->fractions[static_cast<size_t>(train[i]) * C + c];
-    fractions[c] = s;
+  std::vector<double> W(static_cast<size_t>(count) * static_cast<size_t>(n));
+  ComputeSecstructWeights(pb.method, params, scale, pb.gram, pb.set->fractions, C, train, n, queries, count, W.data());
+  for (int q = 0; q < count; ++q) {
+    double* f = fractions + static_cast<size_t>(q) * C;
+    const double* w = W.data() + static_cast<size_t>(q) * n;
+    for (int c = 0; c < C; ++c) {
+      double s = 0.0;
+      for (int i = 0; i < n; ++i) s += w[i] * pb.set->fractions[static_cast<size_t>(train[i]) * C + c];
+      f[c] = s;
+    }
+    ProjectOntoSimplex(f, C);
   }
-  ProjectOntoSimplex(fractions, C);
-  if (weights) *weights = std::move(w);
+  if (weights) *weights = std::move(W);
 }
 
 // The setting with the least squared error of the projected fractions over an
 // inner k-fold cross-validation of train. A method with one setting needs none.
 SecstructParams ChooseParams(const Problem& pb, const int* train, int n) {
+  if (pb.method == SecstructMethod::Consensus) {
+    SecstructParams params{0.0, 0, 0};
+    for (SecstructMethod member : SecstructConsensusMembers()) {
+      Problem one{pb.set, member, pb.gram};
+      params.members.push_back(ChooseParams(one, train, n));
+    }
+    return params;
+  }
   std::vector<SecstructParams> candidates = SecstructCandidates(pb.method);
   if (candidates.size() == 1) return candidates[0];
   const int C = pb.set->ClassCount();
   const int folds = std::min(kInnerFolds, n);
   std::vector<double> error(candidates.size(), 0.0);
-  std::vector<int> inner;
-  std::vector<double> f(static_cast<size_t>(C));
+  std::vector<int> inner, held;
+  std::vector<double> f;
   for (int fold = 0; fold < folds; ++fold) {
     inner.clear();
-    for (int i = 0; i < n; ++i)
-      if (i % folds != fold) inner.push_back(train[i]);
-    for (int i = fold; i < n; i += folds) {
-      for (size_t c = 0; c < candidates.size(); ++c) {
-        Predict(pb, candidates[c], inner.data(), static_cast<int>(inner.size()), train[i], f.data(), nullptr);
+    held.clear();
+    for (int i = 0; i < n; ++i) (i % folds != fold ? inner : held).push_back(train[i]);
+    f.assign(held.size() * static_cast<size_t>(C), 0.0);
+    for (size_t c = 0; c < candidates.size(); ++c) {
+      Predict(pb, candidates[c], inner.data(), static_cast<int>(inner.size()), held.data(), static_cast<int>(held.size()),
+              f.data(), nullptr);
+      for (size_t h = 0; h < held.size(); ++h)
         for (int k = 0; k < C; ++k) {
-          double e = f[static_cast<size_t>(k)] - pb.set->fractions[static_cast<size_t>(train[i]) * C + k];
+          double e = f[h * static_cast<size_t>(C) + static_cast<size_t>(k)] - pb.set->fractions[static_cast<size_t>(held[h]) * C + k];
           error[c] += e * e;
         }
-      }
     }
   }
   size_t best = 0;
@@ -229,7 +246,8 @@ bool EstimateSecondaryStructure(const ReferenceSet& set, const std::vector<doubl
   result.parameters = DescribeSecstructParams(method, params);
   result.fractions.assign(static_cast<size_t>(set.ClassCount()), 0.0);
   std::vector<double> w;
-  Predict(pb, params, train.data(), N, N, result.fractions.data(), &w);
+  const int query = N;
+  Predict(pb, params, train.data(), N, &query, 1, result.fractions.data(), &w);
   const int P = set.PointCount();
   for (int k : used) {
     double s = 0.0;
@@ -282,7 +300,7 @@ bool CrossValidateSecondaryStructure(const ReferenceSet& set, SecstructMethod me
     for (int i = 0; i < N; ++i)
       if (i != q) train.push_back(i);
     SecstructParams params = ChooseParams(pb, train.data(), N - 1);
-    Predict(pb, params, train.data(), N - 1, q, &out.estimates[static_cast<size_t>(q) * C], nullptr);
+    Predict(pb, params, train.data(), N - 1, &q, 1, &out.estimates[static_cast<size_t>(q) * C], nullptr);
   }
   Report(progress, N, N);
   for (int c = 0; c < C; ++c) {

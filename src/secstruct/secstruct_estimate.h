@@ -16,7 +16,7 @@
 
 #include "secstruct/reference_set.h"
 
-enum class SecstructMethod { Ridge = 0, Local = 1, Subsets = 2 };
+enum class SecstructMethod { Ridge = 0, Local = 1, Subsets = 2, Kernel = 3, Nearest = 4, Consensus = 5 };
 
 struct SecstructMethodInfo {
   SecstructMethod method;

@@ -15,12 +15,22 @@
 //          truncated to the leading basis spectra, and the solution is kept when
 //          its fractions sum to 0.95..1.05 with none below -0.05. The kept
 //          combinations are averaged (after Johnson, Proteins 35 (1999) 307).
+// kernel   Ridge regression in the dual form with a Gaussian kernel of the
+//          spectral distance (plus, optionally, the linear kernel): the same
+//          weights as ridge, but the references near the query count more, so
+//          the fit can bend where fold space does.
+// nearest  The k references nearest the query, averaged with weights
+//          1 / distance.
+// consensus The mean of the ridge, kernel and nearest weights, each member with
+//          the setting its own inner cross-validation chose: their errors are
+//          only partly shared, so the mean is more accurate than each.
 #include "secstruct/secstruct_methods.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <numeric>
+#include <string>
 
 #include "secstruct/secstruct_numerics.h"
 
@@ -30,30 +40,37 @@ namespace {
 constexpr int kSubsetDraws = 200;
 constexpr double kSubsetSumLow = 0.95, kSubsetSumHigh = 1.05, kSubsetMinFraction = -0.05;
 
-void RidgeWeights(const SecstructGram& gram, const int* members, int n, int query, double lambda, double* w) {
+// W (count x n) for the queries: the references are factorised once for all.
+void RidgeWeights(const SecstructGram& gram, const int* members, int n, const int* queries, int count, double lambda,
+                  double* W) {
   std::vector<double> r(static_cast<size_t>(n), 0.0);
-  double rbar = 0.0, gbar = 0.0;
+  double rbar = 0.0;
   for (int i = 0; i < n; ++i) {
     double s = 0.0;
     for (int j = 0; j < n; ++j) s += gram.At(members[i], members[j]);
     r[static_cast<size_t>(i)] = s / n;
     rbar += r[static_cast<size_t>(i)];
-    gbar += gram.At(members[i], query);
   }
   rbar /= n;
-  gbar /= n;
   std::vector<double> K(static_cast<size_t>(n) * static_cast<size_t>(n));
-  std::vector<double> alpha(static_cast<size_t>(n));
-  for (int i = 0; i < n; ++i) {
+  for (int i = 0; i < n; ++i)
     for (int j = 0; j < n; ++j)
       K[static_cast<size_t>(i) * n + j] = gram.At(members[i], members[j]) - r[static_cast<size_t>(i)] -
                                           r[static_cast<size_t>(j)] + rbar + (i == j ? lambda : 0.0);
-    alpha[static_cast<size_t>(i)] = gram.At(members[i], query) - r[static_cast<size_t>(i)] - gbar + rbar;
+  std::vector<double> alpha(static_cast<size_t>(n) * static_cast<size_t>(count));
+  for (int q = 0; q < count; ++q) {
+    double gbar = 0.0;
+    for (int i = 0; i < n; ++i) gbar += gram.At(members[i], queries[q]);
+    gbar /= n;
+    for (int i = 0; i < n; ++i)
+      alpha[static_cast<size_t>(i) * count + q] = gram.At(members[i], queries[q]) - r[static_cast<size_t>(i)] - gbar + rbar;
   }
-  if (!CholeskySolve(K, n, alpha, 1)) std::fill(alpha.begin(), alpha.end(), 0.0);
-  double sum = 0.0;
-  for (int i = 0; i < n; ++i) sum += alpha[static_cast<size_t>(i)];
-  for (int i = 0; i < n; ++i) w[i] = alpha[static_cast<size_t>(i)] + (1.0 - sum) / n;
+  if (!CholeskySolve(K, n, alpha, count)) std::fill(alpha.begin(), alpha.end(), 0.0);
+  for (int q = 0; q < count; ++q) {
+    double sum = 0.0;
+    for (int i = 0; i < n; ++i) sum += alpha[static_cast<size_t>(i) * count + q];
+    for (int i = 0; i < n; ++i) W[static_cast<size_t>(q) * n + i] = alpha[static_cast<size_t>(i) * count + q] + (1.0 - sum) / n;
+  }
 }
 
 void LocalWeights(const SecstructGram& gram, const SecstructParams& params, double scale, const int* train, int n,
@@ -69,7 +86,7 @@ void LocalWeights(const SecstructGram& gram, const SecstructParams& params, doub
   std::vector<int> members(static_cast<size_t>(k));
   for (int i = 0; i < k; ++i) members[static_cast<size_t>(i)] = train[order[static_cast<size_t>(i)]];
   std::vector<double> local(static_cast<size_t>(k));
-  RidgeWeights(gram, members.data(), k, query, params.lambda * scale, local.data());
+  RidgeWeights(gram, members.data(), k, &query, 1, params.lambda * scale, local.data());
   std::fill(w, w + n, 0.0);
   for (int i = 0; i < k; ++i) w[order[static_cast<size_t>(i)]] = local[static_cast<size_t>(i)];
 }
@@ -121,7 +138,56 @@ void SubsetWeights(const SecstructGram& gram, const SecstructParams& params, con
   }
 }
 
+// Squared distance of two entries of the Gram matrix.
+double Distance2(const SecstructGram& gram, int a, int b) {
+  double d = gram.At(a, a) + gram.At(b, b) - 2.0 * gram.At(a, b);
+  return d > 0.0 ? d : 0.0;
+}
+
+void KernelWeights(const SecstructGram& gram, const SecstructParams& params, double scale, const int* train, int n,
+                   const int* queries, int count, double* W) {
+  // The kernel matrix over the training proteins and then the queries, as a
+  // Gram matrix of its own, so the centred dual ridge serves unchanged.
+  const int size = n + count;
+  SecstructGram kernel{size, std::vector<double>(static_cast<size_t>(size) * static_cast<size_t>(size))};
+  auto entry = [&](int i) { return i < n ? train[i] : queries[i - n]; };
+  for (int i = 0; i < size; ++i)
+    for (int j = i; j < size; ++j) {
+      int a = entry(i), b = entry(j);
+      double k = std::exp(-params.gamma * Distance2(gram, a, b) / scale) + params.linear * gram.At(a, b) / scale;
+      kernel.G[static_cast<size_t>(i) * size + j] = k;
+      kernel.G[static_cast<size_t>(j) * size + i] = k;
+    }
+  std::vector<int> members(static_cast<size_t>(size));
+  std::iota(members.begin(), members.end(), 0);
+  RidgeWeights(kernel, members.data(), n, members.data() + n, count, params.kernelLambda, W);
+}
+
+void NearestWeights(const SecstructGram& gram, const SecstructParams& params, const int* train, int n, int query,
+                    double* w) {
+  std::vector<int> order(static_cast<size_t>(n));
+  std::iota(order.begin(), order.end(), 0);
+  std::vector<double> d(static_cast<size_t>(n));
+  for (int i = 0; i < n; ++i) d[static_cast<size_t>(i)] = std::sqrt(Distance2(gram, train[i], query));
+  std::stable_sort(order.begin(), order.end(),
+                   [&](int a, int b) { return d[static_cast<size_t>(a)] < d[static_cast<size_t>(b)]; });
+  const int k = std::min(n, params.neighbours);
+  std::fill(w, w + n, 0.0);
+  double sum = 0.0;
+  for (int i = 0; i < k; ++i) {
+    int at = order[static_cast<size_t>(i)];
+    // A reference equal to the query takes all the weight rather than dividing by zero.
+    w[at] = 1.0 / (d[static_cast<size_t>(at)] + 1e-9);
+    sum += w[at];
+  }
+  for (int i = 0; i < k; ++i) w[order[static_cast<size_t>(i)]] /= sum;
+}
+
 }  // namespace
+
+std::vector<SecstructMethod> SecstructConsensusMembers() {
+  return {SecstructMethod::Ridge, SecstructMethod::Kernel, SecstructMethod::Nearest};
+}
 
 std::vector<SecstructParams> SecstructCandidates(SecstructMethod method) {
   std::vector<SecstructParams> list;
@@ -137,6 +203,23 @@ std::vector<SecstructParams> SecstructCandidates(SecstructMethod method) {
       // One fixed setting: drawing the subsets again for every inner fold would
       // cost more than the rest of the estimator together.
       list.push_back({0.0, 10, 6});
+      break;
+    case SecstructMethod::Kernel:
+      for (double gamma : {0.03, 0.1, 0.3})
+        for (double lambda : {0.003, 0.01, 0.03, 0.1})
+          for (double linear : {0.0, 1.0}) {
+            SecstructParams p{0.0, 0, 0};
+            p.gamma = gamma;
+            p.kernelLambda = lambda;
+            p.linear = linear;
+            list.push_back(p);
+          }
+      break;
+    case SecstructMethod::Nearest:
+      for (int k : {3, 5, 8, 12}) list.push_back({0.0, k, 0});
+      break;
+    case SecstructMethod::Consensus:
+      // Each member's setting is chosen on its own, never as a joint grid.
       break;
   }
   return list;
@@ -154,6 +237,20 @@ std::string DescribeSecstructParams(SecstructMethod method, const SecstructParam
     case SecstructMethod::Subsets:
       snprintf(text, sizeof text, "subsets of %d references, %d basis spectra", params.neighbours, params.basis);
       break;
+    case SecstructMethod::Kernel:
+      snprintf(text, sizeof text, "gamma %g, lambda %g, linear %g", params.gamma, params.kernelLambda, params.linear);
+      break;
+    case SecstructMethod::Nearest:
+      snprintf(text, sizeof text, "%d nearest references", params.neighbours);
+      break;
+    case SecstructMethod::Consensus: {
+      std::string all;
+      std::vector<SecstructMethod> members = SecstructConsensusMembers();
+      for (size_t i = 0; i < members.size() && i < params.members.size(); ++i)
+        all += std::string(i ? "; " : "") + SecstructMethodInfoOf(members[i]).name + " " +
+               DescribeSecstructParams(members[i], params.members[i]);
+      return all;
+    }
   }
   return text;
 }
@@ -170,16 +267,45 @@ double SecstructVarianceScale(const SecstructGram& gram, const int* train, int n
 
 void ComputeSecstructWeights(SecstructMethod method, const SecstructParams& params, double scale,
                              const SecstructGram& gram, const std::vector<double>& fractions, int classes,
-                             const int* train, int n, int query, double* w) {
+                             const int* train, int n, const int* queries, int count, double* W) {
   switch (method) {
     case SecstructMethod::Ridge:
-      RidgeWeights(gram, train, n, query, params.lambda * scale, w);
-      break;
+      RidgeWeights(gram, train, n, queries, count, params.lambda * scale, W);
+      return;
+    case SecstructMethod::Kernel:
+      KernelWeights(gram, params, scale, train, n, queries, count, W);
+      return;
+    case SecstructMethod::Consensus: {
+      std::fill(W, W + static_cast<size_t>(count) * n, 0.0);
+      std::vector<double> member(static_cast<size_t>(count) * n);
+      std::vector<SecstructMethod> members = SecstructConsensusMembers();
+      const size_t used = std::min(members.size(), params.members.size());
+      for (size_t m = 0; m < used; ++m) {
+        ComputeSecstructWeights(members[m], params.members[m], scale, gram, fractions, classes, train, n, queries,
+                                count, member.data());
+        for (size_t i = 0; i < member.size(); ++i) W[i] += member[i] / static_cast<double>(used);
+      }
+      return;
+    }
     case SecstructMethod::Local:
-      LocalWeights(gram, params, scale, train, n, query, w);
-      break;
     case SecstructMethod::Subsets:
-      SubsetWeights(gram, params, fractions, classes, train, n, query, w);
+    case SecstructMethod::Nearest:
       break;
   }
+  // These choose their references for each query.
+  for (int q = 0; q < count; ++q) {
+    double* w = W + static_cast<size_t>(q) * n;
+    if (method == SecstructMethod::Local)
+      LocalWeights(gram, params, scale, train, n, queries[q], w);
+    else if (method == SecstructMethod::Subsets)
+      SubsetWeights(gram, params, fractions, classes, train, n, queries[q], w);
+    else
+      NearestWeights(gram, params, train, n, queries[q], w);
+  }
+}
+
+void ComputeSecstructWeights(SecstructMethod method, const SecstructParams& params, double scale,
+                             const SecstructGram& gram, const std::vector<double>& fractions, int classes,
+                             const int* train, int n, int query, double* w) {
+  ComputeSecstructWeights(method, params, scale, gram, fractions, classes, train, n, &query, 1, w);
 }

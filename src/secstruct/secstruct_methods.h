@@ -18,9 +18,19 @@ struct SecstructGram {
 // One setting of a method's data-driven choices.
 struct SecstructParams {
   double lambda;   // ridge strength, relative to the training set's spectral variance
-  int neighbours;  // local: references nearest the query; subsets: references per subset
+  int neighbours;  // local, nearest: references nearest the query; subsets: references per subset
   int basis;       // subsets: basis spectra kept
+  // kernel: exp(-gamma d^2 / the spectral variance) for two spectra d apart, plus
+  // linear x their inner product / the spectral variance; kernelLambda is the
+  // ridge strength on that kernel.
+  double gamma = 0.0, kernelLambda = 0.0, linear = 0.0;
+  // consensus: the setting of each of its members, in the order of
+  // SecstructConsensusMembers(), each chosen by its own inner cross-validation.
+  std::vector<SecstructParams> members = {};
 };
+
+// The methods the consensus averages.
+std::vector<SecstructMethod> SecstructConsensusMembers();
 
 // The candidate settings the inner cross-validation chooses from.
 std::vector<SecstructParams> SecstructCandidates(SecstructMethod method);
@@ -37,3 +47,8 @@ double SecstructVarianceScale(const SecstructGram& gram, const int* train, int n
 void ComputeSecstructWeights(SecstructMethod method, const SecstructParams& params, double scale,
                              const SecstructGram& gram, const std::vector<double>& fractions, int classes,
                              const int* train, int n, int query, double* w);
+// The same for several queries at once, W holding count rows of n weights: the
+// regressions factorise the references once for all the queries.
+void ComputeSecstructWeights(SecstructMethod method, const SecstructParams& params, double scale,
+                             const SecstructGram& gram, const std::vector<double>& fractions, int classes,
+                             const int* train, int n, const int* queries, int count, double* W);

@@ -69,7 +69,10 @@ TEST_F(SecstructDialogTest, StartRunsTheJobAndOpensItsOutput) {
   EXPECT_EQ(shown.result, 1);
   EXPECT_EQ(headless::FindSnapshot(shown.opened, kSecstructReferenceCombo)->text, "sp175");
   EXPECT_EQ(headless::FindSnapshot(shown.opened, kSecstructOutputEdit)->text, TempDir() + "/aldo-secstruct.out");
-  EXPECT_EQ(headless::FindSnapshot(shown.opened, kSecstructMethodList)->selection, 0);
+  // The default method is proposed.
+  const int selected = headless::FindSnapshot(shown.opened, kSecstructMethodList)->selection;
+  ASSERT_GE(selected, 0);
+  EXPECT_EQ(kSecstructMethods[selected].method, kDefaultSecstructMethod);
   EXPECT_TRUE(headless::RecordedMessages().empty());
 
   EXPECT_EQ(SpectrumTable.documentKind, DocumentKind::Output);

@@ -92,7 +92,12 @@ TEST_F(ProcessCommandTest, StepsRunInTheOrderGivenAndOnlyTheResultIsSaved) {
   std::string jdx = TempDir() + "/one.jdx";
   run = Cli(Q(s1) + " --from mdeg --zero 200:201 -o " + Q(jdx), TempDir());
   ASSERT_EQ(run.status, 0) << run.err;
-  EXPECT_NE(ReadWholeFile(jdx).find("##XYDATA=(X++(Y..Y))"), std::string::npos);
+  std::string exported = ReadWholeFile(jdx);
+  EXPECT_NE(exported.find("##XYDATA=(X++(Y..Y))"), std::string::npos);
+  // The log travels under a private label of the data block.
+  size_t logLine = exported.find("\r\n##$ANNOTATION=\"scan1\" zeroed at 200-201 nm");
+  EXPECT_NE(logLine, std::string::npos) << exported;
+  EXPECT_LT(exported.find("##SAMPLE DESCRIPTION="), logLine);
 }
 
 TEST_F(ProcessCommandTest, MissingParametersAndRefusedStepsWriteNothing) {

@@ -57,6 +57,26 @@ TEST_F(JcampExportTest, GridOfWholeNumbersAndHeaderValues) {
   }
 }
 
+TEST_F(JcampExportTest, AnAnnotationIsExportedOnOneLineUnderItsOwnLabel) {
+  HalfNanometreSpectrum();
+  std::string path = TempDir() + "/s.jdx";
+  // Without an annotation (or with a reader's "-" or "Unknown") no line is added.
+  ASSERT_EQ(ExportJcampDx(path.c_str()), 0);
+  std::string plain = ReadWholeFile(path);
+  for (const char* nothing : {"-", "Unknown"}) {
+    CopyText(SpectrumTable.header.annotation, kTextSize, nothing);
+    ASSERT_EQ(ExportJcampDx(path.c_str()), 0);
+    EXPECT_EQ(ReadWholeFile(path), plain);
+  }
+  // Several lines become one; "##" inside cannot start a label.
+  CopyText(SpectrumTable.header.annotation, kTextSize, "\"s\" zeroed at 250-260 nm\r\nsee ##NPOINTS=3\r\n");
+  ASSERT_EQ(ExportJcampDx(path.c_str()), 0);
+  std::string text = ReadWholeFile(path);
+  size_t at = plain.find("##REPEAT NUMBER=");
+  EXPECT_EQ(text, plain.substr(0, at) + "##$ANNOTATION=\"s\" zeroed at 250-260 nm; see # #NPOINTS=3\r\n" + plain.substr(at));
+  EXPECT_EQ(Line(text, "##NPOINTS="), "##NPOINTS=70");
+}
+
 TEST_F(JcampExportTest, RefusalsLeaveNoFile) {
   struct Case {
     const char* name;

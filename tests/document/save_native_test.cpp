@@ -228,6 +228,41 @@ TEST_F(SaveNativeTest, DataMatrixRoundTrip) {
   EXPECT_NEAR(SpectrumTable.slots[0].y[26], 0.55, 1e-6);
 }
 
+TEST(OneLineValue, LinesJoinedWithoutEmptyOnesOrTrailingBlanks) {
+  struct Case {
+    const char* text;
+    const char* expected;
+  } cases[] = {
+      {"one line  ", "one line  "},  // no line break: unchanged
+      {"first\r\nsecond", "first; second"},
+      {"first \r\n\r\n  second\r\n", "first;   second"},
+      {"a\nb\rc", "a; b; c"},
+      {"\r\n", ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(OneLineValue(c.text), c.expected) << c.text;
+}
+
+// An annotation typed on several lines was written with its line breaks, and a
+// reload kept only its first line: it is written on one line and comes back whole.
+TEST_F(SaveNativeTest, AMultiLineAnnotationComesBackOnOneLine) {
+  for (const char* name : {"s.spf", "m.dat"}) {
+    SCOPED_TRACE(name);
+    ResetProgramState();
+    if (std::string(name) == "s.spf")
+      BuildSpectrumDocument();
+    else
+      BuildDataMatrix();
+    CopyText(SpectrumTable.header.annotation, kTextSize, "buffer: 10 mM phosphate\r\n\"a\" zeroed at 250-260 nm\r\n");
+    std::string path = TempDir() + "/" + name;
+    ASSERT_EQ(SaveDocumentToPath(path.c_str()), 1);
+    EXPECT_NE(ReadWholeFile(path).find("Annotation=buffer: 10 mM phosphate; \"a\" zeroed at 250-260 nm\r\n"),
+              std::string::npos);
+    ResetProgramState();
+    ASSERT_EQ(LoadDocumentFile(path.c_str(), false), 1) << Messages();
+    EXPECT_STREQ(SpectrumTable.header.annotation, "buffer: 10 mM phosphate; \"a\" zeroed at 250-260 nm");
+  }
+}
+
 TEST_F(SaveNativeTest, SpectrumFileRoundTripRestoresComponents) {
   BuildSpectrumDocument();
   std::string path = TempDir() + "/with blanks.spf";

@@ -96,6 +96,57 @@ TEST_F(CompoundFileTest, StepZeroTakesTheAbscissaeFromXData) {
   EXPECT_EQ(SpectrumTable.slots[1].x[2], 95.0);
 }
 
+// CD, HT and absorbance one after the other in Y-Data, as CD instruments record them.
+std::vector<CompoundStream> ChannelStreams(int n, uint32_t channels, std::vector<uint32_t> codes, size_t yFloats) {
+  std::vector<float> y;
+  for (size_t i = 0; i < yFloats; ++i) y.push_back(static_cast<float>(i));
+  std::vector<CompoundStream> streams = SpectrumStreams(y, 260, -1);
+  Bytes info;
+  info.data = DataInfoStream(n, 260, 260 - (n - 1), -1);
+  info.U32(12, channels).U32(48, 0x10000103);
+  for (size_t c = 0; c < codes.size(); ++c) info.U32(52 + 4 * c, codes[c]);
+  streams[0].data = info.data;
+  return streams;
+}
+
+TEST_F(CompoundFileTest, TheHtChannelIsFoundByItsUnitCode) {
+  struct Case {
+    const char* what;
+    uint32_t channels;
+    std::vector<uint32_t> codes;
+    size_t yFloats;
+    int htChannel;  // -1: no HT
+  } cases[] = {
+      {"CD, HT, Abs", 3, {0x1001, 0x2001, 0x3}, 15, 1},
+      {"CD, Abs, HT", 3, {0x1001, 0x3, 0x2001}, 15, 2},
+      {"CD, HT", 2, {0x1001, 0x2001}, 10, 1},
+      {"one channel", 1, {0x1001, 0x2001}, 15, -1},
+      {"no HT code", 3, {0x1001, 0x3, 0x3}, 15, -1},
+      {"HT channel cut short", 3, {0x1001, 0x2001, 0x3}, 9, -1},
+      {"absurd channel count", 100000, {0x1001, 0x2001}, 15, -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    CloseDocument(false);
+    ASSERT_EQ(ImportBytes(BuildCompoundFile(ChannelStreams(5, c.channels, c.codes, c.yFloats))), 1);
+    const SpectrumSlot& s = SpectrumTable.slots[1];
+    ASSERT_EQ(s.pointCount, 5);
+    // The spectrum is the first channel whatever follows it.
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(s.y[i], i);
+    ASSERT_EQ(s.ht != nullptr, c.htChannel >= 0);
+    for (int i = 0; c.htChannel >= 0 && i < 5; ++i) EXPECT_EQ(s.ht[i], 5 * c.htChannel + i);
+  }
+  // Thinned with the spectrum: every 2nd of 6001 points.
+  CloseDocument(false);
+  ASSERT_EQ(ImportBytes(BuildCompoundFile(ChannelStreams(6001, 2, {0x1001, 0x2001}, 12002))), 1);
+  const SpectrumSlot& s = SpectrumTable.slots[1];
+  ASSERT_EQ(s.pointCount, 3001);
+  ASSERT_NE(s.ht, nullptr);
+  EXPECT_EQ(s.y[1], 2);
+  EXPECT_EQ(s.ht[1], 6001 + 2);
+  EXPECT_EQ(s.ht[3000], 6001 + 6000);
+}
+
 TEST_F(CompoundFileTest, ImportIntoASpectrumDocumentChangesNoHeaderField) {
   SpectrumTable.documentKind = DocumentKind::Spectrum;
   ASSERT_EQ(AllocateSlot(0), 1);

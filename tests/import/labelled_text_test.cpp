@@ -114,6 +114,47 @@ TEST_F(LabelledTextTest, TitleExportsOfEveryShape) {
   }
 }
 
+TEST_F(LabelledTextTest, TitleExportsKeepTheHtColumnTheirUnitsName) {
+  // Rows 200 -> 190 of x, x / 10, HT = 2x, absorbance 0.5; the claim may exceed the table.
+  auto file = [](const std::string& units, int claimed, bool cutRow) {
+    std::string f = "TITLE\tlyso\r\nYUNITS\tCD [mdeg]\r\n" + units + "FIRSTX\t200\r\nLASTX\t190\r\nNPOINTS\t" +
+                    std::to_string(claimed) + "\r\nXYDATA\r\n";
+    for (int x = 200; x >= 190; --x) {
+      f += std::to_string(x) + "\t" + std::to_string(x / 10.0);
+      if (!(cutRow && x == 195)) f += "\t" + std::to_string(2 * x) + "\t0.5";
+      f += "\r\n";
+    }
+    return f;
+  };
+  struct Case {
+    const char* units;
+    int claimed;
+    bool cutRow;
+    int htColumn;  // 3: HT = 2x; 4: HT = 0.5 (the fourth column); 0: no HT channel
+  } cases[] = {
+      {"Y2UNITS\tHT [V]\r\nY3UNITS\tABSORBANCE\r\n", 11, false, 3},
+      {"Y2UNITS\tABSORBANCE\r\nY3UNITS\tHT [V]\r\n", 11, false, 4},
+      {"Y2UNITS\tHT [V]\r\n", 15, false, 3},  // a table shorter than its claim
+      {"Y2UNITS\tHT [V]\r\n", 11, true, 0},   // a row without HT: none kept
+      {"Y2UNITS\tHTX\r\n", 11, false, 0},
+      {"", 11, false, 0},
+  };
+  for (size_t k = 0; k < sizeof cases / sizeof cases[0]; ++k) {
+    const Case& c = cases[k];
+    SCOPED_TRACE(k);
+    CloseDocument(false);
+    ASSERT_EQ(ImportBytes(file(c.units, c.claimed, c.cutRow)), 1);
+    const SpectrumSlot& s = SpectrumTable.slots[1];
+    ASSERT_EQ(s.pointCount, 11);
+    for (int i = 0; i < 11; ++i) {
+      EXPECT_EQ(s.x[i], 190 + i);
+      EXPECT_DOUBLE_EQ(s.y[i], (190 + i) / 10.0);
+    }
+    ASSERT_EQ(s.ht != nullptr, c.htColumn > 0);
+    for (int i = 0; s.ht && i < 11; ++i) EXPECT_EQ(s.ht[i], c.htColumn == 4 ? 0.5 : 2 * (190 + i)) << i;
+  }
+}
+
 TEST_F(LabelledTextTest, EmptyLinesBetweenRowsAreSkipped) {
   // Found by fuzzing: LF-only empty lines once stopped the row scan from advancing.
   ASSERT_EQ(ImportBytes("TITLE\tt\nNPOINTS\t2\nXYDATA\n\n\n190\t1\n\n191\t2\n\n"), 1);

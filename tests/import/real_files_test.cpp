@@ -135,10 +135,47 @@ TEST_F(RealFileTest, CompoundFileAndItsTextExportAgree) {
   if (jws.empty()) GTEST_SKIP();
   ASSERT_EQ(ImportBytes(ReadWholeFile(jws), jws.c_str()), 1);
   std::vector<double> y(SpectrumTable.slots[1].y, SpectrumTable.slots[1].y + 131);
+  ASSERT_NE(SpectrumTable.slots[1].ht, nullptr);
+  std::vector<double> ht(SpectrumTable.slots[1].ht, SpectrumTable.slots[1].ht + 131);
+  EXPECT_EQ(ht[0], double(260.5570983886719f));
   CloseDocument(false);
   ASSERT_EQ(ImportBytes(ReadWholeFile(csv), csv.c_str()), 1);
-  // The binary runs 260 -> 195, the export is stored ascending.
-  for (int i = 0; i < 131; ++i) EXPECT_NEAR(SpectrumTable.slots[1].y[130 - i], y[i], 5e-6) << i;
+  // The binary runs 260 -> 195, the export is stored ascending; its HT column
+  // has three decimals.
+  ASSERT_NE(SpectrumTable.slots[1].ht, nullptr);
+  for (int i = 0; i < 131; ++i) {
+    EXPECT_NEAR(SpectrumTable.slots[1].y[130 - i], y[i], 5e-6) << i;
+    EXPECT_NEAR(SpectrumTable.slots[1].ht[130 - i], ht[i], 5e-4) << i;
+  }
+}
+
+TEST_F(RealFileTest, InstrumentFilesCarryTheirHtChannel) {
+  if (SharedDataPath("real/instrument").empty()) GTEST_SKIP() << "no shared data";
+  struct Case {
+    const char* file;
+    bool ht;
+    int probe;
+    double probeHt;
+  } cases[] = {
+      {"compound/j1500_001Hg.jws", true, 0, double(206.18582153320312f)},
+      // Thinned to every 2nd point with its spectrum.
+      {"compound/j1500_BGR20190312_5294.jws", true, 1, double(314.39678955078125f)},
+      {"compound/ftir4600_legacy_trans_4096.jws", false, 0, 0},  // one channel, %T
+      {"title/jasco_Myoglobin3MUreachemischedenaturierung-1.txt", true, 420, 221.456},  // stored ascending
+      {"title/j815_PNA8xx_T35a_1mm_130627-1.txt", true, 0, 651.763},
+      {"ls_flat/v730_uvvis_abs.txt", false, 0, 0},  // two columns
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    CloseDocument(false);
+    std::string path = SharedDataPath(std::string("real/instrument/") + c.file);
+    ASSERT_EQ(ImportBytes(ReadWholeFile(path), path.c_str()), 1);
+    const SpectrumSlot& s = SpectrumTable.slots[1];
+    EXPECT_EQ(s.ht != nullptr, c.ht);
+    if (c.ht) {
+      EXPECT_EQ(s.ht[c.probe], c.probeHt);
+    }
+  }
 }
 
 TEST_F(RealFileTest, TheAxisShowsTheUnitTheFileStates) {

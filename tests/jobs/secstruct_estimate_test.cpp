@@ -79,6 +79,36 @@ TEST(SecstructSolver, ExactCasesGiveTheirFractions) {
   }
 }
 
+// The methods that are not linear in the spectrum still give a reference's own
+// fractions for its spectrum.
+TEST(SecstructSolver, ASpectrumEqualToAReferenceGivesItsFractions) {
+  SmallSet set;
+  const int train[5] = {0, 1, 2, 3, 4};
+  SecstructParams ridge{1e-12, 0, 0};
+  SecstructParams kernel{0.0, 0, 0};
+  kernel.gamma = 0.1;
+  kernel.kernelLambda = 1e-10;
+  SecstructParams nearest{0.0, 3, 0};
+  SecstructParams consensus{0.0, 0, 0};
+  consensus.members = {ridge, kernel, nearest};
+  ASSERT_EQ(SecstructConsensusMembers(),
+            (std::vector<SecstructMethod>{SecstructMethod::Ridge, SecstructMethod::Kernel, SecstructMethod::Nearest}));
+  struct Case {
+    SecstructMethod method;
+    SecstructParams params;
+  } cases[] = {{SecstructMethod::Kernel, kernel}, {SecstructMethod::Nearest, nearest}, {SecstructMethod::Consensus, consensus}};
+  for (const Case& c : cases) {
+    for (int ref : {0, 2, 4}) {
+      SCOPED_TRACE(std::string(SecstructMethodInfoOf(c.method).name) + " reference " + std::to_string(ref));
+      std::vector<double> query(set.spectra.begin() + ref * set.points, set.spectra.begin() + (ref + 1) * set.points);
+      SecstructGram gram = set.Gram(query);
+      double w[5];
+      ComputeSecstructWeights(c.method, c.params, 1.0, gram, set.fractions, 3, train, 5, 5, w);
+      for (int i = 0; i < 5; ++i) EXPECT_NEAR(w[i], i == ref ? 1.0 : 0.0, 1e-6) << "weight " << i;
+    }
+  }
+}
+
 TEST(SecstructSolver, SimplexProjection) {
   struct Case {
     std::vector<double> in, out;
@@ -291,7 +321,11 @@ INSTANTIATE_TEST_SUITE_P(Sp175, SecstructCvTest,
                          ::testing::Values(CvCase{SecstructMethod::Ridge, 0, 0, {0.069, 0.074, 0.055, 0.045}},
                                            CvCase{SecstructMethod::Ridge, 190, 240, {0.071, 0.077, 0.055, 0.044}},
                                            CvCase{SecstructMethod::Local, 0, 0, {0.070, 0.080, 0.057, 0.048}},
-                                           CvCase{SecstructMethod::Subsets, 0, 0, {0.071, 0.080, 0.054, 0.045}}),
+                                           CvCase{SecstructMethod::Subsets, 0, 0, {0.071, 0.080, 0.054, 0.045}},
+                                           CvCase{SecstructMethod::Kernel, 0, 0, {0.069, 0.076, 0.057, 0.047}},
+                                           CvCase{SecstructMethod::Nearest, 0, 0, {0.077, 0.086, 0.052, 0.050}},
+                                           CvCase{SecstructMethod::Consensus, 0, 0, {0.067, 0.073, 0.054, 0.045}},
+                                           CvCase{SecstructMethod::Consensus, 190, 240, {0.073, 0.077, 0.053, 0.044}}),
                          CvCaseName);
 
 }  // namespace

@@ -134,7 +134,7 @@ void BM_JacobiEigen(benchmark::State& state) {
 void BM_LapackDsyevd(benchmark::State& state) {
 #ifdef VELMORA_BENCH_OPENBLAS
   openblas_set_num_threads(1);
-  state.SetLabel("OpenBLAS, 1 thread");
+  state.SetLabel("OpenBLAS 1 thread");
 #else
   state.SetLabel("reference LAPACK");
 #endif

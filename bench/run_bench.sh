@@ -2,19 +2,36 @@
 # Whole-run benchmarks: each case runs as a whole process beside its comparison,
 # in turn (A B A B ...), and the median of each and the ratio of the medians are
 # printed. The machine's noise is shared by both sides of a pair, so quote ratios.
+# Then the eigen-decomposition of bench_tarsk beside LAPACK's dsyevd (OpenBLAS on
+# one thread; the script installs it when missing).
 #
-#   bench/run_bench.sh [CLI] [RUNS]      CLI defaults to build/velmora-cli, RUNS to 5
-#   BASELINE=/path/to/old/velmora-cli bench/run_bench.sh   also compares with an older build
+#   bench/run_bench.sh [BUILD_DIR] [RUNS]   BUILD_DIR defaults to build/, RUNS to 5
+#   BASELINE=/path/to/old/velmora-cli       also compares with an older build (the Tarsk+ goal)
+#   BENCH_LARGE=1                           adds the cases that take minutes (2000 x 2000)
 #
-# The inputs are generated once into bench-data/ (about 170 MB; see make_bench_data.py).
+# The build folder must be configured (see the README); the script builds
+# velmora-cli and bench_tarsk in it. The inputs are generated once into
+# bench-data/ (about 170 MB; see make_bench_data.py).
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
-cli=$(realpath "${1:-$here/../build/velmora-cli}")
+root=$(cd "$here/.." && pwd)
+build=$(realpath "${1:-$root/build}")
 runs=${2:-5}
-data=${BENCH_DATA:-$here/../bench-data}
+data=${BENCH_DATA:-$root/bench-data}
+
+# OpenBLAS for the dsyevd comparison: the benchmark's own need, not the build's.
+# shellcheck source=../scripts/deps.sh
+. "$root/scripts/deps.sh"
+if ! VELMORA_PACKAGES="libopenblas-dev" velmora_install_missing; then
+  echo "(OpenBLAS is not installed: dsyevd is the reference LAPACK's)" >&2
+fi
+cmake "$build" >/dev/null
+cmake --build "$build" --target velmora-cli bench_tarsk >/dev/null
+cli=$build/velmora-cli
+
+python3 "$here/make_bench_data.py" "$data"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-python3 "$here/make_bench_data.py" "$data"
 cd "$work"
 
 now() { date +%s.%N; }
@@ -22,11 +39,12 @@ now() { date +%s.%N; }
 timed() {
   local t0 t1
   t0=$(now)
-  "$@" >/dev/null 2>&1 || true
+  "$@" >/dev/null 2>&1
   t1=$(now)
   awk -v a="$t0" -v b="$t1" 'BEGIN { printf "%.6f\n", b - a }'
 }
 median() { sort -g | awk '{ v[NR] = $1 } END { if (NR % 2) print v[(NR + 1) / 2]; else print (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+row() { printf '%-56s %11s %11s %7s   %s\n' "$@"; }
 # compare NAME GOAL -- COMMAND A ... -- COMMAND B ...
 compare() {
   local name=$1 goal=$2
@@ -35,8 +53,11 @@ compare() {
   while [ "$1" != "--" ]; do a+=("$1"); shift; done
   shift
   b=("$@")
-  "${a[@]}" >/dev/null 2>&1 || true  # warm-up: page cache and first-run costs
-  "${b[@]}" >/dev/null 2>&1 || true
+  # Warm-up: page cache and first-run costs; a command that fails is not timed.
+  if ! "${a[@]}" >/dev/null 2>&1 || ! "${b[@]}" >/dev/null 2>&1; then
+    row "$name" failed - - "$goal"
+    return
+  fi
   local ta=() tb=()
   for ((i = 0; i < runs; i++)); do
     ta+=("$(timed "${a[@]}")")
@@ -45,20 +66,20 @@ compare() {
   local ma mb
   ma=$(printf '%s\n' "${ta[@]}" | median)
   mb=$(printf '%s\n' "${tb[@]}" | median)
-  printf '%-52s %9.3f s %9.3f s %7.2f   %s\n' "$name" "$ma" "$mb" "$(awk -v a="$ma" -v b="$mb" 'BEGIN { print a / b }')" "$goal"
+  row "$name" "$(printf '%.3f s' "$ma")" "$(printf '%.3f s' "$mb")" "$(awk -v a="$ma" -v b="$mb" 'BEGIN { printf "%.2f", a / b }')" "$goal"
 }
-# The bytes an output holds, written by dd: the floor for a job whose output is large.
+# The bytes an output holds, written by dd and flushed as the job's output is:
+# the floor for a job whose output is large.
 dd_of() { echo dd if=/dev/zero of="$work/dd.out" bs=1M count=$(( ($(stat -c %s "$1") + 1048575) / 1048576 )) conv=fsync status=none; }
+mixfit() { echo "$cli" mixfit --spectrum "$data/target.spf" --data "$data/refs_$1.dat" --max-spectra "$2" --max-combinations 100 -o "$3"; }
+tarsk() { echo "$1" tarsk "$data/tarsk_$2.dat" --components "$3" -o "$4"; }
 
-printf '%-52s %11s %11s %7s   %s\n' case velmora comparison ratio goal
-"$cli" mixfit --spectrum "$data/target.spf" --data "$data/refs_30.dat" --max-spectra 5 --max-combinations 100 -o m30.out
-compare "mixfit 30 refs K=5 L=100 vs dd of its output" "<= 2" -- \
-  "$cli" mixfit --spectrum "$data/target.spf" --data "$data/refs_30.dat" --max-spectra 5 --max-combinations 100 -o m30.out \
-  -- $(dd_of m30.out)
-"$cli" mixfit --spectrum "$data/target.spf" --data "$data/refs_40.dat" --max-spectra 6 --max-combinations 100 -o m40.out
-compare "mixfit 40 refs K=6 L=100 vs dd of its output" "<= 1.5" -- \
-  "$cli" mixfit --spectrum "$data/target.spf" --data "$data/refs_40.dat" --max-spectra 6 --max-combinations 100 -o m40.out \
-  -- $(dd_of m40.out)
+row case velmora comparison ratio goal
+$(mixfit 30 5 m30.out) >/dev/null 2>&1 || true
+compare "mixfit 30 refs K=5 L=100 vs dd of its output" "<= 2" -- $(mixfit 30 5 m30.out) -- $(dd_of m30.out)
+$(mixfit 40 6 m40.out) >/dev/null 2>&1 || true
+compare "mixfit 40 refs K=6 L=100 vs dd of its output" "<= 1.5" -- $(mixfit 40 6 m40.out) -- $(dd_of m40.out)
+rm -f m40.out
 compare "info of the 2000 x 5000 matrix vs wc -l" "<= 5" -- \
   "$cli" info "$data/matrix_2000x5000.dat" -- wc -l "$data/matrix_2000x5000.dat"
 compare "convert of the 2000 x 5000 matrix vs its info (load)" "<= 2" -- \
@@ -66,15 +87,52 @@ compare "convert of the 2000 x 5000 matrix vs its info (load)" "<= 2" -- \
 if [ -n "${BASELINE:-}" ]; then
   base=$(realpath "$BASELINE")
   compare "tarsk 71 x 50 F=4 vs the baseline build" "<= 0.5" -- \
-    "$cli" tarsk "$data/tarsk_71x50.dat" --components 4 -o t71.out -- "$base" tarsk "$data/tarsk_71x50.dat" --components 4 -o t71b.out
+    $(tarsk "$cli" 71x50 4 t71.out) -- $(tarsk "$base" 71x50 4 t71b.out)
   compare "tarsk 401 x 450 F=3 vs the baseline build" "" -- \
-    "$cli" tarsk "$data/tarsk_401x450.dat" --components 3 -o t401.out -- "$base" tarsk "$data/tarsk_401x450.dat" --components 3 -o t401b.out
+    $(tarsk "$cli" 401x450 3 t401.out) -- $(tarsk "$base" 401x450 3 t401b.out)
+  compare "mixfit 30 refs K=5 vs the baseline build" "" -- \
+    $(mixfit 30 5 m30.out) -- "$base" mixfit --spectrum "$data/target.spf" --data "$data/refs_30.dat" \
+    --max-spectra 5 --max-combinations 100 -o m30b.out
   compare "info of the 2000 x 5000 matrix vs the baseline build" "" -- \
     "$cli" info "$data/matrix_2000x5000.dat" -- "$base" info "$data/matrix_2000x5000.dat"
-  for f in t71 t401; do cmp -s $f.out ${f}b.out || echo "DIFFERENT OUTPUT: $f"; done
+  compare "convert of the 2000 x 5000 matrix vs the baseline build" "" -- \
+    "$cli" convert "$data/matrix_2000x5000.dat" -o converted.dat -- "$base" convert "$data/matrix_2000x5000.dat" -o convertedb.dat
+  for f in t71 t401 m30 converted; do
+    if [ -f $f.out ] || [ -f $f.dat ]; then
+      ext=out; [ -f $f.dat ] && ext=dat
+      cmp -s $f.$ext ${f}b.$ext || echo "DIFFERENT OUTPUT: $f.$ext"
+    fi
+  done
+else
+  compare "tarsk 71 x 50 F=4 vs its load (info)" "" -- \
+    $(tarsk "$cli" 71x50 4 t71.out) -- "$cli" info "$data/tarsk_71x50.dat"
+  compare "tarsk 401 x 450 F=3 vs its load (info)" "" -- \
+    $(tarsk "$cli" 401x450 3 t401.out) -- "$cli" info "$data/tarsk_401x450.dat"
 fi
 if [ -n "${BENCH_LARGE:-}" ]; then
-  # Minutes, not seconds: the full-size deconvolution.
-  compare "tarsk 2000 x 2000 F=3 vs dd of its output" "" -- \
-    "$cli" tarsk "$data/tarsk_2000x2000.dat" --components 3 -o t2000.out -- $(dd_of "$data/tarsk_2000x2000.dat")
+  # Minutes, not seconds: the full-size deconvolution, once each.
+  saved=$runs
+  runs=1
+  compare "tarsk 2000 x 2000 F=3 vs its load (info)" "" -- \
+    $(tarsk "$cli" 2000x2000 3 t2000.out) -- "$cli" info "$data/tarsk_2000x2000.dat"
+  runs=$saved
 fi
+
+# The eigen-decomposition alone, in the same process: Jacobi over dsyevd.
+sizes='71/50|401/450'
+[ -n "${BENCH_LARGE:-}" ] && sizes="$sizes|2000/2000"
+echo
+OPENBLAS_NUM_THREADS=1 "$build/bench/bench_tarsk" --benchmark_filter="(JacobiEigen|Dsyevd)/($sizes)" \
+  --benchmark_format=csv 2>/dev/null |
+  awk -F, '/^"BM_/ {
+      gsub(/"/, "", $1); split($1, p, "/"); size = p[2] " x " p[3]
+      t[p[1] "/" size] = $4; sizes[size] = 1
+      if (p[1] == "BM_LapackDsyevd") label[size] = $8
+    }
+    END {
+      for (s in sizes) {
+        j = t["BM_JacobiEigen/" s]; d = t["BM_LapackDsyevd/" s]; gsub(/"/, "", label[s])
+        if (j != "" && d != "" && d > 0)
+          printf "%-56s %9.1f ms %9.1f ms %7.1f   %s\n", "JacobiEigen " s " vs dsyevd (" label[s] ", CPU time)", j, d, j / d, (s == "2000 x 2000" ? "<= 25" : "")
+      }
+    }'

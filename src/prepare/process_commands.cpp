@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/help_viewer.h"
 #include "platform/limits.h"
 #include "document/spectrum_table.h"
 #include "document/summarized_spectrum.h"
@@ -75,9 +76,18 @@ void StoreField(Dialog* dialog, int id, const char* name) {
   Store(name, text);
 }
 
-// The common end of a dialog: Cancel and the close box end with 0; OK runs `accept`.
-bool Buttons(Dialog* dialog, const DialogEvent& event, bool (*accept)(Dialog*)) {
+// The common end of a dialog: Cancel and the close box end with 0; OK runs
+// `accept`; Help and the help key open the dialog's topic.
+bool Buttons(Dialog* dialog, const DialogEvent& event, bool (*accept)(Dialog*), const char* topic) {
+  if (event.kind == DialogEventKind::Help) {
+    OpenHelpTopic(topic, HelpCommand::DisplayTopic);
+    return true;
+  }
   if (event.kind == DialogEventKind::Command && event.notification == ControlNotification::Clicked) {
+    if (event.controlId == kDialogHelpButton) {
+      OpenHelpTopic(topic, HelpCommand::DisplayTopic);
+      return true;
+    }
     if (event.controlId == kProcessOk) {
       if (accept(dialog)) EndDialog(dialog, 1);
       return true;
@@ -269,7 +279,7 @@ bool ProcessBlankDialog(Dialog* dialog, const DialogEvent& event) {
     }
     return true;
   }
-  return Buttons(dialog, event, AcceptBlank);
+  return Buttons(dialog, event, AcceptBlank, "Process_subtract_blank");
 }
 
 bool ProcessAverageDialog(Dialog* dialog, const DialogEvent& event) {
@@ -277,7 +287,7 @@ bool ProcessAverageDialog(Dialog* dialog, const DialogEvent& event) {
     SetControlChecked(dialog, kProcessKeepDeviation, Stored("KeepDeviation", "1") == "1");
     return true;
   }
-  return Buttons(dialog, event, AcceptAverage);
+  return Buttons(dialog, event, AcceptAverage, "Process_average");
 }
 
 bool ProcessZeroDialog(Dialog* dialog, const DialogEvent& event) {
@@ -293,7 +303,7 @@ bool ProcessZeroDialog(Dialog* dialog, const DialogEvent& event) {
     EnableControl(dialog, kProcessZeroTo, own);
     return true;
   }
-  return Buttons(dialog, event, AcceptZero);
+  return Buttons(dialog, event, AcceptZero, "Process_zero");
 }
 
 bool ProcessSmoothDialog(Dialog* dialog, const DialogEvent& event) {
@@ -305,7 +315,7 @@ bool ProcessSmoothDialog(Dialog* dialog, const DialogEvent& event) {
     FillFromStore(dialog, kProcessSmoothOrder, "SmoothOrder", order);
     return true;
   }
-  return Buttons(dialog, event, AcceptSmooth);
+  return Buttons(dialog, event, AcceptSmooth, "Process_smooth");
 }
 
 bool ProcessHtDialog(Dialog* dialog, const DialogEvent& event) {
@@ -313,7 +323,7 @@ bool ProcessHtDialog(Dialog* dialog, const DialogEvent& event) {
     FillFromStore(dialog, kProcessHtLimit, "HtLimit", "600");
     return true;
   }
-  return Buttons(dialog, event, AcceptHt);
+  return Buttons(dialog, event, AcceptHt, "Process_ht_cutoff");
 }
 
 bool ProcessUnitsDialog(Dialog* dialog, const DialogEvent& event) {
@@ -341,7 +351,7 @@ bool ProcessUnitsDialog(Dialog* dialog, const DialogEvent& event) {
     FillFromStore(dialog, kProcessUnitsResidues, "Residues", "");
     return true;
   }
-  return Buttons(dialog, event, AcceptUnits);
+  return Buttons(dialog, event, AcceptUnits, "Process_convert_units");
 }
 
 void ProcessCommand(int command) {

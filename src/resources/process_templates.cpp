@@ -9,20 +9,25 @@ constexpr ControlTemplate OkButton(int x, int y) {
 constexpr ControlTemplate CancelButton(int x, int y) {
   return {kProcessCancel, ControlKind::Button, "&Cancel", 0, x + 56, y, 50, 14};
 }
+constexpr ControlTemplate HelpButton(int x, int y) {
+  return {kDialogHelpButton, ControlKind::Button, "&Help", 0, x + 112, y, 50, 14};
+}
 
 const ControlTemplate kBlankControls[] = {
     {-1, ControlKind::Static, "Subtract the &blank:", 0, 7, 7, 180, 8},
     {kProcessBlankList, ControlKind::DropDownList, "", kControlVScroll, 7, 18, 180, 80},
     {-1, ControlKind::Static, "It is resampled onto each spectrum's wavelengths.", 0, 7, 36, 180, 8},
-    OkButton(81, 52),
-    CancelButton(81, 52),
+    OkButton(25, 52),
+    CancelButton(25, 52),
+    HelpButton(25, 52),
 };
 
 const ControlTemplate kAverageControls[] = {
     {-1, ControlKind::Static, "Average the ticked spectra (one grid).", 0, 7, 7, 180, 8},
     {kProcessKeepDeviation, ControlKind::CheckBox, "&Keep the standard deviation as a spectrum", 0, 7, 20, 180, 10},
-    OkButton(81, 38),
-    CancelButton(81, 38),
+    OkButton(25, 38),
+    CancelButton(25, 38),
+    HelpButton(25, 38),
 };
 
 const ControlTemplate kZeroControls[] = {
@@ -31,8 +36,9 @@ const ControlTemplate kZeroControls[] = {
     {kProcessZeroFrom, ControlKind::Edit, "", 0, 60, 22, 40, 12},
     {-1, ControlKind::Static, "&To (nm):", 0, 107, 24, 36, 8},
     {kProcessZeroTo, ControlKind::Edit, "", 0, 147, 22, 40, 12},
-    OkButton(81, 42),
-    CancelButton(81, 42),
+    OkButton(25, 42),
+    CancelButton(25, 42),
+    HelpButton(25, 42),
 };
 
 const ControlTemplate kSmoothControls[] = {
@@ -40,15 +46,17 @@ const ControlTemplate kSmoothControls[] = {
     {kProcessSmoothWindow, ControlKind::Edit, "", 0, 137, 7, 50, 12},
     {-1, ControlKind::Static, "Polynomial &order:", 0, 7, 27, 120, 8},
     {kProcessSmoothOrder, ControlKind::Edit, "", 0, 137, 25, 50, 12},
-    OkButton(81, 45),
-    CancelButton(81, 45),
+    OkButton(25, 45),
+    CancelButton(25, 45),
+    HelpButton(25, 45),
 };
 
 const ControlTemplate kHtControls[] = {
     {-1, ControlKind::Static, "Drop the points whose &HT exceeds (V):", 0, 7, 9, 130, 8},
     {kProcessHtLimit, ControlKind::Edit, "", 0, 137, 7, 50, 12},
-    OkButton(81, 27),
-    CancelButton(81, 27),
+    OkButton(25, 27),
+    CancelButton(25, 27),
+    HelpButton(25, 27),
 };
 
 const ControlTemplate kUnitsControls[] = {
@@ -67,8 +75,9 @@ const ControlTemplate kUnitsControls[] = {
     {kProcessUnitsMw, ControlKind::Edit, "", 0, 80, 99, 60, 12},
     {-1, ControlKind::Static, "and &residues:", 0, 146, 101, 45, 8},
     {kProcessUnitsResidues, ControlKind::Edit, "", 0, 192, 99, 35, 12},
-    OkButton(121, 121),
-    CancelButton(121, 121),
+    OkButton(65, 121),
+    CancelButton(65, 121),
+    HelpButton(65, 121),
 };
 
 template <int N>

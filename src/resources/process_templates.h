@@ -3,9 +3,11 @@
 #pragma once
 
 #include "platform/dialogs.h"
+#include "resources/dialog_templates.h"
 
 constexpr int kProcessOk = 1;
 constexpr int kProcessCancel = 2;
+// Every dialog has a Help button (kDialogHelpButton) that opens its topic.
 
 // IDD_PROCESS_BLANK: the blank to subtract from the chosen spectra.
 extern const DialogTemplate kProcessBlankTemplate;

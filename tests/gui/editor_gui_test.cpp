@@ -13,6 +13,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTextBrowser>
 #include <QtTest>
 
 #include "settings/app_settings.h"
@@ -27,6 +28,7 @@
 #include "platform/spectrum_list.h"
 #include "resources/editor_dialogs.h"
 #include "resources/menus.h"
+#include "resources/process_templates.h"
 
 namespace {
 
@@ -291,6 +293,35 @@ class EditorGuiTest : public QObject {
     QTRY_VERIFY_WITH_TIMEOUT(!shown.isEmpty(), 10000);
     QVERIFY(shown.startsWith("Starting Calculations"));
     QCOMPARE(QApplication::clipboard()->text(), shown);
+  }
+
+  // A Process dialog from its menu: Help opens its topic in the help window, OK
+  // adds the smoothed spectrum to the list.
+  void processDialogOpensItsHelpAndAddsItsResult() {
+    if (SpectrumTable.modified)
+      WhenModal<QMessageBox>([](QMessageBox* box) { box->button(QMessageBox::No)->click(); });
+    Open(QString(VELMORA_EXAMPLES_DIR) + "/peptide-p12.spf");
+    window_->list->setFocus();
+    ListSetCurrentRow(3);  // the inline spectrum (rows 1 and 2 are Gaussian bands)
+    int before = SpectrumTable.slotCount;
+    WhenModal<QDialog>([](QDialog* d) {
+      if (d->objectName() != "IDD_PROCESS_SMOOTH") return;
+      Control<QPushButton>(d, kDialogHelpButton)->click();
+      d->grab().save(Shot("velmora-process-smooth"));
+      QTest::keyClick(Control<QLineEdit>(d, kProcessSmoothWindow), Qt::Key_Return);
+    });
+    FindAction(window_->menuBar(), "&Smooth…")->trigger();
+    QTRY_COMPARE_WITH_TIMEOUT(SpectrumTable.slotCount, before + 1, 10000);
+    QCOMPARE(window_->list->count(), before + 1);
+    QWidget* help = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (w->objectName() == "HelpWindow" && w->isVisible()) help = w;
+    QVERIFY(help);
+    auto* browser = help->findChild<QTextBrowser*>();
+    QCOMPARE(browser->source(), QUrl("qrc:/help/Process_smooth.htm"));
+    QCOMPARE(browser->documentTitle(), QString("Smooth (Savitzky-Golay)"));
+    help->grab().save(Shot("velmora-help-process-smooth"));
+    help->close();
   }
 };
 

@@ -4,11 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <string>
 
 #include "document/spectrum_table.h"
 #include "platform/text_util.h"
 #include "platform/headless/headless_dialogs.h"
+#include "platform/headless/headless_window.h"
 #include "platform/settings_store.h"
 #include "platform/spectrum_list.h"
 #include "prepare/process_commands.h"
@@ -119,4 +121,38 @@ TEST_F(PrepareTest, UnitsDialogStartsFromTheHeaderAndNamesWhatIsMissing) {
   ProcessCommand(kCmdProcessUnits);
   ASSERT_EQ(SpectrumTable.slotCount, 2);
   EXPECT_NEAR(SpectrumTable.slots[1].y[0], 2200, 1e-9);
+}
+
+TEST_F(PrepareTest, HelpButtonAndTheHelpKeyOpenEachDialogsTopic) {
+  AddSlot("s", Grid(200, 1, 11), Grid(200, 1, 11));
+  ListSetCurrentRow(0);
+  struct Case {
+    int command;
+    const char* dialog;
+    const char* topic;
+  } cases[] = {
+      {kCmdProcessBlank, "IDD_PROCESS_BLANK", "Process_subtract_blank"},
+      {kCmdProcessAverage, "IDD_PROCESS_AVERAGE", "Process_average"},
+      {kCmdProcessZero, "IDD_PROCESS_ZERO", "Process_zero"},
+      {kCmdProcessSmooth, "IDD_PROCESS_SMOOTH", "Process_smooth"},
+      {kCmdProcessHt, "IDD_PROCESS_HT", "Process_ht_cutoff"},
+      {kCmdProcessUnits, "IDD_PROCESS_UNITS", "Process_convert_units"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.dialog);
+    headless::HelpRequests().clear();
+    QueueDialogScript(c.dialog, [](Dialog* d) {
+      PressButton(d, kDialogHelpButton);
+      headless::PressHelp(d);
+      EXPECT_FALSE(headless::DialogEnded(d));
+      PressButton(d, kProcessCancel);
+    });
+    ProcessCommand(c.command);
+    ASSERT_EQ(headless::HelpRequests().size(), 2u);
+    for (const auto& request : headless::HelpRequests())
+      EXPECT_EQ(request.reference, std::string("::/") + c.topic + ".htm");
+    // The topic is one of the bundled pages.
+    EXPECT_TRUE(std::filesystem::exists(std::string(VELMORA_HELP_DIR) + "/" + c.topic + ".htm"));
+  }
+  EXPECT_EQ(SpectrumTable.slotCount, 1);
 }

@@ -36,14 +36,19 @@ cd "$work"
 
 now() { date +%s.%N; }
 # Seconds one command takes as a whole process, its output thrown away.
+# "failed" when it fails.
 timed() {
   local t0 t1
   t0=$(now)
-  "$@" >/dev/null 2>&1
+  if ! "$@" >/dev/null 2>&1; then
+    echo failed
+    return
+  fi
   t1=$(now)
   awk -v a="$t0" -v b="$t1" 'BEGIN { printf "%.6f\n", b - a }'
 }
 median() { sort -g | awk '{ v[NR] = $1 } END { if (NR % 2) print v[(NR + 1) / 2]; else print (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+warm=1
 row() { printf '%-56s %11s %11s %7s   %s\n' "$@"; }
 # compare NAME GOAL -- COMMAND A ... -- COMMAND B ...
 compare() {
@@ -53,16 +58,20 @@ compare() {
   while [ "$1" != "--" ]; do a+=("$1"); shift; done
   shift
   b=("$@")
-  # Warm-up: page cache and first-run costs; a command that fails is not timed.
-  if ! "${a[@]}" >/dev/null 2>&1 || ! "${b[@]}" >/dev/null 2>&1; then
-    row "$name" failed - - "$goal"
-    return
+  # Warm-up (page cache and first-run costs) unless the case takes minutes.
+  if [ "$warm" = 1 ]; then
+    "${a[@]}" >/dev/null 2>&1 || true
+    "${b[@]}" >/dev/null 2>&1 || true
   fi
   local ta=() tb=()
   for ((i = 0; i < runs; i++)); do
     ta+=("$(timed "${a[@]}")")
     tb+=("$(timed "${b[@]}")")
   done
+  if printf '%s\n' "${ta[@]}" "${tb[@]}" | grep -q failed; then
+    row "$name" failed - - "$goal"
+    return
+  fi
   local ma mb
   ma=$(printf '%s\n' "${ta[@]}" | median)
   mb=$(printf '%s\n' "${tb[@]}" | median)
@@ -113,9 +122,11 @@ if [ -n "${BENCH_LARGE:-}" ]; then
   # Minutes, not seconds: the full-size deconvolution, once each.
   saved=$runs
   runs=1
+  warm=0
   compare "tarsk 2000 x 2000 F=3 vs its load (info)" "" -- \
     $(tarsk "$cli" 2000x2000 3 t2000.out) -- "$cli" info "$data/tarsk_2000x2000.dat"
   runs=$saved
+  warm=1
 fi
 
 # The eigen-decomposition alone, in the same process: Jacobi over dsyevd.

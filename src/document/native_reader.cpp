@@ -4,9 +4,14 @@
 // the 2000 slots or the 5000 points of a slot, whatever a file declares.
 #include "document/native_reader.h"
 
+#include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstring>
+#include <memory>
+#include <new>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "document/sectioned_text.h"
@@ -15,6 +20,8 @@
 #include "platform/message_box.h"
 #include "platform/spectrum_list.h"
 #include "platform/text_util.h"
+
+long long ParallelBlockNumbers = 1LL << 20;
 
 namespace {
 
@@ -94,6 +101,72 @@ bool ReadNumber(int* position, double* value) {
   *position = ReadNumberToken(*position, value, &isNumber);
   return isNumber == 1;
 }
+
+// The numbers from a line start on, read on a second thread while the reader
+// works through the part before it. No token crosses a line end, so the tokens
+// from a line start on are the very tokens the reader meets when it gets there.
+class LaterNumbers {
+ public:
+  // Starts reading at a line start near the middle of [from, end of text), at
+  // most limit numbers, up to the first token that is not one.
+  LaterNumbers(int from, long long limit) {
+    const char* data = CurrentText.data;
+    int size = CurrentText.size;
+    int middle = from + (size - from) / 2;
+    const void* lineEnd = middle < size ? memchr(data + middle, '\n', static_cast<size_t>(size - middle)) : nullptr;
+    if (!lineEnd) return;
+    start_ = static_cast<int>(static_cast<const char*>(lineEnd) - data) + 1;
+    if (start_ >= size) {
+      start_ = -1;
+      return;
+    }
+    values_.reserve(static_cast<size_t>(std::min<long long>(limit, (size - start_) / 8 + 1)));
+    worker_ = std::thread([this, limit] {
+      int position = start_;
+      for (long long n = 0; n < limit; ++n) {
+        // A reader that stopped early does not need the rest.
+        if ((n & 4095) == 0 && stop_.load(std::memory_order_relaxed)) return;
+        double value = 0;
+        int isNumber = 0;
+        position = ReadNumberToken(position, &value, &isNumber);
+        if (isNumber != 1) return;
+        try {
+          values_.push_back(value);
+        } catch (const std::bad_alloc&) {
+          failed_ = true;
+          return;
+        }
+      }
+    });
+  }
+  ~LaterNumbers() {
+    stop_ = true;
+    if (worker_.joinable()) worker_.join();
+  }
+  // The line start the second thread began at, or -1 when the block is not split.
+  int Start() const { return start_; }
+  // Waits for the second thread; false when it could not keep the numbers (the
+  // reader then goes on by itself).
+  bool Finished() {
+    if (worker_.joinable()) worker_.join();
+    return !failed_;
+  }
+  // The next of those numbers; false where the token is not a number (or the
+  // text ends).
+  bool Next(double* value) {
+    if (next_ >= values_.size()) return false;
+    *value = values_[next_++];
+    return true;
+  }
+
+ private:
+  int start_ = -1;
+  std::vector<double> values_;
+  size_t next_ = 0;
+  std::atomic<bool> stop_{false};
+  bool failed_ = false;
+  std::thread worker_;
+};
 
 // The reader of one block: columns that fit the table get slots, the numbers of
 // any column beyond are still read (so the rows stay aligned) and dropped.
@@ -198,11 +271,32 @@ BlockResult ReadBlock(const char* heading, int columns, int rows, double factor,
       }
     }
   };
+  // A large block is read from both ends of its text at once.
+  const long long numbers = static_cast<long long>(rows < 0 ? 0 : rows) * (static_cast<long long>(columns) + 1);
+  std::unique_ptr<LaterNumbers> later;
+  if (numbers >= ParallelBlockNumbers && std::thread::hardware_concurrency() >= 2)
+    later = std::make_unique<LaterNumbers>(position, numbers);
+  bool inLater = false;
+  auto nextNumber = [&](double* value) {
+    if (!inLater) {
+      int isNumber = 0;
+      int end = ReadNumberToken(position, value, &isNumber);
+      // A token that ends at or beyond the line start began there: it is the
+      // second thread's first.
+      if (!later || later->Start() < 0 || end < later->Start() || !later->Finished()) {
+        position = end;
+        return isNumber == 1;
+      }
+      inLater = true;
+    }
+    return later->Next(value);
+  };
+
   bool complete = true;
   int chunkStart = 0, inChunk = 0;
   for (int r = 0; r < rows && complete; ++r) {
     double x = 0;
-    if (!ReadNumber(&position, &x)) {
+    if (!nextNumber(&x)) {
       complete = false;
       break;
     }
@@ -210,7 +304,7 @@ BlockResult ReadBlock(const char* heading, int columns, int rows, double factor,
     if (stored) chunkX[static_cast<size_t>(inChunk)] = x;
     for (int c = 0; c < columns; ++c) {
       double y = 0;
-      if (!ReadNumber(&position, &y)) {
+      if (!nextNumber(&y)) {
         complete = false;
         break;
       }

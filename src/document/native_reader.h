@@ -6,3 +6,8 @@
 int LoadNativeDocument(const char* path, bool preview);
 int ReadDataBlock(const char* heading, int columns, int rows, double factor, bool preview);
 int AppendDataRows(const char* path);
+
+// Blocks of at least this many numbers are read on two threads: the rows from a
+// line start near the middle of the rest of the file on a second thread, joined
+// in order. The values are the same either way.
+extern long long ParallelBlockNumbers;

@@ -1,7 +1,9 @@
 // Loading native spectrum files, data matrices and outputs: the slots, texts,
 // list entries and messages each path produces, the refusals, append mode and
 // the preview, and a sweep of truncated files that must never misbehave.
+#include <climits>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <initializer_list>
 #include <string>
@@ -238,6 +240,69 @@ TEST_F(NativeReaderTest, MalformedBlocksAreDroppedWhole) {
                                   : "");
     EXPECT_FALSE(SpectrumTable.modified);
     headless::ResetMessages();
+  }
+}
+
+// Everything a load leaves behind, to the bit: messages, slots, points.
+std::string TableSnapshot() {
+  std::string all = Messages() + "|" + std::to_string(SpectrumTable.slotCount);
+  for (int i = 0; i < SpectrumTable.slotCount; ++i) {
+    const SpectrumSlot& s = Slot(i);
+    all += "|" + std::to_string(static_cast<int>(s.kind)) + " " + s.label + " " + std::to_string(s.pointCount) + " ";
+    if (s.x && s.y && s.pointCount > 0) {
+      all.append(reinterpret_cast<const char*>(s.x), sizeof(double) * static_cast<size_t>(s.pointCount));
+      all.append(reinterpret_cast<const char*>(s.y), sizeof(double) * static_cast<size_t>(s.pointCount));
+    }
+  }
+  return all;
+}
+
+// A large block is read on two threads from a line start on: whatever the layout
+// of the rows, where a bad token sits and what follows the block, the table and
+// the messages are those of reading it in one pass.
+TEST_F(NativeReaderTest, BlocksReadOnTwoThreadsGiveTheSameTable) {
+  auto matrix = [](const char* data, const std::string& rows) {
+    return Crlf({"[Parameters]", "Identifier=Data", "Data notation=CD", "[Components]"}) + "Data=" + data +
+           "\r\n[Data]\r\n a b c\r\n" + rows;
+  };
+  std::string plain, lf, free, badLate, badEarly, quoted;
+  for (int r = 0; r < 40; ++r) {
+    char row[128];
+    snprintf(row, sizeof row, "%d.5 %g -%g 1e-%d", 260 - r, r * 0.37, r / 3.0, r % 300);
+    plain += std::string(row) + "\r\n";
+    lf += std::string(row) + "\n";
+    free += std::string(row) + (r % 3 == 0 ? " " : r % 3 == 1 ? "\n\n" : "\r\n  ");
+    badLate += std::string(r == 31 ? "1 2 x 4" : row) + "\r\n";
+    badEarly += std::string(r == 3 ? "1 2 x 4" : row) + "\r\n";
+    quoted += std::string(r % 4 ? row : "\"1\" \"2 3\" 4 5") + "\r\n";
+  }
+  struct Case {
+    const char* name;
+    std::string text;
+  } cases[] = {
+      {"rows on lines", matrix("3 40", plain)},
+      {"line feeds only", matrix("3 40", lf)},
+      {"rows across and within lines", matrix("3 40", free)},
+      {"a bad token late", matrix("3 40", badLate)},
+      {"a bad token early", matrix("3 40", badEarly)},
+      {"quoted tokens", matrix("3 40", quoted)},
+      {"fewer rows than declared", matrix("3 45", plain)},
+      {"numbers after the block", matrix("3 20", plain + "[More]\r\n1 2 3\r\n")},
+      {"no line end after the middle", matrix("3 40", plain.substr(0, 400) + std::string(4000, ' ') + "\r\n")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string path = WriteFile("two.dat", c.text);
+    std::string snapshots[2];
+    for (long long threshold : {LLONG_MAX, 1LL}) {
+      ResetProgramState();
+      ParallelBlockNumbers = threshold;
+      EXPECT_EQ(LoadDocumentFile(path.c_str(), false), 1);
+      snapshots[threshold == 1] = TableSnapshot();
+      headless::ResetMessages();
+    }
+    ParallelBlockNumbers = 1LL << 20;
+    EXPECT_EQ(snapshots[0], snapshots[1]);
   }
 }
 

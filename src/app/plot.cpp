@@ -193,13 +193,13 @@ Layout MeasureLayout(Canvas* canvas, int width, int height, const DataRange& r, 
   l.half = l.ch / 2;
   l.axisLeft = lw + 2 * l.cw;
   l.axisRight = width - l.half;
-  // The HT axis takes a column on the right for its labels; its scale starts a
-  // text line lower than the plot's, under its caption.
+  // The HT axis takes a column on the right for its labels; its scale starts
+  // lower than the plot's, under its caption.
   l.ht = ht;
   if (ht.shown) l.axisRight = width - l.half - ht.labelWidth - 2 * l.cw;
   l.plotWidth = l.axisRight - l.axisLeft;
   l.axisBottom = height - l.half - (2 * l.th + 2);
-  l.htTop = l.half + 2 * l.ch;
+  l.htTop = l.half + 3 * l.ch;
   return l;
 }
 
@@ -325,8 +325,9 @@ void DrawCurve(Canvas* canvas, const Layout& l, const DataRange& r, int top, con
 }
 
 // The HT axis on the right: its line, ticks and labels as on the Y axis, the
-// caption above it, and each listed slot's HT as a dotted curve in the colour
-// of the slot's own curve, scaled from the axis's lower end to htTop.
+// caption above it (a line below the top, where the cursor read-out goes), and
+// each listed slot's HT as a dotted curve in the colour of the slot's own
+// curve, scaled from the axis's lower end to htTop.
 void DrawHtChannel(Canvas* canvas, const Layout& l, const DataRange& r, int top, int n, const int* slots,
                    PolylineRun& run) {
   const HtAxis& a = l.ht;
@@ -352,7 +353,7 @@ void DrawHtChannel(Canvas* canvas, const Layout& l, const DataRange& r, int top,
     }
   }
   CanvasSetTransparentBackground(canvas, true);
-  CanvasTextOut(canvas, l.width - l.half - CanvasTextExtent(canvas, kHtAxisCaption).width, top + l.half,
+  CanvasTextOut(canvas, l.width - l.half - CanvasTextExtent(canvas, kHtAxisCaption).width, top + l.half + l.ch,
                 kHtAxisCaption);
   CanvasSetTransparentBackground(canvas, false);
 

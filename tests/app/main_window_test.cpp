@@ -5,6 +5,7 @@
 
 #include "app/main_window.h"
 #include "app/plot.h"
+#include "app/program_state.h"
 #include "app_fixture.h"
 #include "platform/headless/headless_dialogs.h"
 #include "platform/menus.h"
@@ -217,6 +218,18 @@ TEST_F(MainWindowTest, ShowHtChannelTogglesAndIsStored) {
     EXPECT_EQ(MenuItemChecked(kCmdProcessShowHt), expected == 1);
     EXPECT_TRUE(SettingsReadDword(kProcessKey, "ShowHT", &stored));
     EXPECT_EQ(stored, expected);
+  }
+}
+
+TEST_F(MainWindowTest, TheHtChoiceIsRestoredAtTheStart) {
+  for (uint32_t stored : {1u, 0u}) {
+    SCOPED_TRACE(stored);
+    ResetProgramState();
+    SettingsCreateKey(kProcessKey);
+    SettingsWriteDword(kProcessKey, "ShowHT", stored);
+    ASSERT_EQ(StartProgram(), 0);
+    EXPECT_EQ(PlotShowHt, static_cast<int>(stored));
+    EXPECT_EQ(MenuItemChecked(kCmdProcessShowHt), stored == 1);
   }
 }
 

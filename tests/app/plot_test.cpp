@@ -341,23 +341,23 @@ TEST_F(HtPlotTest, AxisCaptionLabelsAndCurveOnTheRight) {
   EXPECT_EQ(FindText(canvas, "Wavelength (nm)")->points[0].x, 468 - 120);
   const CanvasOp* caption = FindText(canvas, "HT (V)");
   ASSERT_NE(caption, nullptr);
-  EXPECT_EQ(caption->points[0], (CanvasPoint{540 - 8 - 48, 8}));
+  EXPECT_EQ(caption->points[0], (CanvasPoint{540 - 8 - 48, 8 + 16}));  // below the read-out's line
   EXPECT_TRUE(caption->transparent);
-  // The HT scale runs from the X axis up to two text lines below the top.
+  // The HT scale runs from the X axis up to three text lines below the top.
   bool axis = false;
-  for (const CanvasOp* op : lines) axis |= op->points == std::vector<CanvasPoint>{{468, 40}, {468, 293}};
+  for (const CanvasOp* op : lines) axis |= op->points == std::vector<CanvasPoint>{{468, 56}, {468, 293}};
   EXPECT_TRUE(axis);
   // The bottom tick (200) gets no label, the others are a text line apart.
   std::vector<std::string> labels;
   for (const CanvasOp* op : TextsAt(canvas, TextAlign::Left, false))
     if (op->points[0].x == 468 + 8) labels.push_back(op->text);
   EXPECT_EQ(labels, (std::vector<std::string>{"250", "300", "350", "400", "450", "500", "550", "600", "650"}));
-  EXPECT_EQ(FindText(canvas, "450")->points[0].y, 166 - 8);
+  EXPECT_EQ(FindText(canvas, "450")->points[0].y, 174 - 8);
   // The HT curve: dotted, in the colour of its slot's curve, 700 V at the top of
   // the HT scale; the spectrum itself keeps the full height.
   auto ht = Dotted(canvas, CurvePalette[0]);
   ASSERT_EQ(ht.size(), 1u);
-  EXPECT_EQ(ht[0]->points, (std::vector<CanvasPoint>{{32, 293}, {141, 166}, {250, 40}, {359, 166}, {468, 293}}));
+  EXPECT_EQ(ht[0]->points, (std::vector<CanvasPoint>{{32, 293}, {141, 174}, {250, 56}, {359, 174}, {468, 293}}));
   auto curves = CurvesIn(canvas, CurvePalette[0]);
   ASSERT_EQ(curves.size(), 2u);
   EXPECT_EQ(curves[0]->penStyle, PenStyle::Solid);
@@ -376,7 +376,7 @@ TEST_F(HtPlotTest, OnlySlotsWithHtGetAnHtCurveAndTheirRangeIgnoresNonNumbers) {
   // 200..700 as before: the value 700 reaches the top of the HT scale.
   bool top = false;
   for (const CanvasOp* op : ht)
-    for (CanvasPoint p : op->points) top |= p.y == 40;
+    for (CanvasPoint p : op->points) top |= p.y == 56;
   EXPECT_TRUE(top);
   EXPECT_NE(FindText(canvas, "650"), nullptr);
   // A constant HT is widened by 1 V each way, like a constant spectrum.

@@ -247,8 +247,9 @@ class EditorGuiTest : public QObject {
       WhenModal<QFileDialog>([&](QFileDialog* chooser) {
         QCOMPARE(chooser->objectName(), QString("DirectoryChooser"));
         QCOMPARE(QDir(chooser->directory()).absolutePath(), QDir(VELMORA_EXAMPLES_DIR).absolutePath());
-        chooser->setDirectory(other.path());
-        chooser->selectFile(other.path());
+        // Typed, as a user would: selecting the folder in the list races the
+        // dialog's background listing of its parent and may take the parent.
+        chooser->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(other.path());
         static_cast<QDialog*>(chooser)->accept();
       });
       QTest::keyClick(d, Qt::Key_I, Qt::AltModifier);  // "D&irectory"

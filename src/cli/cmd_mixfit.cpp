@@ -96,6 +96,6 @@ int RunMixfitCommand(int argc, char** argv) {
   MixfitParameters.maxSubsetSize = K;
   MixfitParameters.keptLimit = L;
   bool ok = false;
-  if (!RunCliJob("Mixfit job control", jobOptions, [&] { ok = RunMixfitJob(); })) return kCancelledExitCode;
+  if (!RunCliJob("Mixfit job control", jobOptions, [&] { ok = RunMixfitJob(false); })) return kCancelledExitCode;
   return ok ? 0 : 1;
 }

@@ -63,7 +63,7 @@ void OpenOutput(const char* outputFile) {
 
 }  // namespace
 
-bool RunMixfitJob() {
+bool RunMixfitJob(bool openOutput) {
   JobStatus = true;
   // CloseDocument resets the job settings; the run needs them.
   MixfitParametersRecord kept = MixfitParameters;
@@ -121,6 +121,9 @@ bool RunMixfitJob() {
     JobStatus = false;
   }
   ReleaseMixfitWorkspace(ws);
-  OpenOutput(kept.outputFile);
+  if (openOutput)
+    OpenOutput(kept.outputFile);
+  else
+    CloseDocument(true);
   return written;
 }

@@ -18,7 +18,8 @@ std::string BaseNameOf(const char* path);
 
 // The run, with the paths and limits of MixfitParameters. Returns true when the
 // output file was written; the output (or nothing) is the open document after.
-bool RunMixfitJob();
+// Without openOutput (velmora-cli, which shows no document) nothing is open after.
+bool RunMixfitJob(bool openOutput = true);
 
 // Writes the whole output file for a finished enumeration (kept rows stored),
 // summary keys included, and closes it. Returns false when writing failed.

@@ -96,6 +96,19 @@ TEST_F(MixfitJobTest, TheRunOpensItsOutputWithTheOutputMenuSet) {
   EXPECT_EQ(MixfitParameters.maxSubsetSize, 0);
 }
 
+// The command line shows no document: its run writes the same file and leaves
+// nothing open instead of reading the output back.
+TEST_F(MixfitJobTest, ARunThatDoesNotOpenItsOutputWritesTheSameFile) {
+  std::string shown = TempDir() + "/shown.out", unshown = TempDir() + "/unshown.out";
+  SetUpRun("target.spf", "refs.dat", 2, 2, shown);
+  ASSERT_TRUE(RunMixfitJob());
+  SetUpRun("target.spf", "refs.dat", 2, 2, unshown);
+  ASSERT_TRUE(RunMixfitJob(false));
+  EXPECT_EQ(SpectrumTable.documentKind, DocumentKind::None);
+  EXPECT_EQ(SpectrumTable.slotCount, 0);
+  EXPECT_EQ(ReadWholeFile(unshown), ReadWholeFile(shown));
+}
+
 TEST_F(MixfitJobTest, NoCommonRangeIsRefusedWithoutAnOutputFile) {
   std::string out = TempDir() + "/far.out";
   SetUpRun("far.spf", "refs.dat", 2, 2, out);

@@ -85,6 +85,21 @@ TEST_F(ImportDispatchTest, FindLabelScanRule) {
   EXPECT_EQ(FindLabelIn("aaab", "aab"), -1);
   EXPECT_EQ(FindLabelIn("xaab", "aab"), 4);  // a match at the very end returns the end
   EXPECT_EQ(FindLabelIn("", "a"), -1);
+  // Far into a large text, behind many near-misses: found, or missed by the same rule.
+  std::string filler(3000000, 'x');
+  for (size_t i = 0; i < filler.size(); i += 97) filler[i] = '#';
+  EXPECT_EQ(FindLabelIn(filler + "##JCAMP-DX=5", "##JCAMP-DX="), static_cast<int>(filler.size()) + 11);
+  EXPECT_EQ(FindLabelIn(filler + "###JCAMP-DX=5", "##JCAMP-DX="), -1);
+  EXPECT_EQ(FindLabelIn(filler, "##JCAMP-DX="), -1);
+}
+
+TEST_F(ImportDispatchTest, ANativeFileIsNotRecognisedFromItsFirstBytesAlone) {
+  // The JCAMP-DX label anywhere in the file outranks the native reader, so the
+  // whole of a native file or job output must be searched before it is passed on.
+  std::string native = "[Parameters]\r\nIdentifier=Output\r\n[Trace]\r\n";
+  for (int i = 0; i < 100000; ++i) native += "trace line\r\n";
+  EXPECT_EQ(Recognize(native), ImportFormat::None);
+  EXPECT_EQ(Recognize(native + "##JCAMP-DX=4.24\r\n"), ImportFormat::JcampDx);
 }
 
 TEST_F(ImportDispatchTest, ImportWithNoDocumentStartsASpectrumDocument) {

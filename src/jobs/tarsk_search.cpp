@@ -26,8 +26,9 @@ double ConstraintValue(const TarskWorkspace& ws, int l, int k) {
 // running sum over o < l (held in prefix[m]) with the spectra after l. Each sum is
 // one chain of additions in increasing o; up to four chains run side by side so
 // that their latencies overlap (a missing lane repeats the first, discarded).
-void PartialSums(TarskWorkspace& ws, int l, int k, const double* prefix) {
-  const int S = ws.S, F = ws.F;
+// The chain visits only the spectra in terms[0..count) (increasing, all after l).
+void PartialSums(TarskWorkspace& ws, int k, const double* prefix, const int* terms, int count) {
+  const int F = ws.F;
   const double* __restrict w = ws.w;
   int m = 1;
   while (m <= F) {
@@ -43,7 +44,8 @@ void PartialSums(TarskWorkspace& ws, int l, int k, const double* prefix) {
     const double* __restrict h2 = ws.H[lane[2]];
     const double* __restrict h3 = ws.H[lane[3]];
     double s0 = prefix[lane[0]], s1 = prefix[lane[1]], s2 = prefix[lane[2]], s3 = prefix[lane[3]];
-    for (int o = l + 1; o <= S; ++o) {
+    for (int t = 0; t < count; ++t) {
+      int o = terms[t];
       double wo = w[o];
       s0 += h0[o] * wo;
       s1 += h1[o] * wo;
@@ -106,6 +108,20 @@ void ScaleToFeasible(TarskWorkspace& ws, int k) {
 
 namespace {
 
+// A term H[m][o] * 0 is a zero, and adding a zero leaves every partial sum as it
+// was: the sums start at +0 and a sum that rounds to nothing is +0, never -0. So a
+// spectrum whose multiplier is 0 can be left out of the sums, bit for bit, as long
+// as no fraction is infinite or not a number (whose product with 0 is not 0).
+bool FiniteFractions(const TarskWorkspace& ws, int k) {
+  for (int m = 1; m <= ws.F; ++m) {
+    if (m == k) continue;
+    for (int o = 1; o <= ws.S; ++o) {
+      if (!std::isfinite(ws.H[m][o])) return false;
+    }
+  }
+  return true;
+}
+
 // The projections of one component's inner circles. Returns false when JobStatus
 // failed meanwhile or the run was cancelled.
 bool RunInnerCircles(TarskWorkspace& ws, const TarskParametersRecord& p, int k, double b) {
@@ -114,14 +130,24 @@ bool RunInnerCircles(TarskWorkspace& ws, const TarskParametersRecord& p, int k, 
   double* u = ws.u;
   double* w = ws.w;
   double* prefix = ws.prefix;
+  int* terms = ws.terms.data();
+  const bool finite = FiniteFractions(ws, k);
   for (int l = 1; l <= S; ++l) w[l] = 0.1;
   for (int sweep = 1; sweep <= p.innerCircles; ++sweep) {
     if (JobCancelRequested()) return false;
     if (!JobStatus) return false;
     double change = 0;
     for (int m = 0; m <= F; ++m) prefix[m] = 0;
+    // The multipliers after l are those of the previous sweep while l is projected,
+    // so the spectra whose term can change a partial sum are known at the start.
+    int count = 0;
+    for (int o = 1; o <= S; ++o) {
+      if (!finite || w[o] != 0) terms[count++] = o;
+    }
+    int first = 0;
     for (int l = 1; l <= S; ++l) {
-      PartialSums(ws, l, k, prefix);
+      while (first < count && terms[first] <= l) ++first;
+      PartialSums(ws, k, prefix, terms + first, count - first);
       u[k] = 0;
       bool feasible = true;
       for (int m = 1; m <= F; ++m) {

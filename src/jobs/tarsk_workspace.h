@@ -36,6 +36,7 @@ struct TarskWorkspace {
   // spectra their Newton iteration or bracket search stopped at a bound for
   // (1-based flags), and whether any bound was reached at all.
   std::vector<unsigned char> spectrumAtBound;
+  std::vector<int> terms;  // S spectra whose multiplier enters the partial sums of a sweep
   bool boundReached = false;
   // The two blocks.
   double** rowBlock = nullptr;

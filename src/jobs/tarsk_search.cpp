@@ -145,14 +145,28 @@ bool RunInnerCircles(TarskWorkspace& ws, const TarskParametersRecord& p, int k, 
       if (!finite || w[o] != 0) terms[count++] = o;
     }
     int first = 0;
+    bool feasible = true;
     for (int l = 1; l <= S; ++l) {
-      while (first < count && terms[first] <= l) ++first;
-      PartialSums(ws, k, prefix, terms + first, count - first);
-      u[k] = 0;
-      bool feasible = true;
-      for (int m = 1; m <= F; ++m) {
-        if (m != k && !(u[m] >= 1e-6)) feasible = false;
+      bool termAtL = false;
+      while (first < count && terms[first] <= l) {
+        if (terms[first] == l) termAtL = true;
+        ++first;
       }
+      // When the spectrum before l added a zero to the running sums and l itself
+      // had no term, the sums for l are the very sums for l - 1, still in u0.
+      // Whether the sums are feasible is then known as well.
+      if (finite && l > 1 && w[l - 1] == 0 && !termAtL) {
+        for (int m = 1; m <= F; ++m) {
+          if (m != k) u[m] = ws.u0[m];
+        }
+      } else {
+        PartialSums(ws, k, prefix, terms + first, count - first);
+        feasible = true;
+        for (int m = 1; m <= F; ++m) {
+          if (m != k && !(u[m] >= 1e-6)) feasible = false;
+        }
+      }
+      u[k] = 0;
       double x = 0;
       double step = 1;
       bool active = true;
@@ -179,8 +193,11 @@ bool RunInnerCircles(TarskWorkspace& ws, const TarskParametersRecord& p, int k, 
         change += d * d;
         w[l] = x;
       }
-      for (int m = 1; m <= F; ++m) {
-        if (m != k) prefix[m] += H[m][l] * w[l];
+      // A zero multiplier adds zeros (see FiniteFractions).
+      if (!finite || w[l] != 0) {
+        for (int m = 1; m <= F; ++m) {
+          if (m != k) prefix[m] += H[m][l] * w[l];
+        }
       }
     }
     if (change < b) break;

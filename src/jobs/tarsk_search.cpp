@@ -142,7 +142,8 @@ bool RunInnerCircles(TarskWorkspace& ws, const TarskParametersRecord& p, int k, 
     // so the spectra whose term can change a partial sum are known at the start.
     int count = 0;
     for (int o = 1; o <= S; ++o) {
-      if (!finite || w[o] != 0) terms[count++] = o;
+      terms[count] = o;
+      count += (!finite || w[o] != 0) ? 1 : 0;
     }
     int first = 0;
     bool feasible = true;
@@ -156,9 +157,7 @@ bool RunInnerCircles(TarskWorkspace& ws, const TarskParametersRecord& p, int k, 
       // had no term, the sums for l are the very sums for l - 1, still in u0.
       // Whether the sums are feasible is then known as well.
       if (finite && l > 1 && w[l - 1] == 0 && !termAtL) {
-        for (int m = 1; m <= F; ++m) {
-          if (m != k) u[m] = ws.u0[m];
-        }
+        for (int m = 1; m <= F; ++m) u[m] = ws.u0[m];  // u[k] is set just below
       } else {
         PartialSums(ws, k, prefix, terms + first, count - first);
         feasible = true;

@@ -165,19 +165,6 @@ uint64_t CountSubsets(int M, int k) {
   return static_cast<uint64_t>(c);
 }
 
-void AppendFixed(std::string& out, double value, int decimals) {
-  char buffer[400];
-  if (std::isfinite(value)) {
-    auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
-    if (result.ec == std::errc()) {
-      out.append(buffer, result.ptr);
-      return;
-    }
-  }
-  int n = snprintf(buffer, sizeof buffer, "%.*f", decimals, value);
-  if (n > 0) out.append(buffer, static_cast<size_t>(n) < sizeof buffer ? static_cast<size_t>(n) : sizeof buffer - 1);
-}
-
 // ---------------------------------------------------------------------------
 // Ranking
 

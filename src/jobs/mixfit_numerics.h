@@ -157,5 +157,3 @@ void AppendTraceLine(std::string& out, const int* d, int k, MixfitFitStatus stat
 uint64_t CountSubsets(int M, int k);
 // Subsets of sizes 1..K of M, saturated at UINT64_MAX.
 uint64_t CountAllSubsets(int M, int K);
-// "%.3lf", "%.2lf", "%lf" and friends, exactly as printf writes them.
-void AppendFixed(std::string& out, double value, int decimals);

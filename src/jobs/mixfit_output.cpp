@@ -11,6 +11,7 @@
 
 #include "document/text_file_writer.h"
 #include "jobs/mixfit_job.h"
+#include "jobs/number_text.h"
 #include "platform/profile_write.h"
 #include "platform/text_util.h"
 

@@ -6,11 +6,13 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "document/job_parameters.h"
 #include "document/menu_sets.h"
 #include "document/spectrum_table.h"
 #include "files/load_document.h"
+#include "jobs/number_text.h"
 #include "jobs/tarsk_factor.h"
 #include "jobs/tarsk_search.h"
 #include "jobs/tarsk_simplex.h"
@@ -114,12 +116,22 @@ void WriteHeader(FILE* out, int P, int S) {
   WriteOutput(out, "Number of Selected Pure Components: \t%d\n\n", F);
 }
 
-void WriteValue(FILE* out, double v) {
-  if (fabs(v) > 0.001) {
-    WriteOutput(out, "%lf\n", v);
-  } else {
-    WriteOutput(out, "%e\n", v);
-  }
+// One line of a curve block: "%.3lf\t" and the value, "%lf" when its magnitude is
+// above 0.001 and "%e" otherwise, with the CR LF of text mode; gathered so that a
+// block goes out in one write.
+void AppendPointLine(std::string& block, double x, double v) {
+  AppendFixed(block, x, 3);
+  block += '\t';
+  if (fabs(v) > 0.001)
+    AppendFixed(block, v, 6);
+  else
+    AppendExponent(block, v);
+  block += "\r\n";
+}
+
+void WriteBlock(FILE* out, std::string& block) {
+  fwrite(block.data(), 1, block.size(), out);
+  block.clear();
 }
 
 }  // namespace
@@ -130,13 +142,12 @@ void WriteTarskResults(TarskWorkspace& ws) {
   double** E = ws.E;
   double** H = ws.H;
   double** D = ws.D;
+  std::string block;
   WriteOutput(out, "\n");
   for (int i = 1; i <= F; ++i) {
     WriteOutput(out, "[Component%d]\n", i);
-    for (int p = 1; p <= P; ++p) {
-      WriteOutput(out, "%.3lf\t", ws.x[p]);
-      WriteValue(out, E[p][i]);
-    }
+    for (int p = 1; p <= P; ++p) AppendPointLine(block, ws.x[p], E[p][i]);
+    WriteBlock(out, block);
     WriteOutput(out, "\n");
   }
   WriteOutput(out, "\n\n[Coefficients]\n");
@@ -162,21 +173,19 @@ void WriteTarskResults(TarskWorkspace& ws) {
   double* errorSum = ws.w;
   for (int j = 1; j <= S; ++j) {
     WriteOutput(out, "[Original%d]\n", j);
-    for (int p = 1; p <= P; ++p) {
-      WriteOutput(out, "%.3lf\t", ws.x[p]);
-      WriteValue(out, D[p][j]);
-    }
+    for (int p = 1; p <= P; ++p) AppendPointLine(block, ws.x[p], D[p][j]);
+    WriteBlock(out, block);
     WriteOutput(out, "\n");
     WriteOutput(out, "[Calculated%d]\n", j);
     double sum = 0;
     for (int p = 1; p <= P; ++p) {
       double c = 0;
       for (int i = 1; i <= F; ++i) c += E[p][i] * H[i][j];
-      WriteOutput(out, "%.3lf\t", ws.x[p]);
-      WriteValue(out, c);
+      AppendPointLine(block, ws.x[p], c);
       double d = c - D[p][j];
       sum += d * d;
     }
+    WriteBlock(out, block);
     errorSum[j] = sum;
     WriteOutput(out, "\n");
   }

@@ -16,6 +16,7 @@
 #include "files/load_document.h"
 #include "jobs/mixfit_job.h"
 #include "jobs/mixfit_numerics.h"
+#include "jobs/number_text.h"
 #include "document/text_file_writer.h"
 #include "platform/job_progress.h"
 #include "platform/message_box.h"

@@ -180,24 +180,6 @@ TEST_F(MixfitGridTest, NoWholeUnitInCommonGivesNoGrid) {
   EXPECT_EQ(ResampleOnCommonGrid(ws, 1, 1, 1e-9), MixfitGridResult::NoMemory);
 }
 
-TEST(MixfitFormat, FixedPointMatchesPrintf) {
-  std::mt19937_64 random(5);
-  std::vector<double> values = {0.0, -0.0, 0.0005, 0.0625, 0.125, 2.5e-3, 999999.9995, 1e20, -1e-300, 12.3456789};
-  for (int i = 0; i < 20000; ++i) {
-    double v = std::ldexp(double(random() >> 11) / double(1ull << 53), int(random() % 60) - 30);
-    values.push_back(i % 2 ? v : -v);
-  }
-  for (double v : values) {
-    for (int decimals : {1, 2, 3, 4, 6}) {
-      char expected[512];
-      snprintf(expected, sizeof expected, "%.*f", decimals, v);
-      std::string actual;
-      AppendFixed(actual, v, decimals);
-      ASSERT_EQ(actual, expected) << v << " with " << decimals;
-    }
-  }
-}
-
 TEST(MixfitSubsets, CountsSaturateInsteadOfOverflowing) {
   EXPECT_EQ(CountSubsets(30, 5), 142506u);
   EXPECT_EQ(CountSubsets(40, 6), 3838380u);

@@ -62,35 +62,58 @@ void PartialSums(TarskWorkspace& ws, int k, const double* prefix, const int* ter
 
 }  // namespace
 
-double SolveMultiplier(TarskWorkspace& ws, int l, int k, double x, double newtonTolerance) {
-  const int F = ws.F;
-  double** H = ws.H;
-  double* u = ws.u;
-  const double* u0 = ws.u0;
+namespace {
+
+// The sums of one Newton point, at the edge factors in u: s is the constraint's
+// value (ConstraintValue's sum, the same additions) and s2 the sum of the squares.
+struct NewtonSums {
+  double s = 0;
+  double s2 = 0;
+  bool allZero = true;
+};
+
+NewtonSums QuotientSums(const TarskWorkspace& ws, int l, int k) {
+  NewtonSums sums;
+  for (int m = 1; m <= ws.F; ++m) {
+    if (m == k) continue;
+    double q = EdgeQuotient(ws.H[m][l], ws.u[m]);
+    if (q != 0) sums.allZero = false;
+    sums.s += q;
+    sums.s2 += q * q;
+  }
+  return sums;
+}
+
+void SetEdgeFactors(TarskWorkspace& ws, int l, double x) {
+  for (int m = 1; m <= ws.F; ++m) ws.u[m] = ws.H[m][l] * x + ws.u0[m];
+}
+
+// The Newton iteration from x, whose edge factors are in u and sums in sums
+// (the bracket search has just computed both for its last step).
+double SolveMultiplierFrom(TarskWorkspace& ws, int l, int k, double x, double newtonTolerance, NewtonSums sums) {
   for (int pass = 1;; ++pass) {
-    for (int m = 1; m <= F; ++m) u[m] = H[m][l] * x + u0[m];
-    double s = 0, s2 = 0;
-    bool allZero = true;
-    for (int m = 1; m <= F; ++m) {
-      if (m == k) continue;
-      double q = EdgeQuotient(H[m][l], u[m]);
-      if (q != 0) allZero = false;
-      s += q;
-      s2 += q * q;
-    }
     // No other component in this spectrum: g is 0 for every x, and the iteration
     // would only halve x for ever. The constraint needs no multiplier.
-    if (allZero) return 0;
-    double delta = (s - 1) / s2;
+    if (sums.allZero) return 0;
+    double delta = (sums.s - 1) / sums.s2;
     double half = -0.5 * x;
     x = x + (half < delta ? delta : half);
-    if (!JobStatus || !(fabs(s - 1) >= newtonTolerance)) return x;
+    if (!JobStatus || !(fabs(sums.s - 1) >= newtonTolerance)) return x;
     if (pass >= kMaxNewtonPasses) {
       WriteOutput(ws.trace, "Newton iteration stopped after %d steps.\n", pass);
       MarkLoopBound(ws, l);
       return x;
     }
+    SetEdgeFactors(ws, l, x);
+    sums = QuotientSums(ws, l, k);
   }
+}
+
+}  // namespace
+
+double SolveMultiplier(TarskWorkspace& ws, int l, int k, double x, double newtonTolerance) {
+  SetEdgeFactors(ws, l, x);
+  return SolveMultiplierFrom(ws, l, k, x, newtonTolerance, QuotientSums(ws, l, k));
 }
 
 void ScaleToFeasible(TarskWorkspace& ws, int k) {
@@ -176,18 +199,20 @@ bool RunInnerCircles(TarskWorkspace& ws, const TarskParametersRecord& p, int k, 
       if (active) {
         if (!JobStatus) return false;
         int doublings = 0;
-        double g;
+        NewtonSums sums;
         do {
           step = 2 * step;
-          for (int m = 1; m <= F; ++m) u[m] = H[m][l] * step + ws.u0[m];
-          g = ConstraintValue(ws, l, k);
+          SetEdgeFactors(ws, l, step);
+          sums = QuotientSums(ws, l, k);
           ++doublings;
-        } while (!(g < 1) && doublings < kMaxBracketDoublings);
-        if (!(g < 1)) {
+        } while (!(sums.s < 1) && doublings < kMaxBracketDoublings);
+        if (!(sums.s < 1)) {
           WriteOutput(ws.trace, "No bracket for spectrum %d.\n", l);
           MarkLoopBound(ws, l);
         }
-        x = SolveMultiplier(ws, l, k, step, p.newtonTolerance);
+        // The Newton iteration starts where the bracket ends: its first point is the
+        // last step's, whose edge factors and sums are already at hand.
+        x = SolveMultiplierFrom(ws, l, k, step, p.newtonTolerance, sums);
         double d = w[l] - x;
         change += d * d;
         w[l] = x;

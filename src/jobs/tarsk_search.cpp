@@ -22,6 +22,41 @@ double ConstraintValue(const TarskWorkspace& ws, int l, int k) {
   return g;
 }
 
+}  // namespace
+
+bool PrepareReciprocals(const TarskWorkspace& ws, int k, double* reciprocal) {
+  bool usable = true;
+  for (int m = 1; m <= ws.F; ++m) {
+    if (m == k) continue;
+    double u = ws.u[m];
+    // Beyond these bounds a reciprocal loses digits (or is not a number).
+    if (!(u >= 1e-6 && u <= 1e300)) usable = false;
+    reciprocal[m] = usable ? 1 / u : 0;
+  }
+  return usable;
+}
+
+bool ConstraintBelowOne(const TarskWorkspace& ws, int l, int k, const double* reciprocal, bool estimate) {
+  if (estimate) {
+    // Each product differs from its quotient by at most 3 roundings, and both sums
+    // by at most F roundings of the sum of magnitudes; the margin is 40 times that,
+    // so only a sum this close to 1 needs the quotients themselves.
+    double e = 0, a = 0;
+    for (int m = 1; m <= ws.F; ++m) {
+      if (m == k) continue;
+      double q = ws.H[m][l] * reciprocal[m];
+      e += q;
+      a += fabs(q);
+    }
+    double margin = (ws.F + 4) * 1e-14 * a + 1e-300;
+    if (e < 1 - margin) return true;
+    if (e > 1 + margin) return false;
+  }
+  return ConstraintValue(ws, l, k) < 1;
+}
+
+namespace {
+
 // u[m] = sum over o != l of H[m][o] w[o] for m != k, continuing each component's
 // running sum over o < l (held in prefix[m]) with the spectra after l. Each sum is
 // one chain of additions in increasing o; up to four chains run side by side so
@@ -154,6 +189,7 @@ bool RunInnerCircles(TarskWorkspace& ws, const TarskParametersRecord& p, int k, 
   double* w = ws.w;
   double* prefix = ws.prefix;
   int* terms = ws.terms.data();
+  double* reciprocal = ws.reciprocals.data();
   const bool finite = FiniteFractions(ws, k);
   for (int l = 1; l <= S; ++l) w[l] = 0.1;
   for (int sweep = 1; sweep <= p.innerCircles; ++sweep) {
@@ -170,6 +206,7 @@ bool RunInnerCircles(TarskWorkspace& ws, const TarskParametersRecord& p, int k, 
     }
     int first = 0;
     bool feasible = true;
+    bool estimate = false;
     for (int l = 1; l <= S; ++l) {
       bool termAtL = false;
       while (first < count && terms[first] <= l) {
@@ -178,7 +215,7 @@ bool RunInnerCircles(TarskWorkspace& ws, const TarskParametersRecord& p, int k, 
       }
       // When the spectrum before l added a zero to the running sums and l itself
       // had no term, the sums for l are the very sums for l - 1, still in u0.
-      // Whether the sums are feasible is then known as well.
+      // Whether the sums are feasible, and their reciprocals, are then known as well.
       if (finite && l > 1 && w[l - 1] == 0 && !termAtL) {
         for (int m = 1; m <= F; ++m) u[m] = ws.u0[m];  // u[k] is set just below
       } else {
@@ -187,12 +224,13 @@ bool RunInnerCircles(TarskWorkspace& ws, const TarskParametersRecord& p, int k, 
         for (int m = 1; m <= F; ++m) {
           if (m != k && !(u[m] >= 1e-6)) feasible = false;
         }
+        estimate = feasible && PrepareReciprocals(ws, k, reciprocal);
       }
       u[k] = 0;
       double x = 0;
       double step = 1;
       bool active = true;
-      if (feasible && ConstraintValue(ws, l, k) < 1) {
+      if (feasible && ConstraintBelowOne(ws, l, k, reciprocal, estimate)) {
         w[l] = 0;
         active = false;
       }

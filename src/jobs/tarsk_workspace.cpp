@@ -78,6 +78,7 @@ bool AllocateTarskWorkspace(TarskWorkspace& ws, int P, int S, int F) {
   ws.names = reinterpret_cast<char*>(next);
   ws.spectrumAtBound.assign(static_cast<size_t>(S) + 1, 0);
   ws.terms.assign(static_cast<size_t>(S) + 1, 0);
+  ws.reciprocals.assign(static_cast<size_t>(F) + 1, 0);
   ws.boundReached = false;
   return true;
 }

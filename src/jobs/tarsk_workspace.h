@@ -37,6 +37,7 @@ struct TarskWorkspace {
   // (1-based flags), and whether any bound was reached at all.
   std::vector<unsigned char> spectrumAtBound;
   std::vector<int> terms;  // S spectra whose multiplier enters the partial sums of a sweep
+  std::vector<double> reciprocals;  // F reciprocals of the edge factors of the running sums
   bool boundReached = false;
   // The two blocks.
   double** rowBlock = nullptr;

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -415,3 +416,51 @@ TEST_F(TarskNumericsTest, WorkspaceRefusesWhatItCannotHold) {
 }
 
 }  // namespace
+
+namespace {
+
+double ExactConstraint(const TarskWorkspace& ws, int l, int k) {
+  double g = 0;
+  for (int m = 1; m <= ws.F; ++m) {
+    if (m != k) g += EdgeQuotient(ws.H[m][l], ws.u[m]);
+  }
+  return g;
+}
+
+}  // namespace
+
+// The quick test of a constraint against 1 must answer as the exact sum does, also
+// for sums a few units in the last place from 1 and for edge factors at the limits.
+TEST_F(TarskNumericsTest, ConstraintBelowOneAnswersAsTheExactSum) {
+  std::mt19937_64 random(11);
+  std::uniform_real_distribution<double> unit(0, 1);
+  int decidedNearOne = 0;
+  for (int trial = 0; trial < 20000; ++trial) {
+    int F = 2 + static_cast<int>(random() % 7);
+    int k = 1 + static_cast<int>(random() % static_cast<uint64_t>(F));
+    Work w(1, 1, F);
+    for (int m = 1; m <= F; ++m) {
+      w.ws.u[m] = std::pow(10.0, -6 + 9 * unit(random));
+      w.ws.H[m][1] = (m % 3 == 0 ? -0.2 : 1) * unit(random) * w.ws.u[m];
+    }
+    if (trial % 2 == 0) {
+      // Scale onto 1, then step a few units in the last place either way.
+      double g = ExactConstraint(w.ws, 1, k);
+      if (g > 0) {
+        for (int m = 1; m <= F; ++m) w.ws.H[m][1] /= g;
+        int nudge = static_cast<int>(random() % 7) - 3;
+        int m = (k == 1) ? 2 : 1;
+        for (int i = 0; i < std::abs(nudge); ++i)
+          w.ws.H[m][1] = std::nextafter(w.ws.H[m][1], nudge > 0 ? 2.0 : -2.0);
+      }
+    }
+    if (trial % 5 == 0) w.ws.u[(k == 1) ? 2 : 1] = (trial % 10 == 0) ? 1e-6 : 1e301;
+    std::vector<double> reciprocal(static_cast<size_t>(F) + 1);
+    bool estimate = PrepareReciprocals(w.ws, k, reciprocal.data());
+    bool expected = ExactConstraint(w.ws, 1, k) < 1;
+    ASSERT_EQ(ConstraintBelowOne(w.ws, 1, k, reciprocal.data(), estimate), expected) << trial;
+    ASSERT_EQ(ConstraintBelowOne(w.ws, 1, k, reciprocal.data(), false), expected) << trial;
+    if (std::fabs(ExactConstraint(w.ws, 1, k) - 1) < 1e-15) ++decidedNearOne;
+  }
+  EXPECT_GT(decidedNearOne, 1000);  // the cases near 1 were really made
+}

@@ -16,30 +16,30 @@ const ControlTemplate kTarskControls[] = {
     {kTarskComponents, ControlKind::Edit, "", 0, 130, 83, 37, 12},
     {-1, ControlKind::Static, "&Number of &maximal large circles:", 0, 7, 101, 120, 8},
     {kTarskLargeCircles, ControlKind::Edit, "", 0, 130, 99, 37, 12},
-    {kTarskStart, ControlKind::DefaultButton, "&Start", 0, 174, 7, 54, 14},
-    {kTarskCancel, ControlKind::Button, "&Cancel", 0, 174, 24, 54, 14},
-    {kDialogHelpButton, ControlKind::Button, "&Help", 0, 174, 41, 54, 14},
-    {kTarskControlButton, ControlKind::Button, "Control &parameters", 0, 174, 98, 54, 14},
+    {kTarskStart, ControlKind::DefaultButton, "&Start", 0, 174, 7, 78, 14},
+    {kTarskCancel, ControlKind::Button, "&Cancel", 0, 174, 24, 78, 14},
+    {kDialogHelpButton, ControlKind::Button, "&Help", 0, 174, 41, 78, 14},
+    {kTarskControlButton, ControlKind::Button, "Control &parameters", 0, 174, 98, 78, 14},
 };
 
 const ControlTemplate kTarskControlConstants[] = {
-    {-1, ControlKind::Static, "Permitted error term in outer calculations:", 0, 7, 9, 148, 8},
-    {1001, ControlKind::Edit, "", 0, 158, 7, 52, 12},
-    {-1, ControlKind::Static, "Minimal eigenvalue:", 0, 7, 27, 148, 8},
-    {1002, ControlKind::Edit, "", 0, 158, 25, 52, 12},
-    {-1, ControlKind::Static, "Permitted error term in Newton iteration:", 0, 7, 45, 148, 8},
-    {1003, ControlKind::Edit, "", 0, 158, 43, 52, 12},
-    {-1, ControlKind::Static, "Maximal number of the inner circles:", 0, 7, 63, 148, 8},
-    {1004, ControlKind::Edit, "", 0, 158, 61, 52, 12},
-    {-1, ControlKind::Static, "Permitted error term in calculations:", 0, 7, 81, 148, 8},
-    {1006, ControlKind::Edit, "", 0, 158, 79, 52, 12},
-    {-1, ControlKind::Static, "Minimal deviation in one Bregman step:", 0, 7, 99, 148, 8},
-    {1007, ControlKind::Edit, "", 0, 158, 97, 52, 12},
-    {-1, ControlKind::Static, "Minimal inner product in one Bregman step:", 0, 7, 117, 148, 8},
-    {1008, ControlKind::Edit, "", 0, 158, 115, 52, 12},
+    {-1, ControlKind::Static, "Permitted error term in outer calculations:", 0, 7, 9, 164, 8},
+    {1001, ControlKind::Edit, "", 0, 174, 7, 52, 12},
+    {-1, ControlKind::Static, "Minimal eigenvalue:", 0, 7, 27, 164, 8},
+    {1002, ControlKind::Edit, "", 0, 174, 25, 52, 12},
+    {-1, ControlKind::Static, "Permitted error term in Newton iteration:", 0, 7, 45, 164, 8},
+    {1003, ControlKind::Edit, "", 0, 174, 43, 52, 12},
+    {-1, ControlKind::Static, "Maximal number of the inner circles:", 0, 7, 63, 164, 8},
+    {1004, ControlKind::Edit, "", 0, 174, 61, 52, 12},
+    {-1, ControlKind::Static, "Permitted error term in calculations:", 0, 7, 81, 164, 8},
+    {1006, ControlKind::Edit, "", 0, 174, 79, 52, 12},
+    {-1, ControlKind::Static, "Minimal deviation in one Bregman step:", 0, 7, 99, 164, 8},
+    {1007, ControlKind::Edit, "", 0, 174, 97, 52, 12},
+    {-1, ControlKind::Static, "Minimal inner product in one Bregman step:", 0, 7, 117, 164, 8},
+    {1008, ControlKind::Edit, "", 0, 174, 115, 52, 12},
     {kTarskControlOk, ControlKind::DefaultButton, "&OK", 0, 7, 141, 50, 14},
-    {kTarskControlCancel, ControlKind::Button, "&Cancel", 0, 83, 141, 50, 14},
-    {kDialogHelpButton, ControlKind::Button, "&Help", 0, 160, 141, 50, 14},
+    {kTarskControlCancel, ControlKind::Button, "&Cancel", 0, 91, 141, 50, 14},
+    {kDialogHelpButton, ControlKind::Button, "&Help", 0, 176, 141, 50, 14},
 };
 
 const ControlTemplate kMixfitControls[] = {
@@ -73,8 +73,8 @@ const ControlTemplate kTestgenControls[] = {
     {kTestgenSelectDirectory, ControlKind::Button, "Select", 0, 143, 15, 50, 14},
     {-1, ControlKind::Static, "Test data matrix filename:", 0, 7, 32, 130, 8},
     {kTestgenFileName, ControlKind::Edit, "", 0, 7, 41, 130, 12},
-    {-1, ControlKind::Static, "Number of virtual spectrum:", 0, 7, 60, 96, 8},
-    {kTestgenCount, ControlKind::Edit, "", 0, 104, 58, 33, 12},
+    {-1, ControlKind::Static, "Number of virtual spectrum:", 0, 7, 60, 100, 8},
+    {kTestgenCount, ControlKind::Edit, "", 0, 108, 58, 29, 12},
     {-1, ControlKind::Static, "Random distribution:", 0, 7, 76, 130, 8},
     {kTestgenDistribution, ControlKind::ComboBox, "", kControlSorted | kControlVScroll, 7, 85, 130, 60},
     {kTestgenLoadAfter, ControlKind::CheckBox, "Load it after creation", 0, 7, 104, 130, 10},
@@ -85,10 +85,10 @@ const ControlTemplate kTestgenControls[] = {
 
 }  // namespace
 
-const DialogTemplate kTarskDialogTemplate = {"IDD_TARSK_DIALOG", "Tarsk+ input parameters", 235, 121, kTarskControls,
+const DialogTemplate kTarskDialogTemplate = {"IDD_TARSK_DIALOG", "Tarsk+ input parameters", 259, 121, kTarskControls,
                                              static_cast<int>(sizeof kTarskControls / sizeof kTarskControls[0])};
 const DialogTemplate kTarskControlDialogTemplate = {
-    "IDD_TARSK_CONTROL_DIALOG", "Tarsk+ control constants", 217, 162, kTarskControlConstants,
+    "IDD_TARSK_CONTROL_DIALOG", "Tarsk+ control constants", 233, 162, kTarskControlConstants,
     static_cast<int>(sizeof kTarskControlConstants / sizeof kTarskControlConstants[0])};
 const DialogTemplate kMixfitDialogTemplate = {"IDD_MIXFIT_DIALOG", "Mixfit job parameters", 235, 172, kMixfitControls,
                                               static_cast<int>(sizeof kMixfitControls / sizeof kMixfitControls[0])};

@@ -52,32 +52,32 @@ const ControlTemplate kSmoothControls[] = {
 };
 
 const ControlTemplate kHtControls[] = {
-    {-1, ControlKind::Static, "Drop the points whose &HT exceeds (V):", 0, 7, 9, 130, 8},
-    {kProcessHtLimit, ControlKind::Edit, "", 0, 137, 7, 50, 12},
-    OkButton(25, 27),
-    CancelButton(25, 27),
-    HelpButton(25, 27),
+    {-1, ControlKind::Static, "Drop the points whose &HT exceeds (V):", 0, 7, 9, 150, 8},
+    {kProcessHtLimit, ControlKind::Edit, "", 0, 160, 7, 40, 12},
+    OkButton(22, 27),
+    CancelButton(22, 27),
+    HelpButton(22, 27),
 };
 
 const ControlTemplate kUnitsControls[] = {
-    {-1, ControlKind::Static, "&From:", 0, 7, 9, 70, 8},
-    {kProcessUnitsFrom, ControlKind::DropDownList, "", kControlVScroll, 80, 7, 147, 80},
-    {-1, ControlKind::Static, "&To:", 0, 7, 27, 70, 8},
-    {kProcessUnitsTo, ControlKind::DropDownList, "", kControlVScroll, 80, 25, 147, 80},
-    {-1, ControlKind::Static, "&Concentration:", 0, 7, 47, 70, 8},
-    {kProcessUnitsConcentration, ControlKind::Edit, "", 0, 80, 45, 60, 12},
-    {kProcessUnitsMolar, ControlKind::CheckBox, "in &mol/l (else mg/ml)", 0, 146, 46, 81, 10},
-    {-1, ControlKind::Static, "&Path length (cm):", 0, 7, 65, 70, 8},
-    {kProcessUnitsPath, ControlKind::Edit, "", 0, 80, 63, 60, 12},
-    {-1, ControlKind::Static, "Mean residue &weight:", 0, 7, 83, 70, 8},
-    {kProcessUnitsMrw, ControlKind::Edit, "", 0, 80, 81, 60, 12},
-    {-1, ControlKind::Static, "or molecular w&eight:", 0, 7, 101, 70, 8},
-    {kProcessUnitsMw, ControlKind::Edit, "", 0, 80, 99, 60, 12},
-    {-1, ControlKind::Static, "and &residues:", 0, 146, 101, 45, 8},
-    {kProcessUnitsResidues, ControlKind::Edit, "", 0, 192, 99, 35, 12},
-    OkButton(65, 121),
-    CancelButton(65, 121),
-    HelpButton(65, 121),
+    {-1, ControlKind::Static, "&From:", 0, 7, 9, 84, 8},
+    {kProcessUnitsFrom, ControlKind::DropDownList, "", kControlVScroll, 94, 7, 147, 80},
+    {-1, ControlKind::Static, "&To:", 0, 7, 27, 84, 8},
+    {kProcessUnitsTo, ControlKind::DropDownList, "", kControlVScroll, 94, 25, 147, 80},
+    {-1, ControlKind::Static, "&Concentration:", 0, 7, 47, 84, 8},
+    {kProcessUnitsConcentration, ControlKind::Edit, "", 0, 94, 45, 60, 12},
+    {kProcessUnitsMolar, ControlKind::CheckBox, "in &mol/l (else mg/ml)", 0, 160, 46, 92, 10},
+    {-1, ControlKind::Static, "&Path length (cm):", 0, 7, 65, 84, 8},
+    {kProcessUnitsPath, ControlKind::Edit, "", 0, 94, 63, 60, 12},
+    {-1, ControlKind::Static, "Mean residue &weight:", 0, 7, 83, 84, 8},
+    {kProcessUnitsMrw, ControlKind::Edit, "", 0, 94, 81, 60, 12},
+    {-1, ControlKind::Static, "or molecular w&eight:", 0, 7, 101, 84, 8},
+    {kProcessUnitsMw, ControlKind::Edit, "", 0, 94, 99, 60, 12},
+    {-1, ControlKind::Static, "and &residues:", 0, 160, 101, 52, 8},
+    {kProcessUnitsResidues, ControlKind::Edit, "", 0, 214, 99, 35, 12},
+    OkButton(48, 121),
+    CancelButton(48, 121),
+    HelpButton(48, 121),
 };
 
 template <int N>
@@ -92,5 +92,5 @@ const DialogTemplate kProcessBlankTemplate = Make("IDD_PROCESS_BLANK", "Subtract
 const DialogTemplate kProcessAverageTemplate = Make("IDD_PROCESS_AVERAGE", "Average", 194, 59, kAverageControls);
 const DialogTemplate kProcessZeroTemplate = Make("IDD_PROCESS_ZERO", "Zero", 194, 63, kZeroControls);
 const DialogTemplate kProcessSmoothTemplate = Make("IDD_PROCESS_SMOOTH", "Smooth (Savitzky-Golay)", 194, 66, kSmoothControls);
-const DialogTemplate kProcessHtTemplate = Make("IDD_PROCESS_HT", "HT cut-off", 194, 48, kHtControls);
-const DialogTemplate kProcessUnitsTemplate = Make("IDD_PROCESS_UNITS", "Convert units", 234, 142, kUnitsControls);
+const DialogTemplate kProcessHtTemplate = Make("IDD_PROCESS_HT", "HT cut-off", 207, 48, kHtControls);
+const DialogTemplate kProcessUnitsTemplate = Make("IDD_PROCESS_UNITS", "Convert units", 259, 142, kUnitsControls);

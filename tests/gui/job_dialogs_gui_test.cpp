@@ -29,6 +29,10 @@
 #include "platform/main_window.h"
 #include "platform/qt/qt_backend.h"
 #include "resources/dialog_templates.h"
+#include "resources/editor_dialogs.h"
+#include "resources/export_plot_dialog.h"
+#include "resources/options_dialogs.h"
+#include "resources/process_templates.h"
 #include "resources/menus.h"
 
 namespace {
@@ -58,6 +62,26 @@ void Type(QWidget* dialog, int id, const QString& text) {
 void Click(QWidget* dialog, int id) { qobject_cast<QPushButton*>(Control(dialog, id))->click(); }
 void Shot(QWidget* w, const char* name) {
   QVERIFY(w->grab().save(QString(VELMORA_SCREENSHOT_DIR) + "/" + name));
+}
+
+// The captions and labels a user could not read whole: a template sized for a
+// narrower font cuts them off at the control's edge.
+QStringList ClippedTexts(QWidget* dialog) {
+  QStringList clipped;
+  for (auto* button : dialog->findChildren<QPushButton*>()) {
+    QString text = button->text().remove('&');
+    if (button->isVisible() && button->fontMetrics().horizontalAdvance(text) + 8 > button->width()) clipped << text;
+  }
+  for (auto* box : dialog->findChildren<QCheckBox*>()) {
+    QString text = box->text().remove('&');
+    if (box->isVisible() && box->fontMetrics().horizontalAdvance(text) + 20 > box->width()) clipped << text;
+  }
+  for (auto* label : dialog->findChildren<QLabel*>()) {
+    QString text = label->text().remove('&');
+    if (label->isVisible() && !label->wordWrap() && label->fontMetrics().horizontalAdvance(text) > label->width())
+      clipped << text;
+  }
+  return clipped;
 }
 
 QByteArray Read(const QString& path) {
@@ -115,12 +139,39 @@ class JobDialogsGuiTest : public QObject {
     window_ = nullptr;
   }
 
+  // Every template shown with nothing filled in: its fixed captions and labels
+  // must fit the controls with the window's font.
+  void everyDialogShowsItsTextsWhole() {
+    const DialogTemplate* templates[] = {
+        &kNewDialogTemplate,         &kTarskDialogTemplate,      &kTarskControlDialogTemplate,
+        &kMixfitDialogTemplate,      &kTestgenDialogTemplate,    &kSecstructDialogTemplate,
+        &kSpectrumDialogTemplate,    &kGaussianDialogTemplate,   &kSpectrumParameterTemplate,
+        &kDataDialogTemplate,        &kSelectDialogTemplate,     &kViewerDialogTemplate,
+        &kExportPlotDialogTemplate,  &kSolventDialogTemplate,    &kDirectoryDialogTemplate,
+        &kXAxisDialogTemplate,       &kProcessBlankTemplate,     &kProcessAverageTemplate,
+        &kProcessZeroTemplate,       &kProcessSmoothTemplate,    &kProcessHtTemplate,
+        &kProcessUnitsTemplate};
+    QStringList clipped;
+    for (const DialogTemplate* t : templates) {
+      OnModal(t->resourceName, [&](QWidget* d) {
+        d->grab().save(QString(VELMORA_SCREENSHOT_DIR) + "/velmora-" + t->resourceName + ".png");
+        for (const QString& text : ClippedTexts(d)) clipped << QString("%1: %2").arg(t->resourceName, text);
+        qobject_cast<QDialog*>(d)->reject();
+        return true;
+      });
+      RunDialog(*t, [](Dialog*, const DialogEvent&) { return false; }, nullptr);
+    }
+    QVERIFY2(clipped.isEmpty(), qPrintable(clipped.join("\n")));
+  }
+
   void tarskRunsFromItsDialog() {
     QString input = Copy("tarsk/mix3.dat", "mix3.dat");
     Open(input);
     bool controlsSeen = false;
+    QStringList clipped;
     OnModal("IDD_TARSK_CONTROL_DIALOG", [&](QWidget* d) {
       Shot(d, "velmora-tarsk-control-dialog.png");
+      clipped << ClippedTexts(d);
       controlsSeen = qobject_cast<QLineEdit*>(Control(d, 1004))->text() == "300";
       Click(d, kTarskControlCancel);
       return true;
@@ -128,12 +179,14 @@ class JobDialogsGuiTest : public QObject {
     OnModal("IDD_TARSK_DIALOG", [&](QWidget* d) {
       Type(d, kTarskComponents, "3");
       Shot(d, "velmora-tarsk-dialog.png");
+      clipped << ClippedTexts(d);
       Click(d, kTarskControlButton);
       Click(d, kTarskStart);
       return true;
     });
     MainWindowCommand(kCmdTarsk);
     QVERIFY(controlsSeen);
+    QVERIFY2(clipped.isEmpty(), qPrintable(clipped.join(" | ")));
     QCOMPARE(SpectrumTable.documentKind, DocumentKind::Output);
     Shot(window_, "velmora-tarsk-output.png");
     QCOMPARE(Cli(QString("tarsk '%1' --components 3 -o '%2/cli.out'").arg(input, Dir())), 0);
@@ -145,7 +198,7 @@ class JobDialogsGuiTest : public QObject {
     CopyText(AppSettings.SpectrumDirectory, kPathSize, (Dir() + "/").toLocal8Bit().constData());
     QString data = Copy("mixfit/refs.dat", "refs.dat");
     Open(data);
-    QStringList spectra;
+    QStringList spectra, clipped;
     OnModal("IDD_MIXFIT_DIALOG", [&](QWidget* d) {
       auto* list = qobject_cast<QComboBox*>(Control(d, kMixfitSpectrumFile));
       for (int i = 0; i < list->count(); ++i) spectra << list->itemText(i);
@@ -153,11 +206,13 @@ class JobDialogsGuiTest : public QObject {
       Type(d, kMixfitMaxSpectra, "3");
       Type(d, kMixfitMaxCombinations, "4");
       Shot(d, "velmora-mixfit-dialog.png");
+      clipped = ClippedTexts(d);
       Click(d, kMixfitStart);
       return true;
     });
     MainWindowCommand(kCmdMixfit);
     QVERIFY(spectra.contains("target.spf"));
+    QVERIFY2(clipped.isEmpty(), qPrintable(clipped.join(" | ")));
     QCOMPARE(SpectrumTable.documentKind, DocumentKind::Output);
     QCOMPARE(Cli(QString("mixfit --spectrum '%1/target.spf' --data '%2' --max-spectra 3 --max-combinations 4 -o "
                          "'%1/cli.out'")
@@ -169,15 +224,18 @@ class JobDialogsGuiTest : public QObject {
   void testGeneratorRunsFromItsDialog() {
     QString source = Copy("testgen/source.dat", "source.dat");
     Open(source);
+    QStringList clipped;
     OnModal("IDD_TESTGEN_DIALOG", [&](QWidget* d) {
       Type(d, kTestgenDirectory, Dir());
       Type(d, kTestgenFileName, "gen.dat");
       Type(d, kTestgenCount, "4");
       Shot(d, "velmora-testgen-dialog.png");
+      clipped = ClippedTexts(d);
       Click(d, kTestgenOk);
       return true;
     });
     MainWindowCommand(kCmdTestgen);
+    QVERIFY2(clipped.isEmpty(), qPrintable(clipped.join(" | ")));
     QCOMPARE(SpectrumTable.documentKind, DocumentKind::Data);
     QCOMPARE(SpectrumTable.slotCount, 5);
     QVERIFY(Read(Dir() + "/gen.dat").startsWith("[Parameters]\nIdentifier=Data\n"));

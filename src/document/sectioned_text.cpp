@@ -244,18 +244,27 @@ int GetSectionValue(const char* section, const char* key, const char* defaultVal
   }
 }
 
-int ReadToken(int position, char* dest, int destSize) {
+// The token at or after position: blanks, line ends and quotes before it are
+// passed over; a quoted token runs to its closing quote, any other to a blank.
+// Returns the position after the token and stores where it starts.
+static int FindToken(int position, int* start) {
   const char* data = CurrentText.data;
   int size = CurrentText.size;
   int p = ClampPosition(position);
   while (p < size && (IsBlank(data[p]) || IsLineEnd(data[p]) || data[p] == '"')) ++p;
   bool quoted = p > 0 && p <= size && data[p - 1] == '"';
-  int start = p;
+  *start = p;
   if (quoted) {
     while (p < size && data[p] != '"' && !IsLineEnd(data[p])) ++p;
   } else {
     while (p < size && !IsBlank(data[p]) && !IsLineEnd(data[p])) ++p;
   }
+  return p;
+}
+
+int ReadToken(int position, char* dest, int destSize) {
+  int start = 0;
+  int p = FindToken(position, &start);
   StoreRange(start, p - start, dest, destSize);
   return p;
 }
@@ -311,16 +320,8 @@ int ParseNumber(const char* text, double* result) {
 
 int ReadNumberToken(int position, double* result, int* isNumber) {
   const char* data = CurrentText.data;
-  int size = CurrentText.size;
-  int p = ClampPosition(position);
-  while (p < size && (IsBlank(data[p]) || IsLineEnd(data[p]) || data[p] == '"')) ++p;
-  bool quoted = p > 0 && p <= size && data[p - 1] == '"';
-  int start = p;
-  if (quoted) {
-    while (p < size && data[p] != '"' && !IsLineEnd(data[p])) ++p;
-  } else {
-    while (p < size && !IsBlank(data[p]) && !IsLineEnd(data[p])) ++p;
-  }
+  int start = 0;
+  int p = FindToken(position, &start);
   // What ReadToken would store: at most kMaxTextLength characters, read as a C
   // text, so up to the first zero byte.
   int length = std::min(p - start, kMaxTextLength);

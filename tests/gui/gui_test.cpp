@@ -25,6 +25,7 @@
 #include <clocale>
 #include <functional>
 
+#include "gui_support.h"
 #include "app/main_window.h"
 #include "app/plot.h"
 #include "app/program_state.h"
@@ -39,60 +40,6 @@
 #include "prepare/process_commands.h"
 #include "resources/menus.h"
 #include "settings/app_settings.h"
-
-namespace {
-
-// Plays the user on the next modal window of type T: action runs once the window
-// is shown and is repeated until the window has closed (a busy machine may show
-// the window before it can take the input).
-template <typename T>
-void WhenModal(std::function<void(T*)> action) {
-  auto poll = std::make_shared<std::function<void()>>();
-  *poll = [action, poll]() {
-    auto* w = qobject_cast<T*>(QApplication::activeModalWidget());
-    if (w && w->isVisible()) {
-      action(w);
-      if (!w->isVisible()) return;
-    }
-    QTimer::singleShot(20, *poll);
-  };
-  QTimer::singleShot(20, *poll);
-}
-
-// A modal window nobody expected would wait forever: close it after a while, so
-// the test fails instead of hanging.
-void StartWatchdog() {
-  static QTimer watchdog;
-  static QWidget* seen = nullptr;
-  static int ticks = 0;
-  QObject::connect(&watchdog, &QTimer::timeout, [] {
-    QWidget* modal = QApplication::activeModalWidget();
-    ticks = modal && modal == seen ? ticks + 1 : 0;
-    seen = modal;
-    if (modal && ticks >= 20) {
-      qWarning("closing an unexpected window: %s", qPrintable(modal->windowTitle()));
-      if (auto* dialog = qobject_cast<QDialog*>(modal)) dialog->reject();
-    }
-  });
-  watchdog.start(500);
-}
-
-QAction* FindAction(const QList<QAction*>& actions, const QString& text) {
-  for (QAction* a : actions) {
-    if (a->text() == text && !a->menu()) return a;
-    if (a->menu())
-      if (QAction* found = FindAction(a->menu()->actions(), text)) return found;
-  }
-  return nullptr;
-}
-
-QAction* FindAction(QMenuBar* bar, const QString& text) {
-  QAction* found = FindAction(bar->actions(), text);
-  if (!found) qFatal("no menu item %s", qPrintable(text));
-  return found;
-}
-
-}  // namespace
 
 class GuiTest : public QObject {
   Q_OBJECT

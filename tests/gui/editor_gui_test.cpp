@@ -91,6 +91,9 @@ class EditorGuiTest : public QObject {
   }
 
  private Q_SLOTS:
+  // Whatever a test left open, a failed one above all, is not the next test's.
+  void cleanup() { EndModalPlayers(); }
+
   void initTestCase() {
     QVERIFY(home_.isValid());
     StartWatchdog();
@@ -284,7 +287,7 @@ class EditorGuiTest : public QObject {
       auto* text = Control<QPlainTextEdit>(d, kViewerText);
       shown = text->toPlainText();
       QVERIFY(text->isReadOnly());
-      QVERIFY(QFontInfo(text->font()).fixedPitch());
+      QVERIFY2(AdvancesEqually(text->font()), qPrintable(text->font().family()));
       d->grab().save(Shot("velmora-output-viewer"));
       Control<QPushButton>(d, kViewerCopy)->click();
     });

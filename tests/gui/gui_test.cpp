@@ -49,6 +49,9 @@ class GuiTest : public QObject {
   VelmoraWindow* window_ = nullptr;
 
  private Q_SLOTS:
+  // Whatever a test left open, a failed one above all, is not the next test's.
+  void cleanup() { EndModalPlayers(); }
+
   void initTestCase() {
     QVERIFY(home_.isValid());
     StartWatchdog();
@@ -131,10 +134,11 @@ class GuiTest : public QObject {
       }
     QVERIFY2(black > 200 && red > 200 && green > 200,
              qPrintable(QString("black %1 red %2 green %3").arg(black).arg(red).arg(green)));
-    // The current row is navy, a ticked row carries its swatch.
+    // The current row is navy (probed right of its label, whose width depends on
+    // the desktop's font), a ticked row carries its swatch.
     QImage list = window_->list->viewport()->grab().toImage();
     int rowHeight = window_->list->sizeHintForRow(0);
-    QCOMPARE(list.pixelColor(200, rowHeight / 2), QColor(0, 0, 128));
+    QCOMPARE(list.pixelColor(list.width() - 3, rowHeight / 2), QColor(0, 0, 128));
     QCOMPARE(list.pixelColor(20, 2 * rowHeight + 8), QColor(255, 0, 0));
     QVERIFY(window_->grab().save(QString(VELMORA_SCREENSHOT_DIR) + "/velmora-window.png"));
     QVERIFY(plot.save(QString(VELMORA_SCREENSHOT_DIR) + "/velmora-plot.png"));
@@ -534,6 +538,9 @@ class DialogTest : public QObject {
   Q_OBJECT
 
  private Q_SLOTS:
+  // Whatever a test left open, a failed one above all, is not the next test's.
+  void cleanup() { EndModalPlayers(); }
+
   void controlsReportWhatTheUserDoes() {
     dialog_case::events.clear();
     QStringList items;

@@ -34,20 +34,9 @@
 #include "resources/options_dialogs.h"
 #include "resources/process_templates.h"
 #include "resources/menus.h"
+#include "gui_support.h"
 
 namespace {
-
-// Calls action on the modal window named name each time the event loop comes
-// round, until it returns true.
-void OnModal(const QString& name, std::function<bool(QWidget*)> action) {
-  auto poll = std::make_shared<std::function<void()>>();
-  *poll = [name, action, poll]() {
-    QWidget* w = QApplication::activeModalWidget();
-    if (w && w->isVisible() && w->objectName() == name && action(w)) return;
-    QTimer::singleShot(20, *poll);
-  };
-  QTimer::singleShot(20, *poll);
-}
 
 QWidget* Control(QWidget* dialog, int id) {
   for (QWidget* w : dialog->findChildren<QWidget*>())
@@ -115,6 +104,9 @@ class JobDialogsGuiTest : public QObject {
   }
 
  private Q_SLOTS:
+  // Whatever a test left open, a failed one above all, is not the next test's.
+  void cleanup() { EndModalPlayers(); }
+
   void initTestCase() {
     QVERIFY(home_.isValid());
     qputenv("XDG_CONFIG_HOME", (Dir() + "/config").toUtf8());

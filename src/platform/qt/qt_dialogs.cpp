@@ -10,6 +10,8 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QFontDatabase>
+#include <QFontInfo>
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -140,6 +142,33 @@ std::string ToCore(const QString& text, ControlKind kind) {
 int CopyOut(const std::string& text, char* dest, int destSize) {
   if (dest && destSize > 0) CopyText(dest, static_cast<size_t>(destSize), text.c_str());
   return static_cast<int>(text.size());
+}
+
+// Columns of text line up only when every character advances by the same amount;
+// the font's own fixed-pitch flag says nothing of that (several monospaced
+// families leave it unset, and some proportional ones set it).
+bool AdvancesEqually(const QFont& font) {
+  QFontMetrics metrics(font);
+  int advance = metrics.horizontalAdvance(QLatin1Char('i'));
+  for (char c : {'W', '0', ' '})
+    if (metrics.horizontalAdvance(QLatin1Char(c)) != advance) return false;
+  return advance > 0;
+}
+
+// The desktop's fixed-width font when it really is one, else the first installed
+// family that is; measured once, as the font list does not change while we run.
+QFont FixedWidthFont() {
+  static const QFont chosen = [] {
+    QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    font.setPointSize(10);
+    if (AdvancesEqually(font)) return font;
+    for (const QString& family : QFontDatabase::families()) {
+      QFont candidate(family, 10);
+      if (QFontInfo(candidate).family() == family && AdvancesEqually(candidate)) return candidate;
+    }
+    return font;
+  }();
+  return chosen;
 }
 
 QWidget* MakeControl(Dialog* dialog, const ControlTemplate& t, QWidget* parent) {
@@ -280,11 +309,7 @@ int RunDialog(const DialogTemplate& dialogTemplate, DialogProcedure procedure, v
       dialog.templates[t.id] = &t;
       dialog.rects[t.id] = {t.x, t.y, t.width, t.height};
     }
-    if (t.styles & kControlFixedFont) {
-      QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-      fixed.setPointSize(10);
-      w->setFont(fixed);
-    }
+    if (t.styles & kControlFixedFont) w->setFont(FixedWidthFont());
     // A label's mnemonic moves the focus to the control after it.
     if (pendingLabel && t.kind != ControlKind::Static && t.kind != ControlKind::GroupBox) {
       pendingLabel->setBuddy(w);

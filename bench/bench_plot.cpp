@@ -14,7 +14,7 @@
 #include "app/plot.h"
 #include "app/program_state.h"
 #include "document/spectrum_table.h"
-#include "platform/qt/qt_backend.h"
+#include "gui/qt_backend.h"
 #include "settings/app_settings.h"
 
 namespace {

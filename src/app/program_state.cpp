@@ -4,10 +4,12 @@
 #include "app/startup_settings.h"
 #include "document/job_parameters.h"
 #include "document/menu_sets.h"
+#include "document/native_reader.h"
 #include "files/data_matrix_dialogs.h"
 #include "document/recent_files.h"
 #include "document/spectrum_table.h"
 #include "files/file_commands.h"
+#include "jobs/mixfit_numerics.h"
 #include "jobs/tarsk_workspace.h"
 #include "jobs/testgen.h"
 #include "platform/menus.h"
@@ -34,6 +36,11 @@ void ResetProgramState() {
   ResetMixfitParameters();
   JobStatus = true;
   TarskWorkspaceByteLimit = 0;
+  // Tuning knobs a test may turn: a failed assertion must not carry them into
+  // the next case.
+  MixfitThreadCount = kMixfitDefaultThreadCount;
+  MixfitChunkSubsets = kMixfitDefaultChunkSubsets;
+  ParallelBlockNumbers = kDefaultParallelBlockNumbers;
   ResetTestgenSettings();
   ResetSpectrumSelectionState();
   ResetSecstructDialogState();

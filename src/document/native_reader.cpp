@@ -21,7 +21,7 @@
 #include "platform/spectrum_list.h"
 #include "platform/text_util.h"
 
-long long ParallelBlockNumbers = 1LL << 20;
+long long ParallelBlockNumbers = kDefaultParallelBlockNumbers;
 
 namespace {
 

@@ -11,3 +11,4 @@ int AppendDataRows(const char* path);
 // line start near the middle of the rest of the file on a second thread, joined
 // in order. The values are the same either way.
 extern long long ParallelBlockNumbers;
+constexpr long long kDefaultParallelBlockNumbers = 1LL << 20;

@@ -26,8 +26,8 @@
 #include "jobs/mixfit_chunks.h"
 #include "platform/job_progress.h"
 
-int MixfitThreadCount = 0;
-uint64_t MixfitChunkSubsets = 16384;
+int MixfitThreadCount = kMixfitDefaultThreadCount;
+uint64_t MixfitChunkSubsets = kMixfitDefaultChunkSubsets;
 
 namespace {
 

@@ -21,9 +21,11 @@ constexpr double kMixfitInitialRmsd = 1000000.0;
 
 // Threads used by the enumeration; 0 uses every core of the machine.
 extern int MixfitThreadCount;
+constexpr int kMixfitDefaultThreadCount = 0;
 // Subsets fitted per chunk of the parallel enumeration (a tuning value; the
 // results do not depend on it).
 extern uint64_t MixfitChunkSubsets;
+constexpr uint64_t kMixfitDefaultChunkSubsets = 16384;
 
 enum class MixfitFitStatus { Positive, Negative, Singular };
 

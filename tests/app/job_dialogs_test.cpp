@@ -2,7 +2,6 @@
 // them: the save question, the proposals, the validation messages, the side of
 // the fit fixed to the open document, the runs behind the progress service (the
 // bytes compared with velmora-cli for the same inputs) and a cancelled run.
-#include <sys/wait.h>
 
 #include <cstdlib>
 #include <ctime>
@@ -50,16 +49,6 @@ class JobDialogTest : public VelmoraTest {
     const headless::ControlSnapshot* c = headless::FindSnapshot(ended ? d->ended : d->opened, id);
     return c ? c->text : "<no control>";
   }
-  std::string Messages() {
-    std::string all;
-    for (const auto& m : headless::RecordedMessages()) all += m.caption + ": " + m.text + "\n";
-    return all;
-  }
-  int Cli(const std::string& args) {
-    std::string command = "'" + std::string(VELMORA_CLI_PATH) + "' " + args + " >/dev/null 2>'" + TempDir() + "/stderr'";
-    int status = std::system(command.c_str());
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  }
 };
 
 // ---------------------------------------------------------------------------
@@ -77,13 +66,13 @@ TEST_F(JobDialogTest, TarskProposesTheOutputAndRunsAsTheCliDoes) {
   EXPECT_EQ(Text("IDD_TARSK_DIALOG", kTarskComponents), "0");
   EXPECT_EQ(Text("IDD_TARSK_DIALOG", kTarskLargeCircles), "100");
   EXPECT_EQ(Shown("IDD_TARSK_DIALOG")->result, 1);
-  EXPECT_EQ(Messages(), "");  // an unchanged document is not asked about
+  EXPECT_EQ(Messages("\n"), "");  // an unchanged document is not asked about
   ASSERT_EQ(headless::RecordedJobs().size(), 1u);
   EXPECT_EQ(headless::RecordedJobs()[0].outcome, JobOutcome::Finished);
   // The output is open, and its bytes are those of velmora-cli for the same input.
   EXPECT_EQ(SpectrumTable.documentKind, DocumentKind::Output);
   EXPECT_EQ(CurrentMenuSet(), DocumentKind::Output);
-  ASSERT_EQ(Cli("tarsk '" + input + "' --components 2 -o '" + TempDir() + "/cli.out'"), 0);
+  ASSERT_EQ(RunCli("tarsk '" + input + "' --components 2 -o '" + TempDir() + "/cli.out'").status, 0);
   EXPECT_TRUE(ReadWholeFile(TempDir() + "/mix2.out") == ReadWholeFile(TempDir() + "/cli.out"));
   // The next dialog proposes the defaults again.
   EXPECT_EQ(TarskParameters.componentCount, 0);
@@ -112,7 +101,7 @@ TEST_F(JobDialogTest, TarskStartRefusesEachInvalidCountWithItsMessage) {
       headless::PressButton(d, kTarskStart);
       EXPECT_FALSE(headless::DialogEnded(d));  // stays open
     });
-    EXPECT_EQ(Messages(), c.message);
+    EXPECT_EQ(Messages("\n"), c.message);
     EXPECT_EQ(Shown("IDD_TARSK_DIALOG")->result, 0);  // then the close box
   }
   EXPECT_TRUE(headless::RecordedJobs().empty());
@@ -141,7 +130,7 @@ TEST_F(JobDialogTest, TarskControlConstantsGiveEveryMessageInOnePress) {
     headless::PressButton(d, kTarskControlButton);
     headless::PressButton(d, kTarskCancel);
   });
-  EXPECT_EQ(Messages(),
+  EXPECT_EQ(Messages("\n"),
             "Tarsk+ job control: Please enter valid number for the\npermitted error term in outer calculations.\n"
             "Tarsk+ job control: Please enter valid number for the\nmaximal number of the inner circles.\n"
             "Tarsk+ job control: Please enter valid number for the\nminimal inner product in one Bregman step.\n");
@@ -200,7 +189,7 @@ TEST_F(JobDialogTest, AMatrixNeverSavedCannotBeRun) {
     headless::ResetMessages();
     headless::ResetDialogsAndWindow();
     Command(command, resource, [](Dialog* d) { ADD_FAILURE() << "the dialog opened"; EndDialog(d, 0); });
-    EXPECT_EQ(Messages(), std::string(caption) + ": Please save the data matrix first.\n");
+    EXPECT_EQ(Messages("\n"), std::string(caption) + ": Please save the data matrix first.\n");
   }
 }
 
@@ -211,7 +200,7 @@ TEST_F(JobDialogTest, WithoutAnOutputDirectoryTheOutputGoesBesideTheInput) {
     headless::TypeText(d, kTarskComponents, "2");
     headless::PressButton(d, kTarskStart);
   });
-  EXPECT_EQ(Messages(), "");
+  EXPECT_EQ(Messages("\n"), "");
   EXPECT_FALSE(ReadWholeFile(TempDir() + "/data/mix2.out").empty());
 }
 
@@ -228,7 +217,7 @@ TEST_F(JobDialogTest, ACancelledRunLeavesNoFileKeepsTheOldOneAndReopensTheMatrix
   ASSERT_EQ(headless::RecordedJobs().size(), 1u);
   EXPECT_EQ(headless::RecordedJobs()[0].outcome, JobOutcome::Cancelled);
   EXPECT_EQ(ReadWholeFile(TempDir() + "/mix3.out"), "an older result\n");
-  EXPECT_EQ(Messages(), "Tarsk+ job control: The run was cancelled.\nNo output file was written.\n");
+  EXPECT_EQ(Messages("\n"), "Tarsk+ job control: The run was cancelled.\nNo output file was written.\n");
   EXPECT_EQ(SpectrumTable.documentKind, DocumentKind::Data);
   EXPECT_STREQ(SpectrumTable.header.fileName, input.c_str());
   EXPECT_EQ(SpectrumTable.slotCount, slots);
@@ -300,7 +289,7 @@ TEST_F(JobDialogTest, MixfitStartChecksTheLimits) {
       headless::PressButton(d, kMixfitStart);
       EXPECT_FALSE(headless::DialogEnded(d));
     });
-    EXPECT_EQ(Messages(), std::string("Mixfit input parameters: ") + c.message + "\n");
+    EXPECT_EQ(Messages("\n"), std::string("Mixfit input parameters: ") + c.message + "\n");
   }
   EXPECT_TRUE(headless::RecordedJobs().empty());
 }
@@ -317,10 +306,11 @@ TEST_F(JobDialogTest, MixfitRunsAsTheCliDoes) {
     headless::TypeText(d, kMixfitMaxCombinations, "4");
     headless::PressButton(d, kMixfitStart);
   });
-  EXPECT_EQ(Messages(), "");
+  EXPECT_EQ(Messages("\n"), "");
   EXPECT_EQ(SpectrumTable.documentKind, DocumentKind::Output);
-  ASSERT_EQ(Cli("mixfit --spectrum '" + lib + "target.spf' --data '" + data +
-                "' --max-spectra 3 --max-combinations 4 -o '" + TempDir() + "/cli.out'"),
+  ASSERT_EQ(RunCli("mixfit --spectrum '" + lib + "target.spf' --data '" + data +
+                   "' --max-spectra 3 --max-combinations 4 -o '" + TempDir() + "/cli.out'")
+                .status,
             0);
   EXPECT_TRUE(ReadWholeFile(TempDir() + "/refs.out") == ReadWholeFile(TempDir() + "/cli.out"));
   EXPECT_STREQ(AppSettings.SpectrumDirectory, lib.c_str());
@@ -356,7 +346,7 @@ TEST_F(JobDialogTest, TestgenChecksItsFieldsAndRemembersTheDistribution) {
       headless::PressButton(d, kTestgenOk);
       EXPECT_FALSE(headless::DialogEnded(d));
     });
-    EXPECT_EQ(Messages().substr(0, strlen(c.messages)), c.messages);
+    EXPECT_EQ(Messages("\n").substr(0, strlen(c.messages)), c.messages);
     const headless::ControlSnapshot* mode = headless::FindSnapshot(Shown("IDD_TESTGEN_DIALOG")->opened, kTestgenDistribution);
     EXPECT_EQ(mode->items, (std::vector<std::string>{"Evenly distributed", "More populated edges"}));
     EXPECT_TRUE(headless::FindSnapshot(Shown("IDD_TESTGEN_DIALOG")->opened, kTestgenLoadAfter)->checked);
@@ -378,15 +368,16 @@ TEST_F(JobDialogTest, TestgenRunsAsTheCliDoesAndLoadsTheResult) {
     headless::PressButton(d, kTestgenOk);
   });
   uint32_t after = static_cast<uint32_t>(time(nullptr));
-  EXPECT_EQ(Messages(), "");
+  EXPECT_EQ(Messages("\n"), "");
   std::string made = ReadWholeFile(TempDir() + "/gen.dat");
   EXPECT_EQ(SpectrumTable.documentKind, DocumentKind::Data);
   EXPECT_EQ(SpectrumTable.slotCount, 8);
   // The window seeds with the time: one of the seconds of the run gives the same bytes on the CLI.
   bool same = false;
   for (uint32_t seed = before; seed <= after && !same; ++seed) {
-    ASSERT_EQ(Cli("testgen '" + source + "' --count 7 --seed " + std::to_string(seed) + " -o '" + TempDir() +
-                  "/cli.dat'"),
+    ASSERT_EQ(RunCli("testgen '" + source + "' --count 7 --seed " + std::to_string(seed) + " -o '" + TempDir() +
+                     "/cli.dat'")
+                  .status,
               0);
     same = ReadWholeFile(TempDir() + "/cli.dat") == made;
   }

@@ -39,11 +39,6 @@ class ShellTest : public VelmoraTest {
     headless::ResetPrinter();
     VelmoraTest::TearDown();
   }
-  std::string Messages() {
-    std::string all;
-    for (const auto& m : headless::RecordedMessages()) all += m.caption + ": " + m.text + "|";
-    return all;
-  }
 };
 
 TEST_F(ShellTest, HelpMenuBoxesHaveTheirTexts) {

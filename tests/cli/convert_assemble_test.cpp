@@ -1,8 +1,6 @@
 // velmora-cli convert and assemble as programs: the files they write are the
 // bytes the commands write in the program, the settings they read, the options
 // they take and their refusals.
-#include <sys/wait.h>
-
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -16,18 +14,6 @@
 
 namespace {
 
-struct CliResult {
-  int status;
-  std::string err;
-};
-
-CliResult Cli(const std::string& args, const std::string& dir) {
-  std::string errFile = dir + "/stderr";
-  std::string command = std::string("'") + VELMORA_CLI_PATH + "' " + args + " 2>'" + errFile + "' >/dev/null";
-  int status = system(command.c_str());
-  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadWholeFile(errFile)};
-}
-
 std::string Q(const std::string& path) { return "'" + path + "'"; }
 
 const char* kMatrix =
@@ -39,7 +25,7 @@ using ConvertAssembleTest = VelmoraTest;
 TEST_F(ConvertAssembleTest, ConvertWritesWhatOpenAndSaveWrite) {
   std::string input = WriteFile("in.dat", kMatrix);
   std::string cliOut = TempDir() + "/cli.dat";
-  CliResult run = Cli("convert " + Q(input) + " -o " + Q(cliOut) + " --step 0.5", TempDir());
+  CliRun run = RunCli("convert " + Q(input) + " -o " + Q(cliOut) + " --step 0.5");
   ASSERT_EQ(run.status, 0) << run.err;
 
   AppSettings.DataFileThreshold = 0.5;
@@ -52,7 +38,7 @@ TEST_F(ConvertAssembleTest, ConvertWritesWhatOpenAndSaveWrite) {
 
 TEST_F(ConvertAssembleTest, ConvertSpectrumFileToJcamp) {
   std::string out = TempDir() + "/s.JDX";
-  CliResult run = Cli("convert " + Q(TestDataPath("save/spectrum.spf")) + " -o " + Q(out), TempDir());
+  CliRun run = RunCli("convert " + Q(TestDataPath("save/spectrum.spf")) + " -o " + Q(out));
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(ReadWholeFile(out), ReadWholeFile(TestDataPath("save/spectrum.jdx")));
 }
@@ -62,9 +48,9 @@ TEST_F(ConvertAssembleTest, StoredThresholdIsUsedAndOptionsOverride) {
   SettingsWriteString("SOFTWARE\\Orvane\\TarskPlus", "Wavelengthstep", "0.5");
   std::string before = ReadWholeFile(SettingsStoreFile());
   std::string out = TempDir() + "/o.dat";
-  ASSERT_EQ(Cli("convert " + Q(input) + " -o " + Q(out), TempDir()).status, 0);
+  ASSERT_EQ(RunCli("convert " + Q(input) + " -o " + Q(out)).status, 0);
   EXPECT_NE(ReadWholeFile(out).find("Data=2 5\r\n"), std::string::npos);  // 201 .. 203 by 0.5
-  ASSERT_EQ(Cli("convert " + Q(input) + " -o " + Q(out) + " --step 2", TempDir()).status, 0);
+  ASSERT_EQ(RunCli("convert " + Q(input) + " -o " + Q(out) + " --step 2").status, 0);
   EXPECT_NE(ReadWholeFile(out).find("Data=2 2\r\n"), std::string::npos);  // 201, 203
   EXPECT_EQ(ReadWholeFile(SettingsStoreFile()), before);
 }
@@ -84,12 +70,12 @@ TEST_F(ConvertAssembleTest, Refusals) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args);
-    CliResult run = Cli(c.args, TempDir());
+    CliRun run = RunCli(c.args);
     EXPECT_EQ(run.status, c.status);
     EXPECT_NE(run.err.find(c.err), std::string::npos) << run.err;
     EXPECT_FALSE(std::filesystem::exists(out));
   }
-  ASSERT_EQ(Cli("convert " + Q(unknown) + " -o " + Q(out) + " --notation 'Molar CD'", TempDir()).status, 0);
+  ASSERT_EQ(RunCli("convert " + Q(unknown) + " -o " + Q(out) + " --notation 'Molar CD'").status, 0);
   EXPECT_NE(ReadWholeFile(out).find("Data notation=Molar CD\r\n"), std::string::npos);
 }
 
@@ -99,9 +85,8 @@ TEST_F(ConvertAssembleTest, AssembleLoadsEveryFileIntoANewMatrix) {
                             "[Parameters]\r\nIdentifier=Data\r\nOwner=Someone\r\n[Components]\r\nData=1 3\r\n"
                             "[Data]\r\n \"c\"\r\n 199 1\r\n 201 2\r\n 205 3\r\n");
   std::string out = TempDir() + "/m.dat";
-  CliResult run = Cli("assemble " + Q(a) + " " + Q(TempDir() + "/missing.dat") + " " + Q(b) + " -o " + Q(out) +
-                    " --notation CD",
-                TempDir());
+  CliRun run =
+      RunCli("assemble " + Q(a) + " " + Q(TempDir() + "/missing.dat") + " " + Q(b) + " -o " + Q(out) + " --notation CD");
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_NE(run.err.find("Can't open file"), std::string::npos);  // reported and skipped
   // The new matrix keeps its own (empty) header; the columns are not sorted, and

@@ -1,8 +1,5 @@
 // velmora-cli info as a program: exit codes, the JSON document and its numbers,
 // the messages it collects and echoes.
-#include <sys/wait.h>
-
-#include <cstdio>
 #include <nlohmann/json.hpp>
 #include <string>
 
@@ -10,33 +7,13 @@
 
 namespace {
 
-struct CliRun {
-  int status;
-  std::string out;
-};
-
-// Runs velmora-cli with the arguments (already quoted); standard error goes to errFile.
-CliRun RunCli(const std::string& args, const std::string& errFile) {
-  std::string command = std::string("'") + VELMORA_CLI_PATH + "' " + args + " 2>'" + errFile + "'";
-  FILE* pipe = popen(command.c_str(), "r");
-  CliRun run{-1, ""};
-  if (!pipe) return run;
-  char buffer[4096];
-  size_t n;
-  while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) run.out.append(buffer, n);
-  int status = pclose(pipe);
-  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return run;
-}
-
 std::string Quote(const std::string& path) { return "'" + path + "'"; }
 
 using InfoCommandTest = VelmoraTest;
 
 TEST_F(InfoCommandTest, JsonOfAnOutputFile) {
-  std::string err = TempDir() + "/err";
-  CliRun run = RunCli("info --json " + Quote(TestDataPath("document/output.out")), err);
-  ASSERT_EQ(run.status, 0) << ReadWholeFile(err);
+  CliRun run = RunCli("info --json " + Quote(TestDataPath("document/output.out")));
+  ASSERT_EQ(run.status, 0) << run.err;
   nlohmann::json doc = nlohmann::json::parse(run.out);
   EXPECT_EQ(doc["documentKind"], 3);
   EXPECT_EQ(doc["fileName"], TestDataPath("document/output.out"));
@@ -66,11 +43,10 @@ TEST_F(InfoCommandTest, FilesLoadIntoOneDocumentAndRefusalsGiveExitCode1) {
                                           "\"col\xe9\"\r\n190 0.1\r\n191 1e400\r\n");
   std::string gauss = WriteFile("g.spf", "[Parameters]\r\nIdentifier=Spectrum\r\n[Components]\r\nGaussian1=220 1 0\r\n");
   std::string missing = TempDir() + "/missing.spf";
-  std::string err = TempDir() + "/err";
-  CliRun run = RunCli("info --json --points " + Quote(gauss) + " " + Quote(missing) + " " + Quote(matrix), err);
+  CliRun run = RunCli("info --json --points " + Quote(gauss) + " " + Quote(missing) + " " + Quote(matrix));
   EXPECT_EQ(run.status, 1);
   // A Gaussian of half width 0 has no curve: refused with the invalid-entry warning.
-  EXPECT_EQ(ReadWholeFile(err), "Open: 1. Gaussian component is invalid \nin file " + gauss +
+  EXPECT_EQ(run.err, "Open: 1. Gaussian component is invalid \nin file " + gauss +
                                     ".\nOpen: Can't open file: " + missing + ".\n");
   // Doubles read back exactly; non-finite ones are null; Latin-1 texts become UTF-8.
   EXPECT_NE(run.out.find("\"x\":[190,191],\"y\":[0.10000000000000001,null]"), std::string::npos) << run.out;
@@ -86,15 +62,14 @@ TEST_F(InfoCommandTest, FilesLoadIntoOneDocumentAndRefusalsGiveExitCode1) {
 }
 
 TEST_F(InfoCommandTest, TextFormAndUsage) {
-  std::string err = TempDir() + "/err";
-  CliRun run = RunCli("info " + Quote(TestDataPath("document/data_only.spf")), err);
+  CliRun run = RunCli("info " + Quote(TestDataPath("document/data_only.spf")));
   EXPECT_EQ(run.status, 0);
   EXPECT_NE(run.out.find("documentKind\t1 (Spectrum)\n"), std::string::npos) << run.out;
   EXPECT_NE(run.out.find("\n1\tSpectrum\t0\tSpectrum: lysozyme run, Intensity: 1.000000.\tlysozyme run\t"),
             std::string::npos)
       << run.out;
-  EXPECT_EQ(RunCli("info", err).status, 2);
-  EXPECT_EQ(RunCli("info --help", err).status, 0);
+  EXPECT_EQ(RunCli("info").status, 2);
+  EXPECT_EQ(RunCli("info --help").status, 0);
 }
 
 }  // namespace

@@ -1,8 +1,6 @@
 // The job commands of velmora-cli as programs: the progress line (--progress,
 // --quiet, none when standard error is not a terminal) and Ctrl+C, which ends a
 // run with exit code 130, no output file and an older file of that name kept.
-#include <sys/wait.h>
-
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -12,17 +10,7 @@
 
 namespace {
 
-class JobCliTest : public VelmoraTest {
- protected:
-  // Runs a shell command line in TempDir(); returns the exit code, stderr in Err().
-  int Shell(const std::string& line) {
-    std::string command = "cd '" + TempDir() + "' && " + line + " 2>'" + TempDir() + "/stderr.txt'";
-    int status = std::system(command.c_str());
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  }
-  std::string Err() { return ReadWholeFile(TempDir() + "/stderr.txt"); }
-  std::string Cli() { return "'" + std::string(VELMORA_CLI_PATH) + "'"; }
-};
+using JobCliTest = VelmoraTest;
 
 TEST_F(JobCliTest, ProgressGoesToStandardErrorOnlyWhenAskedOrOnATerminal) {
   WriteFile("mix2.dat", ReadWholeFile(TestDataPath("tarsk/mix2.dat")));
@@ -38,11 +26,12 @@ TEST_F(JobCliTest, ProgressGoesToStandardErrorOnlyWhenAskedOrOnATerminal) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args);
-    ASSERT_EQ(Shell(Cli() + " " + c.args + " >/dev/null"), 0) << Err();
+    CliRun run = RunCli(c.args, TempDir());
+    ASSERT_EQ(run.status, 0) << run.err;
     if (c.line) {
-      EXPECT_NE(Err().find(std::string("\r") + c.line), std::string::npos) << Err();
+      EXPECT_NE(run.err.find(std::string("\r") + c.line), std::string::npos) << run.err;
     } else {
-      EXPECT_EQ(Err(), "");
+      EXPECT_EQ(run.err, "");
     }
   }
 }
@@ -65,13 +54,14 @@ TEST_F(JobCliTest, InterruptCancelsARunWithExitCode130) {
   WriteFile("huge.dat", matrix);
   WriteFile("target.spf", ReadWholeFile(TestDataPath("mixfit/target.spf")));
   WriteFile("out/fit.out", "an older fit\n");
-  int code = Shell("{ " + Cli() +
-                   " mixfit --spectrum target.spf --data huge.dat --max-spectra 9 --max-combinations 5 -o out/fit.out"
-                   " & pid=$!; sleep 1; kill -INT $pid; wait $pid; }");
-  EXPECT_EQ(code, 130) << Err();
-  EXPECT_NE(Err().find("4.96e+16 combinations of up to 9 of 300 reference spectra"), std::string::npos) << Err();
-  EXPECT_NE(Err().find("Mixfit job control: The run was cancelled.\nNo output file was written.\n"), std::string::npos)
-      << Err();
+  CliRun run = RunShell(CliCommand() +
+                            " mixfit --spectrum target.spf --data huge.dat --max-spectra 9 --max-combinations 5"
+                            " -o out/fit.out & pid=$!; sleep 1; kill -INT $pid; wait $pid",
+                        TempDir());
+  EXPECT_EQ(run.status, 130) << run.err;
+  EXPECT_NE(run.err.find("4.96e+16 combinations of up to 9 of 300 reference spectra"), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("Mixfit job control: The run was cancelled.\nNo output file was written.\n"), std::string::npos)
+      << run.err;
   EXPECT_EQ(ReadWholeFile(TempDir() + "/out/fit.out"), "an older fit\n");
   int files = 0;
   for (const auto& e : std::filesystem::directory_iterator(TempDir() + "/out")) files += e.is_regular_file();

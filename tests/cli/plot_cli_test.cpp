@@ -1,8 +1,6 @@
 // velmora-cli plot as a program: PNG, SVG and PDF files that are valid, of the
 // asked size and hold the curves; the refusals. PDF pages are checked with the
 // poppler tools when they are installed.
-#include <sys/wait.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -10,18 +8,6 @@
 #include "test_support.h"
 
 namespace {
-
-struct CliResult {
-  int status;
-  std::string err;
-};
-
-CliResult Cli(const std::string& args, const std::string& dir) {
-  std::string errFile = dir + "/stderr";
-  std::string command = std::string("'") + VELMORA_CLI_PATH + "' " + args + " 2>'" + errFile + "' >'" + dir + "/stdout'";
-  int status = system(command.c_str());
-  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadWholeFile(errFile)};
-}
 
 std::string Q(const std::string& path) { return "'" + path + "'"; }
 
@@ -54,7 +40,7 @@ class PlotCliTest : public VelmoraTest {
     VelmoraTest::SetUp();
     // Reference spectra at 1 nm steps: dense enough for joined curves at any width.
     matrix_ = TestDataPath("../../examples/references.dat");
-    CliResult probe = Cli("plot " + Q(matrix_) + " -o " + Q(TempDir() + "/probe.png"), TempDir());
+    CliRun probe = RunCli("plot " + Q(matrix_) + " -o " + Q(TempDir() + "/probe.png"));
     if (probe.err.find("cannot draw pictures") != std::string::npos) GTEST_SKIP() << "built without Qt";
   }
   std::string matrix_;
@@ -63,7 +49,7 @@ class PlotCliTest : public VelmoraTest {
 TEST_F(PlotCliTest, WritesEachFormatAtTheAskedSize) {
   std::string png = TempDir() + "/plot.png", svg = TempDir() + "/plot.svg", pdf = TempDir() + "/plot.PDF";
   for (const std::string& out : {png, svg, pdf}) {
-    CliResult r = Cli("plot " + Q(matrix_) + " -o " + Q(out) + " --width 960 --height 480 --all", TempDir());
+    CliRun r = RunCli("plot " + Q(matrix_) + " -o " + Q(out) + " --width 960 --height 480 --all");
     EXPECT_EQ(r.status, 0) << out << ": " << r.err;
   }
   std::string bytes = ReadWholeFile(png);
@@ -104,31 +90,28 @@ TEST_F(PlotCliTest, RefusesWhatItCannotDo) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args);
-    CliResult r = Cli(c.args, TempDir());
+    CliRun r = RunCli(c.args);
     EXPECT_EQ(r.status, c.status);
     EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
   }
 }
 
 TEST_F(PlotCliTest, VersionIsPrinted) {
-  CliResult r = Cli("--version", TempDir());
+  CliRun r = RunCli("--version");
   EXPECT_EQ(r.status, 0);
-  std::string out = ReadWholeFile(TempDir() + "/stdout");
-  EXPECT_EQ(out.compare(0, 12, "velmora-cli "), 0) << out;
+  EXPECT_EQ(r.out.compare(0, 12, "velmora-cli "), 0) << r.out;
 }
 
 // Loading Qt and its libraries costs more than a small job: only a command that
 // draws may load them.
 TEST_F(PlotCliTest, QtIsLoadedOnlyByACommandThatDraws) {
-  std::string loadTrace = "LD_DEBUG=files ";
-  int status = system((loadTrace + "'" + VELMORA_CLI_PATH + "' info " + Q(matrix_) + " >/dev/null 2>'" + TempDir() +
-                       "/libs'").c_str());
-  ASSERT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 0);
-  EXPECT_EQ(ReadWholeFile(TempDir() + "/libs").find("libQt6"), std::string::npos);
-  status = system((loadTrace + "'" + VELMORA_CLI_PATH + "' plot " + Q(matrix_) + " -o " + Q(TempDir() + "/p.png") +
-                   " >/dev/null 2>'" + TempDir() + "/libs'").c_str());
-  ASSERT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 0);
-  EXPECT_NE(ReadWholeFile(TempDir() + "/libs").find("libQt6Gui"), std::string::npos);
+  const std::string loadTrace = "LD_DEBUG=files " + CliCommand();
+  CliRun run = RunShell(loadTrace + " info " + Q(matrix_));
+  ASSERT_EQ(run.status, 0);
+  EXPECT_EQ(run.err.find("libQt6"), std::string::npos);
+  run = RunShell(loadTrace + " plot " + Q(matrix_) + " -o " + Q(TempDir() + "/p.png"));
+  ASSERT_EQ(run.status, 0);
+  EXPECT_NE(run.err.find("libQt6Gui"), std::string::npos);
 }
 
 }  // namespace

@@ -1,8 +1,6 @@
 // velmora-cli process as a program: steps in the order given, the result alone
 // in the file written with its processing log, and the errors for missing or
 // malformed parameters and refused steps.
-#include <sys/wait.h>
-
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -13,18 +11,6 @@
 #include "test_support.h"
 
 namespace {
-
-struct CliResult {
-  int status;
-  std::string err;
-};
-
-CliResult Cli(const std::string& args, const std::string& dir) {
-  std::string errFile = dir + "/stderr";
-  std::string command = std::string("'") + VELMORA_CLI_PATH + "' process " + args + " 2>'" + errFile + "' >/dev/null";
-  int status = system(command.c_str());
-  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadWholeFile(errFile)};
-}
 
 std::string Q(const std::string& path) { return "'" + path + "'"; }
 
@@ -50,9 +36,8 @@ TEST_F(ProcessCommandTest, StepsRunInTheOrderGivenAndOnlyTheResultIsSaved) {
   std::string out = TempDir() + "/out.dat";
   // (12 + 14) / 2 - 2 = 11 + (x - 200); zeroed at 209:210 (mean 20.5): x - 209.5;
   // in mre with 0.5 mg/ml, 0.1 cm, MRW 110: times 220.
-  CliResult run = Cli(Q(s1) + " " + Q(s2) + " --subtract " + Q(blank) +
-                          " --average --zero 209:210 --to mre --conc 0.5 --path 0.1 --mrw 110 -o " + Q(out),
-                      TempDir());
+  CliRun run = RunCli("process " + Q(s1) + " " + Q(s2) + " --subtract " + Q(blank) +
+                      " --average --zero 209:210 --to mre --conc 0.5 --path 0.1 --mrw 110 -o " + Q(out));
   ASSERT_EQ(run.status, 0) << run.err;
   ASSERT_EQ(OpenDocumentPath(out.c_str()), 1);
   ASSERT_EQ(SpectrumTable.documentKind, DocumentKind::Data);
@@ -78,7 +63,7 @@ TEST_F(ProcessCommandTest, StepsRunInTheOrderGivenAndOnlyTheResultIsSaved) {
 
   // The other order: smoothing before zeroing is logged first; one result makes a spectrum file.
   std::string spf = TempDir() + "/one.spf";
-  run = Cli(Q(s1) + " --from mdeg --smooth 5:2 --zero 200:201 -o " + Q(spf), TempDir());
+  run = RunCli("process " + Q(s1) + " --from mdeg --smooth 5:2 --zero 200:201 -o " + Q(spf));
   ASSERT_EQ(run.status, 0) << run.err;
   CloseDocument(false);
   ASSERT_EQ(OpenDocumentPath(spf.c_str()), 1);
@@ -90,7 +75,7 @@ TEST_F(ProcessCommandTest, StepsRunInTheOrderGivenAndOnlyTheResultIsSaved) {
   EXPECT_NEAR(SpectrumTable.slots[1].y[0], -0.5, 1e-9);
 
   std::string jdx = TempDir() + "/one.jdx";
-  run = Cli(Q(s1) + " --from mdeg --zero 200:201 -o " + Q(jdx), TempDir());
+  run = RunCli("process " + Q(s1) + " --from mdeg --zero 200:201 -o " + Q(jdx));
   ASSERT_EQ(run.status, 0) << run.err;
   std::string exported = ReadWholeFile(jdx);
   EXPECT_NE(exported.find("##XYDATA=(X++(Y..Y))"), std::string::npos);
@@ -125,7 +110,7 @@ TEST_F(ProcessCommandTest, MissingParametersAndRefusedStepsWriteNothing) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args);
-    CliResult run = Cli(Q(s1) + " " + c.args + " -o " + Q(out), TempDir());
+    CliRun run = RunCli("process " + Q(s1) + " " + c.args + " -o " + Q(out));
     EXPECT_EQ(run.status, c.status) << run.err;
     EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
     EXPECT_FALSE(std::filesystem::exists(out));
@@ -137,7 +122,7 @@ TEST_F(ProcessCommandTest, DatabankEntryToMeanResidueEllipticity) {
   if (pcd.empty()) GTEST_SKIP() << "no shared data";
   // The entry is in delta epsilon (its notation says so): [theta] = 3298.2 de, no sample needed.
   std::string out = TempDir() + "/aldolase.spf";
-  CliResult run = Cli(Q(pcd) + " --to mre -o " + Q(out), TempDir());
+  CliRun run = RunCli("process " + Q(pcd) + " --to mre -o " + Q(out));
   ASSERT_EQ(run.status, 0) << run.err;
   ASSERT_EQ(OpenDocumentPath(out.c_str()), 1);
   const SpectrumSlot& s = SpectrumTable.slots[1];

@@ -1,8 +1,6 @@
 // velmora-cli secstruct as a program: the printed and JSON estimates, the job
 // output it writes and that the loader opens as an output document, the
 // leave-one-out table, and its refusals.
-#include <sys/wait.h>
-
 #include <nlohmann/json.hpp>
 
 #include <cstdio>
@@ -15,20 +13,8 @@
 
 namespace {
 
-struct CliRun {
-  int status;
-  std::string out, err;
-};
-
 class SecstructCliTest : public VelmoraTest {
  protected:
-  CliRun Run(const std::string& args) {
-    std::string command = "cd '" + TempDir() + "' && '" + std::string(VELMORA_CLI_PATH) + "' secstruct " + args +
-                          " >'" + TempDir() + "/stdout' 2>'" + TempDir() + "/stderr'";
-    int status = system(command.c_str());
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadWholeFile(TempDir() + "/stdout"),
-            ReadWholeFile(TempDir() + "/stderr")};
-  }
   // A spectrum file holding protein `column` of the built-in set from `fromNm` up.
   std::string WriteSpectrum(const std::string& name, int column, double fromNm, const char* notation = "Delta epsilon",
                             double factor = 1.0) {
@@ -53,7 +39,7 @@ class SecstructCliTest : public VelmoraTest {
 
 TEST_F(SecstructCliTest, JsonEstimateAndOutputFileThatLoadsAsAnOutput) {
   WriteSpectrum("aldo.spf", 0, 175);
-  CliRun run = Run("aldo.spf --json -o aldo.out");
+  CliRun run = RunCli("secstruct aldo.spf --json -o aldo.out", TempDir());
   ASSERT_EQ(run.status, 0) << run.err;
   nlohmann::json j = nlohmann::json::parse(run.out);
   EXPECT_TRUE(j["method"].is_string());
@@ -86,7 +72,7 @@ TEST_F(SecstructCliTest, JsonEstimateAndOutputFileThatLoadsAsAnOutput) {
 
 TEST_F(SecstructCliTest, PrintsFractionsAndWarnsAboutANarrowerRange) {
   WriteSpectrum("part.spf", 10, 190);
-  CliRun run = Run("part.spf --method ridge");
+  CliRun run = RunCli("secstruct part.spf --method ridge", TempDir());
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_NE(run.out.find("Method: ridge ("), std::string::npos) << run.out;
   EXPECT_NE(run.out.find("Reference set: sp175, 190.0-240.0 nm used"), std::string::npos) << run.out;
@@ -103,7 +89,7 @@ TEST_F(SecstructCliTest, UnitsFromTheNotationOrTheOption) {
   // mdeg = de * 32982 * l * c / MRW with c in mg/ml: l = 0.1 cm, c = 0.5 mg/ml, MRW 110.
   WriteSpectrum("mdeg.spf", 5, 175, "CD (mdeg)", 32982.0 * 0.1 * 0.5 / 110.0);
   WriteSpectrum("plain.spf", 5, 175, "whatever", 3298.2);
-  CliRun base = Run("de.spf --json");
+  CliRun base = RunCli("secstruct de.spf --json", TempDir());
   ASSERT_EQ(base.status, 0) << base.err;
   double helix = nlohmann::json::parse(base.out)["fractions"]["Helix"].get<double>();
   struct Case {
@@ -119,7 +105,7 @@ TEST_F(SecstructCliTest, UnitsFromTheNotationOrTheOption) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args);
-    CliRun run = Run(c.args + (c.status == 0 ? " -o out.out" : ""));
+    CliRun run = RunCli("secstruct " + c.args + (c.status == 0 ? " -o out.out" : ""), TempDir());
     ASSERT_EQ(run.status, c.status) << run.err;
     if (c.status == 0) {  // the output's curves are in delta epsilon, and say so
       EXPECT_NE(ReadWholeFile(TempDir() + "/out.out").find("Data notation=Delta epsilon"), std::string::npos);
@@ -147,14 +133,14 @@ TEST_F(SecstructCliTest, Refusals) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args);
-    CliRun run = Run(c.args);
+    CliRun run = RunCli("secstruct " + c.args, TempDir());
     EXPECT_EQ(run.status, c.status);
     EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
   }
 }
 
 TEST_F(SecstructCliTest, CrossValidationTable) {
-  CliRun run = Run("--cross-validate --method ridge --range 190:240 -q --json");
+  CliRun run = RunCli("secstruct --cross-validate --method ridge --range 190:240 -q --json", TempDir());
   ASSERT_EQ(run.status, 0) << run.err;
   nlohmann::json j = nlohmann::json::parse(run.out);
   EXPECT_EQ(j["method"], "ridge");

@@ -1,7 +1,5 @@
 // velmora-cli tarsk as a program: the output it writes by default and on request,
 // its exit codes, and the dialog messages it echoes for refused settings.
-#include <sys/wait.h>
-
 #include <cstdio>
 #include <string>
 
@@ -9,29 +7,15 @@
 
 namespace {
 
-struct TarskCliRun {
-  int status;
-  std::string err;
-};
-
-// Runs velmora-cli tarsk inside dir with the arguments (already quoted).
-TarskCliRun RunTarskCli(const std::string& dir, const std::string& args) {
-  std::string errFile = dir + "/stderr.txt";
-  std::string command = "cd '" + dir + "' && '" + std::string(VELMORA_CLI_PATH) + "' tarsk " + args + " >/dev/null 2>'" +
-                        errFile + "'";
-  int status = system(command.c_str());
-  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadWholeFile(errFile)};
-}
-
 using TarskCommandTest = VelmoraTest;
 
 TEST_F(TarskCommandTest, WritesTheSameBytesAsTheJobNextToTheCurrentDirectory) {
   WriteFile("mix2.dat", ReadWholeFile(TestDataPath("tarsk/mix2.dat")));
-  TarskCliRun run = RunTarskCli(TempDir(), "mix2.dat --components 2");
+  CliRun run = RunCli("tarsk mix2.dat --components 2", TempDir());
   ASSERT_EQ(run.status, 0) << run.err;
   // Default name: the data file's base name with .out, in the current directory.
   EXPECT_EQ(ReadWholeFile(TempDir() + "/mix2.out"), ReadWholeFile(TestDataPath("tarsk/mix2.out")));
-  run = RunTarskCli(TempDir(), "mix2.dat --components 2 -o other.out --inner-circles 2 --large-circles 1");
+  run = RunCli("tarsk mix2.dat --components 2 -o other.out --inner-circles 2 --large-circles 1", TempDir());
   ASSERT_EQ(run.status, 0) << run.err;
   std::string out = ReadWholeFile(TempDir() + "/other.out");
   EXPECT_NE(out.find("Number of large circles =                   \t1\r\n"), std::string::npos);
@@ -44,7 +28,7 @@ TEST_F(TarskCommandTest, DefaultOutputGoesToTheOutputDirectorySetting) {
   WriteFile("results/.keep", "");
   WriteFile("config/Orvane/TarskPlus.reg",
             "[HKEY_CURRENT_USER\\SOFTWARE\\Orvane\\TarskPlus]\n\"OutputDirectory\"=\"" + outDir + "\"\n");
-  TarskCliRun run = RunTarskCli(TempDir(), "mix2.dat --components 2");
+  CliRun run = RunCli("tarsk mix2.dat --components 2", TempDir());
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(ReadWholeFile(outDir + "/mix2.out"), ReadWholeFile(TestDataPath("tarsk/mix2.out")));
 }
@@ -64,7 +48,7 @@ TEST_F(TarskCommandTest, RefusedSettingsGiveTheDialogMessagesAndExitCodeOne) {
       {"mix2.dat --components 9", "Tarsk+ job control: The number of components (9) must lie between 1 and"},
   };
   for (const Case& c : cases) {
-    TarskCliRun run = RunTarskCli(TempDir(), c.args);
+    CliRun run = RunCli(std::string("tarsk ") + c.args, TempDir());
     EXPECT_EQ(run.status, 1) << c.args;
     EXPECT_NE(run.err.find(c.message), std::string::npos) << c.args << "\n" << run.err;
   }
@@ -81,7 +65,7 @@ TEST_F(TarskCommandTest, ASearchThatDidNotConvergeWritesItsOutputAndExitsWithThr
     t += "\r\n";
   }
   WriteFile("same.dat", t);
-  TarskCliRun run = RunTarskCli(TempDir(), "same.dat --components 4");
+  CliRun run = RunCli("tarsk same.dat --components 4", TempDir());
   EXPECT_EQ(run.status, 3) << run.err;
   EXPECT_NE(run.err.find("Tarsk+ job control: The search did not converge:"), std::string::npos) << run.err;
   EXPECT_NE(ReadWholeFile(TempDir() + "/same.out").find("Calculated pure spectrum"), std::string::npos);

@@ -60,3 +60,9 @@ std::string SharedDataPath(const std::string& relative) {
   if (!fs::exists(root)) return std::string();
   return root + "/" + relative;
 }
+
+std::string Messages(const std::string& end) {
+  std::string all;
+  for (const auto& m : headless::RecordedMessages()) all += m.caption + ": " + m.text + end;
+  return all;
+}

@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "cli_run.h"
 #include "platform/headless/headless.h"
 
 class VelmoraTest : public ::testing::Test {
@@ -26,3 +27,6 @@ std::string ReadWholeFile(const std::string& path);
 std::string TestDataPath(const std::string& relative);
 // Path under ../shared/data, or empty when that folder is absent (tests skip then).
 std::string SharedDataPath(const std::string& relative);
+// Every message box shown since the last reset, as "caption: text", each one
+// followed by end.
+std::string Messages(const std::string& end = "|");

@@ -27,11 +27,6 @@ std::string Crlf(std::initializer_list<const char*> lines) {
 
 const SpectrumSlot& Slot(int i) { return SpectrumTable.slots[i]; }
 
-std::string Messages() {
-  std::string all;
-  for (const auto& m : headless::RecordedMessages()) all += m.caption + ": " + m.text + "|";
-  return all;
-}
 
 // Every slot in use is consistent with the list and the limits.
 void ExpectConsistentTable(bool preview) {
@@ -301,7 +296,7 @@ TEST_F(NativeReaderTest, BlocksReadOnTwoThreadsGiveTheSameTable) {
       snapshots[threshold == 1] = TableSnapshot();
       headless::ResetMessages();
     }
-    ParallelBlockNumbers = 1LL << 20;
+    ParallelBlockNumbers = kDefaultParallelBlockNumbers;
     EXPECT_EQ(snapshots[0], snapshots[1]);
   }
 }

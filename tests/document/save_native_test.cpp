@@ -18,11 +18,6 @@ namespace {
 
 using SaveNativeTest = VelmoraTest;
 
-std::string Messages() {
-  std::string all;
-  for (const auto& m : headless::RecordedMessages()) all += m.caption + ": " + m.text + "|";
-  return all;
-}
 
 TEST_F(SaveNativeTest, GoldenFiles) {
   struct Case {

@@ -16,19 +16,19 @@
 #include <QTextBrowser>
 #include <QtTest>
 
-#include "settings/app_settings.h"
 #include "app/main_window.h"
 #include "app/program_state.h"
 #include "document/spectrum_table.h"
+#include "gui/qt_backend.h"
 #include "gui_support.h"
 #include "platform/clipboard.h"
 #include "platform/main_window.h"
 #include "platform/menus.h"
-#include "platform/qt/qt_backend.h"
 #include "platform/spectrum_list.h"
 #include "resources/editor_dialogs.h"
 #include "resources/menus.h"
 #include "resources/process_templates.h"
+#include "settings/app_settings.h"
 
 namespace {
 
@@ -97,16 +97,7 @@ class EditorGuiTest : public QObject {
   void initTestCase() {
     QVERIFY(home_.isValid());
     StartWatchdog();
-    qputenv("XDG_CONFIG_HOME", (home_.path() + "/config").toUtf8());
-    qputenv("XDG_DATA_HOME", (home_.path() + "/data").toUtf8());
-    QDir().mkpath(home_.path() + "/data/TarskPlus");
-    QFile ini(home_.path() + "/data/TarskPlus/TarskPlus.ini");
-    QVERIFY(ini.open(QIODevice::WriteOnly));
-    QByteArray examples = VELMORA_EXAMPLES_DIR;
-    ini.write("[Configuration]\r\nDefaultSpectrumDirectory=" + examples + "\r\nDefaultDataDirectory=" + examples +
-              "\r\nDefaultOutputDirectory=" + examples + "\r\nHelpFilePath=\r\n");
-    ini.close();
-    ResetProgramState();
+    QVERIFY(PrepareFirstStart(home_.path(), VELMORA_EXAMPLES_DIR));
     window_ = new VelmoraWindow;
     QCOMPARE(StartProgram(), 0);
     QVERIFY(QTest::qWaitForWindowExposed(window_));

@@ -5,6 +5,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
+#include <QDir>
+#include <QFile>
 #include <QFontMetrics>
 #include <QMenu>
 #include <QMenuBar>
@@ -12,6 +14,8 @@
 #include <QtTest/QTest>
 #include <functional>
 #include <memory>
+
+#include "app/program_state.h"
 
 // Bumped between test functions: a player still waiting for its window belongs
 // to a test that has ended and must not act on the next test's windows.
@@ -128,4 +132,21 @@ inline QAction* FindAction(QMenuBar* bar, const QString& text) {
   QAction* found = FindAction(bar->actions(), text);
   if (!found) qFatal("no menu item %s", qPrintable(text));
   return found;
+}
+
+// The state of a first start in home: the per-user folders point into it and the
+// configuration file names directory (empty: none) for spectra, data and output;
+// the program's state is reset, ready for a new window. False when the file could
+// not be written.
+inline bool PrepareFirstStart(const QString& home, const QByteArray& directory) {
+  qputenv("XDG_CONFIG_HOME", (home + "/config").toUtf8());
+  qputenv("XDG_DATA_HOME", (home + "/data").toUtf8());
+  QDir().mkpath(home + "/data/TarskPlus");
+  QFile ini(home + "/data/TarskPlus/TarskPlus.ini");
+  if (!ini.open(QIODevice::WriteOnly)) return false;
+  ini.write("[Configuration]\r\nDefaultSpectrumDirectory=" + directory + "\r\nDefaultDataDirectory=" + directory +
+            "\r\nDefaultOutputDirectory=" + directory + "\r\nHelpFilePath=\r\n");
+  ini.close();
+  ResetProgramState();
+  return true;
 }

@@ -25,16 +25,16 @@
 #include <clocale>
 #include <functional>
 
-#include "gui_support.h"
 #include "app/main_window.h"
 #include "app/plot.h"
 #include "app/program_state.h"
 #include "document/spectrum_table.h"
 #include "files/file_commands.h"
+#include "gui/qt_backend.h"
+#include "gui_support.h"
 #include "platform/dialogs.h"
 #include "platform/main_window.h"
 #include "platform/menus.h"
-#include "platform/qt/qt_backend.h"
 #include "platform/settings_store.h"
 #include "platform/spectrum_list.h"
 #include "prepare/process_commands.h"
@@ -55,16 +55,7 @@ class GuiTest : public QObject {
   void initTestCase() {
     QVERIFY(home_.isValid());
     StartWatchdog();
-    qputenv("XDG_CONFIG_HOME", (home_.path() + "/config").toUtf8());
-    qputenv("XDG_DATA_HOME", (home_.path() + "/data").toUtf8());
-    QDir().mkpath(home_.path() + "/data/TarskPlus");
-    QFile ini(home_.path() + "/data/TarskPlus/TarskPlus.ini");
-    QVERIFY(ini.open(QIODevice::WriteOnly));
-    QByteArray examples = VELMORA_EXAMPLES_DIR;
-    ini.write("[Configuration]\r\nDefaultSpectrumDirectory=" + examples + "\r\nDefaultDataDirectory=" + examples +
-              "\r\nDefaultOutputDirectory=" + examples + "\r\nHelpFilePath=\r\n");
-    ini.close();
-    ResetProgramState();
+    QVERIFY(PrepareFirstStart(home_.path(), VELMORA_EXAMPLES_DIR));
     window_ = new VelmoraWindow;
     SetMainWindowCaption("Velmora System 32\t bit V2.30");
     QCOMPARE(StartProgram(), 0);

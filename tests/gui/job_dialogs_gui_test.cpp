@@ -20,21 +20,22 @@
 #include <functional>
 #include <memory>
 
-#include "settings/app_settings.h"
 #include "app/main_window.h"
 #include "app/program_state.h"
-#include "files/file_commands.h"
+#include "cli_run.h"
 #include "document/spectrum_table.h"
-#include "platform/text_util.h"
+#include "files/file_commands.h"
+#include "gui/qt_backend.h"
+#include "gui_support.h"
 #include "platform/main_window.h"
-#include "platform/qt/qt_backend.h"
+#include "platform/text_util.h"
 #include "resources/dialog_templates.h"
 #include "resources/editor_dialogs.h"
 #include "resources/export_plot_dialog.h"
+#include "resources/menus.h"
 #include "resources/options_dialogs.h"
 #include "resources/process_templates.h"
-#include "resources/menus.h"
-#include "gui_support.h"
+#include "settings/app_settings.h"
 
 namespace {
 
@@ -78,10 +79,6 @@ QByteArray Read(const QString& path) {
   return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-int Cli(const QString& args) {
-  QString command = QString("'%1' %2 >/dev/null 2>&1").arg(VELMORA_CLI_PATH, args);
-  return std::system(command.toLocal8Bit().constData());
-}
 
 }  // namespace
 
@@ -109,15 +106,7 @@ class JobDialogsGuiTest : public QObject {
 
   void initTestCase() {
     QVERIFY(home_.isValid());
-    qputenv("XDG_CONFIG_HOME", (Dir() + "/config").toUtf8());
-    qputenv("XDG_DATA_HOME", (Dir() + "/data").toUtf8());
-    QDir().mkpath(Dir() + "/data/TarskPlus");
-    QFile ini(Dir() + "/data/TarskPlus/TarskPlus.ini");
-    QVERIFY(ini.open(QIODevice::WriteOnly));
-    ini.write("[Configuration]\r\nDefaultSpectrumDirectory=\r\nDefaultDataDirectory=\r\nDefaultOutputDirectory=\r\n"
-              "HelpFilePath=\r\n");
-    ini.close();
-    ResetProgramState();
+    QVERIFY(PrepareFirstStart(Dir(), QByteArray()));
     window_ = new VelmoraWindow;
     window_->resize(800, 600);
     SetMainWindowCaption("Velmora System 32\t bit V2.30");
@@ -181,7 +170,8 @@ class JobDialogsGuiTest : public QObject {
     QVERIFY2(clipped.isEmpty(), qPrintable(clipped.join(" | ")));
     QCOMPARE(SpectrumTable.documentKind, DocumentKind::Output);
     Shot(window_, "velmora-tarsk-output.png");
-    QCOMPARE(Cli(QString("tarsk '%1' --components 3 -o '%2/cli.out'").arg(input, Dir())), 0);
+    const QString args = QString("tarsk '%1' --components 3 -o '%2/cli.out'").arg(input, Dir());
+    QCOMPARE(RunCli(args.toStdString()).status, 0);
     QVERIFY(Read(Dir() + "/mix3.out") == Read(Dir() + "/cli.out"));
   }
 
@@ -206,10 +196,10 @@ class JobDialogsGuiTest : public QObject {
     QVERIFY(spectra.contains("target.spf"));
     QVERIFY2(clipped.isEmpty(), qPrintable(clipped.join(" | ")));
     QCOMPARE(SpectrumTable.documentKind, DocumentKind::Output);
-    QCOMPARE(Cli(QString("mixfit --spectrum '%1/target.spf' --data '%2' --max-spectra 3 --max-combinations 4 -o "
-                         "'%1/cli.out'")
-                     .arg(Dir(), data)),
-             0);
+    const QString args =
+        QString("mixfit --spectrum '%1/target.spf' --data '%2' --max-spectra 3 --max-combinations 4 -o '%1/cli.out'")
+            .arg(Dir(), data);
+    QCOMPARE(RunCli(args.toStdString()).status, 0);
     QVERIFY(Read(Dir() + "/refs.out") == Read(Dir() + "/cli.out"));
   }
 

@@ -18,14 +18,8 @@ namespace {
 
 class MixfitJobTest : public VelmoraTest {
  protected:
-  // Runs velmora-cli in the fixture folder; stderr goes to TempDir()/stderr.
-  int Cli(const std::string& args) {
-    std::string command = "cd '" + TestDataPath("mixfit") + "' && '" + VELMORA_CLI_PATH + "' mixfit " + args +
-                          " 2>'" + TempDir() + "/stderr'";
-    int status = std::system(command.c_str());
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  }
-  std::string Stderr() { return ReadWholeFile(TempDir() + "/stderr"); }
+  // velmora-cli mixfit in the fixture folder.
+  CliRun Mixfit(const std::string& args) { return RunCli("mixfit " + args, TestDataPath("mixfit")); }
 
   void SetUpRun(const std::string& spectrum, const std::string& data, int K, int L, const std::string& output) {
     CopyText(MixfitParameters.spectrumFile, kPathSize, TestDataPath("mixfit/" + spectrum).c_str());
@@ -49,7 +43,8 @@ TEST_F(MixfitJobTest, CliWritesTheGoldenOutputs) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.golden);
     std::string out = TempDir() + "/" + c.golden;
-    ASSERT_EQ(Cli(std::string(c.args) + " -o '" + out + "'"), 0) << Stderr();
+    CliRun run = Mixfit(std::string(c.args) + " -o '" + out + "'");
+    ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_TRUE(ReadWholeFile(out) == ReadWholeFile(TestDataPath(std::string("mixfit/") + c.golden)));
   }
 }
@@ -67,14 +62,15 @@ TEST_F(MixfitJobTest, CliRefusesLimitsOutsideTheirRanges) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.message);
     std::string out = TempDir() + "/x.out";
-    EXPECT_EQ(Cli("--spectrum target.spf --data refs.dat --max-spectra " + std::to_string(c.K) +
-                  " --max-combinations " + std::to_string(c.L) + " -o '" + out + "'"),
-              1);
-    EXPECT_NE(Stderr().find(c.message), std::string::npos) << Stderr();
+    CliRun run = Mixfit("--spectrum target.spf --data refs.dat --max-spectra " + std::to_string(c.K) +
+                        " --max-combinations " + std::to_string(c.L) + " -o '" + out + "'");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
     EXPECT_FALSE(std::filesystem::exists(out));
   }
   std::string out = TempDir() + "/x.out";
-  EXPECT_EQ(Cli("--spectrum target.spf --data refs.dat --max-spectra 9 --max-combinations 100 -o '" + out + "'"), 0);
+  EXPECT_EQ(Mixfit("--spectrum target.spf --data refs.dat --max-spectra 9 --max-combinations 100 -o '" + out + "'").status,
+            0);
 }
 
 TEST_F(MixfitJobTest, TheRunOpensItsOutputWithTheOutputMenuSet) {

@@ -60,7 +60,7 @@ MixfitWorkspace Workspace(const std::vector<std::vector<double>>& refs, const st
   }
   MixfitThreadCount = 1;
   ComputeGridSums(ws);
-  MixfitThreadCount = 0;
+  MixfitThreadCount = kMixfitDefaultThreadCount;
   return ws;
 }
 

@@ -271,7 +271,7 @@ std::string JobOutput(const PlainRun& plain, const std::string& path, int thread
   MixfitOutputInputs in{"/data/refs.dat", "/data/target.spf", plain.K, &h};
   FILE* f = fopen(path.c_str(), "wb");
   EXPECT_TRUE(WriteMixfitOutput(f, ws, in));
-  MixfitThreadCount = 0;
+  MixfitThreadCount = kMixfitDefaultThreadCount;
   return ReadWholeFile(path);
 }
 
@@ -343,7 +343,7 @@ TEST_F(MixfitOutputTest, MatchesThePlainComputationForAnyThreadCount) {
       std::string actual = JobOutput(plain, TempDir() + "/job.out", threads, header);
       ASSERT_EQ(actual.size(), expected.size());
       EXPECT_TRUE(actual == expected);
-      MixfitChunkSubsets = 16384;
+      MixfitChunkSubsets = kMixfitDefaultChunkSubsets;
     }
   }
 }

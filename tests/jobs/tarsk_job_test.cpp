@@ -35,11 +35,6 @@ class TarskJobTest : public VelmoraTest {
     for (size_t at; (at = text.find(prefix)) != std::string::npos;) text.erase(at, prefix.size());
     return text;
   }
-  std::string Messages() {
-    std::string all;
-    for (const auto& m : headless::RecordedMessages()) all += m.caption + ": " + m.text + "\n";
-    return all;
-  }
 };
 
 // A data matrix of P points and S spectra; spectrum j is a ramp scaled by j.
@@ -76,7 +71,7 @@ TEST_F(TarskJobTest, OutputsMatchGoldenFilesByteForByte) {
     SCOPED_TRACE(c.golden);
     std::string out = RunOn(Fixture(c.input), c.components);
     EXPECT_EQ(out, ReadWholeFile(TestDataPath(std::string("tarsk/") + c.golden)));
-    EXPECT_TRUE(headless::RecordedMessages().empty()) << Messages();
+    EXPECT_TRUE(headless::RecordedMessages().empty()) << Messages("\n");
   }
 }
 
@@ -118,7 +113,7 @@ TEST_F(TarskJobTest, LimitsOfTwoThousand) {
     SCOPED_TRACE("2001 points are refused; the headers are still written and loaded");
     headless::ResetMessages();
     std::string out = RunOn(WriteFile("q.dat", MatrixText(2001, 2)), 1, 0);
-    EXPECT_EQ(Messages(), "Tarsk+ job control: The data file dimension exceeds\nthe limitations of the program.\n");
+    EXPECT_EQ(Messages("\n"), "Tarsk+ job control: The data file dimension exceeds\nthe limitations of the program.\n");
     EXPECT_FALSE(JobStatus);
     EXPECT_NE(out.find("Textdata1=Component1 2001\r\n"), std::string::npos);
     std::string end = "Number of Selected Pure Components: \t1\r\n\r\n";
@@ -149,7 +144,7 @@ TEST_F(TarskJobTest, MemoryFailureIsReportedAndNotedInTheInputFile) {
   TarskWorkspaceByteLimit = 100;
   std::string out = RunOn(input, 2, 0);
   TarskWorkspaceByteLimit = 0;
-  EXPECT_EQ(Messages(), "Tarsk+ job control: Not enough memory.\n");
+  EXPECT_EQ(Messages("\n"), "Tarsk+ job control: Not enough memory.\n");
   EXPECT_EQ(ReadWholeFile(input), MatrixText(6, 3) + "[Error]\r\nStatus=Not enough memory.\r\n");
   EXPECT_EQ(out.find("Eigenvalues"), std::string::npos);
   EXPECT_NE(out.find("[Trace]\r\n"), std::string::npos);
@@ -169,7 +164,7 @@ TEST_F(TarskJobTest, OutputThatCannotBeCreatedIsNamedInAMessage) {
   std::string target = TempDir() + "/missing/r.out";
   CopyText(TarskParameters.outputFile, kPathSize, target.c_str());
   EXPECT_EQ(RunTarskJob(true), 0);
-  EXPECT_EQ(Messages(), "Tarsk+ job control: Can't create the output file\n" + target + ".\n");
+  EXPECT_EQ(Messages("\n"), "Tarsk+ job control: Can't create the output file\n" + target + ".\n");
   // The reloaded data matrix stays open.
   EXPECT_EQ(SpectrumTable.documentKind, DocumentKind::Data);
   EXPECT_EQ(SpectrumTable.slotCount, 3);
@@ -224,7 +219,7 @@ TEST_F(TarskJobTest, ControlConstantsAreValidatedLikeTheDialog) {
   EXPECT_STREQ(shown[3], "300");
   const char* bad[kTarskControlCount] = {"0", "1e-20", "abc", "1", "1e-8", "-1", "1e-6"};
   EXPECT_FALSE(StoreTarskControlConstants(bad));
-  EXPECT_EQ(Messages(),
+  EXPECT_EQ(Messages("\n"),
             "Tarsk+ job control: Please enter valid number for the\npermitted error term in outer calculations.\n"
             "Tarsk+ job control: Please enter valid number for the\npermitted error term in Newton iteration.\n"
             "Tarsk+ job control: Please enter valid number for the\nmaximal number of the inner circles.\n"
@@ -241,7 +236,7 @@ TEST_F(TarskJobTest, ControlConstantsAreValidatedLikeTheDialog) {
   EXPECT_EQ(TarskParameters.componentCount, 3);
   TarskParameters.componentCount = 0;
   EXPECT_FALSE(StoreTarskInputCounts("", "5"));
-  EXPECT_EQ(Messages(),
+  EXPECT_EQ(Messages("\n"),
             "Tarsk+ job control: Please enter valid large circle number.\n"
             "Tarsk+ job control: Please enter the desired component number.\n");
 }
@@ -266,7 +261,7 @@ TEST_F(TarskJobTest, ProportionalSpectraWithTooManyComponentsWarnThatTheSearchDi
   std::string out = RunOn(WriteFile("proportional.dat", ProportionalMatrix()), 4, kTarskNotConverged);
   EXPECT_NE(out.find("Newton iteration stopped after 10000 steps."), std::string::npos);
   EXPECT_EQ(SpectrumTable.documentKind, DocumentKind::Output);
-  ASSERT_EQ(headless::RecordedMessages().size(), 1u) << Messages();
+  ASSERT_EQ(headless::RecordedMessages().size(), 1u) << Messages("\n");
   const headless::RecordedMessage& m = headless::RecordedMessages()[0];
   EXPECT_EQ(m.caption, "Tarsk+ job control");
   EXPECT_EQ(m.icon, MessageIcon::Warning);

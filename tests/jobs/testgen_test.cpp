@@ -84,12 +84,8 @@ TEST(TestgenMixtures, VirtualSpectrumCountIsCheckedWithTheDialogsMessage) {
 
 class TestgenTest : public VelmoraTest {
  protected:
-  int Cli(const std::string& args) {
-    std::string command = "cd '" + TestDataPath("testgen") + "' && '" + VELMORA_CLI_PATH + "' testgen " + args +
-                          " 2>'" + TempDir() + "/stderr'";
-    int status = std::system(command.c_str());
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  }
+  // velmora-cli testgen in the fixture folder.
+  CliRun Testgen(const std::string& args) { return RunCli("testgen " + args, TestDataPath("testgen")); }
   // Opens a copy of the fixture source as the document.
   std::string OpenSource() {
     std::string path = WriteFile("source.dat", ReadWholeFile(TestDataPath("testgen/source.dat")));
@@ -111,11 +107,13 @@ TEST_F(TestgenTest, CliWritesTheGoldenFiles) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.golden);
     std::string out = TempDir() + "/" + c.golden;
-    ASSERT_EQ(Cli(std::string(c.args) + " -o '" + out + "'"), 0) << ReadWholeFile(TempDir() + "/stderr");
+    CliRun run = Testgen(std::string(c.args) + " -o '" + out + "'");
+    ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_TRUE(ReadWholeFile(out) == ReadWholeFile(TestDataPath(std::string("testgen/") + c.golden)));
   }
-  EXPECT_EQ(Cli("source.dat --count 201 -o '" + TempDir() + "/x.dat'"), 1);
-  EXPECT_NE(ReadWholeFile(TempDir() + "/stderr").find("in the 1..200 range."), std::string::npos);
+  CliRun run = Testgen("source.dat --count 201 -o '" + TempDir() + "/x.dat'");
+  EXPECT_EQ(run.status, 1);
+  EXPECT_NE(run.err.find("in the 1..200 range."), std::string::npos);
 }
 
 TEST_F(TestgenTest, TwoHundredSpectraAreGeneratedAndLoaded) {

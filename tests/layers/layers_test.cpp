@@ -23,17 +23,16 @@ struct Layer {
 };
 
 // Lowest first. Folders of one rank may include each other. platform/headless is
-// a backend of the platform layer; platform/qt builds the program's window over
-// the app, so it stands with the front ends.
+// a backend of the platform layer; the two front ends, cli and gui, stand on top
+// side by side.
 const Layer kLayers[] = {
     {"platform", 0}, {"resources", 0}, {"settings", 1}, {"document", 2}, {"import", 3},
     {"files", 3},    {"jobs", 4},      {"prepare", 4},  {"secstruct", 4}, {"options", 5},
-    {"app", 6},      {"cli", 7},       {"platform/qt", 7},
+    {"app", 6},      {"cli", 7},       {"gui", 7},
 };
 
-// "platform/qt/..." belongs to platform/qt, any other path to its first folder.
+// A path belongs to its first folder.
 std::string LayerOf(const std::string& relative) {
-  if (relative.rfind("platform/qt/", 0) == 0) return "platform/qt";
   size_t slash = relative.find('/');
   return slash == std::string::npos ? std::string() : relative.substr(0, slash);
 }
@@ -106,14 +105,16 @@ TEST_F(PlantedInclude, IsListedExactlyWhenItPointsUp) {
       {"document/planted.cpp", "// #include \"app/main_window.h\"", false},
       {"platform/planted.h", "#include \"settings/app_settings.h\"", true},
       {"platform/headless/planted.cpp", "#include \"app/main_window.h\"", true},
-      {"platform/planted.cpp", "#include \"platform/qt/qt_backend.h\"", true},
+      {"platform/planted.cpp", "#include \"gui/qt_backend.h\"", true},
+      {"app/planted.cpp", "#include \"gui/qt_backend.h\"", true},
+      {"jobs/planted.h", "#include \"cli/commands.h\"", true},
       {"platform/planted.cpp", "#include \"resources/menus.h\"", false},
       {"jobs/planted.cpp", "#include \"options/solvents.h\"", true},
       {"files/planted.cpp", "#include \"jobs/tarsk_job.h\"", true},
       {"import/planted.cpp", "#include \"files/load_document.h\"", false},
       {"app/planted.cpp", "#include \"jobs/tarsk_job.h\"", false},
-      {"platform/qt/planted.cpp", "#include \"app/main_window.h\"", false},
-      {"cli/planted.cpp", "#include \"platform/qt/qt_backend.h\"", false},
+      {"gui/planted.cpp", "#include \"app/main_window.h\"", false},
+      {"cli/planted.cpp", "#include \"gui/qt_backend.h\"", false},
       {"document/planted.cpp", "#include \"gtest/gtest.h\"", false},
       {"newfolder/planted.cpp", "#include \"platform/limits.h\"", true},
       {"jobs/planted.cpp", "#include \"newfolder/planted.h\"", true},

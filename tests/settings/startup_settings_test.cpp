@@ -16,11 +16,6 @@ namespace {
 class StartupSettingsTest : public VelmoraTest {
  protected:
   void WriteConfiguration(const std::string& text) { WriteFile("data/TarskPlus/TarskPlus.ini", text); }
-  std::string Messages() {
-    std::string all;
-    for (const auto& m : headless::RecordedMessages()) all += m.caption + ": " + m.text + "|";
-    return all;
-  }
 };
 
 std::string StoredString(const char* name) {

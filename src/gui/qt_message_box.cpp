@@ -2,8 +2,8 @@
 // owner are application-modal, as the task-modal boxes of the original.
 #include <QMessageBox>
 
+#include "gui/qt_backend.h"
 #include "platform/message_box.h"
-#include "platform/qt/qt_backend.h"
 
 MessageResult ShowMessageBox(const char* text, const char* caption, MessageButtons buttons, MessageIcon icon,
                              MessageOwner owner) {

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "app/main_window.h"
+#include "gui/qt_backend.h"
 #include "platform/menus.h"
-#include "platform/qt/qt_backend.h"
 #include "resources/menus.h"
 
 namespace {

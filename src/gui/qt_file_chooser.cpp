@@ -4,8 +4,8 @@
 // names, and "*.*" matches every file, with or without an extension.
 #include <QFileDialog>
 
+#include "gui/qt_backend.h"
 #include "platform/file_chooser.h"
-#include "platform/qt/qt_backend.h"
 
 namespace {
 

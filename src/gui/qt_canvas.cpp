@@ -7,7 +7,7 @@
 #include <QGuiApplication>
 #include <QStringDecoder>
 
-#include "platform/qt/qt_backend.h"
+#include "gui/qt_backend.h"
 
 QString QtText(const char* text) {
   if (!text) return QString();

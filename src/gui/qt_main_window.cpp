@@ -14,9 +14,9 @@
 
 #include "app/list_rows.h"
 #include "app/main_window.h"
+#include "gui/qt_backend.h"
 #include "platform/job_progress.h"
 #include "platform/main_window.h"
-#include "platform/qt/qt_backend.h"
 #include "platform/spectrum_list.h"
 #include "platform/window.h"
 

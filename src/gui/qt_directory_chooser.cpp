@@ -5,8 +5,8 @@
 #include <QFileDialog>
 #include <QFileInfo>
 
+#include "gui/qt_backend.h"
 #include "platform/file_chooser.h"
-#include "platform/qt/qt_backend.h"
 
 FileChooserResult ShowDirectoryChooser(const FileChooserRequest& request) {
   QFileDialog dialog(QApplication::activeWindow() ? QApplication::activeWindow() : MainWindowWidget());

@@ -15,8 +15,8 @@
 #include <atomic>
 #include <thread>
 
+#include "gui/qt_backend.h"
 #include "platform/job_progress.h"
-#include "platform/qt/qt_backend.h"
 
 namespace {
 

@@ -2,9 +2,9 @@
 // device with the screen's font, measured for that device.
 #include <map>
 
+#include "gui/picture/picture_target.h"
+#include "gui/qt_backend.h"
 #include "platform/picture.h"
-#include "platform/qt/picture/picture_target.h"
-#include "platform/qt/qt_backend.h"
 
 namespace {
 std::map<Canvas*, std::unique_ptr<PictureTarget>> targets;

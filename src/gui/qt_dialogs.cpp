@@ -25,9 +25,9 @@
 #include <cstring>
 #include <map>
 
+#include "gui/qt_backend.h"
 #include "platform/dialogs.h"
 #include "platform/limits.h"
-#include "platform/qt/qt_backend.h"
 #include "platform/text_util.h"
 
 class TemplateDialog;

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "app/file_drop.h"
+#include "gui/qt_backend.h"
 #include "platform/limits.h"
-#include "platform/qt/qt_backend.h"
 #include "platform/settings_store.h"
 
 namespace {

@@ -9,8 +9,8 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
+#include "gui/qt_backend.h"
 #include "platform/help_viewer.h"
-#include "platform/qt/qt_backend.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <map>
 #include <memory>
 
+#include "gui/qt_backend.h"
 #include "platform/printer.h"
-#include "platform/qt/qt_backend.h"
 
 namespace {
 

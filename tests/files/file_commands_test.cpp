@@ -15,11 +15,6 @@ namespace {
 
 using FileCommandsTest = VelmoraTest;
 
-std::string Messages() {
-  std::string all;
-  for (const auto& m : headless::RecordedMessages()) all += m.caption + ": " + m.text + "|";
-  return all;
-}
 
 const char* kDescendingMatrix =
     "[Parameters]\r\nIdentifier=Data\r\nData notation=CD\r\nOwner=Lab\r\n\r\n[Components]\r\nData=2 3\r\n"

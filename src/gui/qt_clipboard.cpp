@@ -3,8 +3,8 @@
 #include <QClipboard>
 #include <QGuiApplication>
 
+#include "gui/qt_backend.h"
 #include "platform/clipboard.h"
-#include "platform/qt/qt_backend.h"
 
 void SetClipboardText(const char* text) {
   QString value = QtText(text);

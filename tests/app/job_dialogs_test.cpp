@@ -90,7 +90,7 @@ TEST_F(JobDialogTest, TarskProposesTheOutputAndRunsAsTheCliDoes) {
 }
 
 TEST_F(JobDialogTest, TarskStartRefusesEachInvalidCountWithItsMessage) {
-  Open("tarsk/mix2.dat", "mix2.dat");
+  std::string input = Open("tarsk/mix2.dat", "mix2.dat");
   struct Case {
     const char* components;
     const char* circles;
@@ -114,6 +114,9 @@ TEST_F(JobDialogTest, TarskStartRefusesEachInvalidCountWithItsMessage) {
     });
     EXPECT_EQ(Messages(), c.message);
     EXPECT_EQ(Shown("IDD_TARSK_DIALOG")->result, 0);  // then the close box
+    // velmora-cli checks the same texts by the same rules.
+    EXPECT_EQ(Cli("tarsk '" + input + "' --components " + c.components + " --large-circles " + c.circles), 1);
+    EXPECT_EQ(ReadWholeFile(TempDir() + "/stderr"), c.message);
   }
   EXPECT_TRUE(headless::RecordedJobs().empty());
 }
@@ -126,6 +129,7 @@ TEST_F(JobDialogTest, TarskControlConstantsGiveEveryMessageInOnePress) {
     headless::TypeText(d, 1008, "x");
     headless::PressButton(d, kTarskControlOk);
     EXPECT_FALSE(headless::DialogEnded(d));
+    EXPECT_EQ(TarskParameters.outerTolerance, 1e-5);  // nothing stored
     headless::TypeText(d, 1001, "2e-5");
     headless::TypeText(d, 1004, "2");
     headless::TypeText(d, 1008, "1e-7");
@@ -301,6 +305,10 @@ TEST_F(JobDialogTest, MixfitStartChecksTheLimits) {
       EXPECT_FALSE(headless::DialogEnded(d));
     });
     EXPECT_EQ(Messages(), std::string("Mixfit input parameters: ") + c.message + "\n");
+    EXPECT_EQ(Cli(std::string("mixfit --spectrum s.spf --data refs.dat --max-spectra ") + c.K +
+                  " --max-combinations " + c.L),
+              1);
+    EXPECT_EQ(ReadWholeFile(TempDir() + "/stderr"), std::string("Mixfit input parameters: ") + c.message + "\n");
   }
   EXPECT_TRUE(headless::RecordedJobs().empty());
 }

@@ -47,6 +47,17 @@ TEST_F(JobCliTest, ProgressGoesToStandardErrorOnlyWhenAskedOrOnATerminal) {
   }
 }
 
+TEST_F(JobCliTest, UsageErrorsExitWithTwoForEveryCommand) {
+  const char* commands[] = {"info", "convert", "assemble", "tarsk", "mixfit", "testgen", "process", "secstruct", "plot"};
+  for (const char* command : commands) {
+    SCOPED_TRACE(command);
+    EXPECT_EQ(Shell(Cli() + " " + command + " --no-such-option >/dev/null"), 2) << Err();
+  }
+  // A required option left out is a usage error too.
+  EXPECT_EQ(Shell(Cli() + " mixfit --spectrum s.spf >/dev/null"), 2) << Err();
+  EXPECT_EQ(Shell(Cli() + " testgen source.dat >/dev/null"), 2) << Err();
+}
+
 TEST_F(JobCliTest, InterruptCancelsARunWithExitCode130) {
   // 300 references and up to 9 of them: far beyond reach, so the run is still
   // fitting when the interrupt comes.

@@ -168,7 +168,7 @@ void BM_BregmanSearch(benchmark::State& state) {
   const int P = 71, F = 4;
   ResetProgramState();
   Prepared p(P, S, F);
-  TarskParametersRecord params = TarskParameters;
+  TarskRequest params;
   params.componentCount = F;
   RunFactorAnalysis(p.ws, params.minimalEigenvalue);
   BuildStartingSimplex(p.ws, params.outerTolerance);
@@ -207,11 +207,12 @@ void BM_WholeJob(benchmark::State& state) {
     fclose(f);
   }
   ResetProgramState();
+  TarskRequest request;
+  request.componentCount = F;
+  CopyText(request.inputFile, kPathSize, input.c_str());
+  CopyText(request.outputFile, kPathSize, output.c_str());
   for (auto _ : state) {
-    TarskParameters.componentCount = F;
-    CopyText(TarskParameters.inputFile, kPathSize, input.c_str());
-    CopyText(TarskParameters.outputFile, kPathSize, output.c_str());
-    if (RunTarskJob(true) != 1) state.SkipWithError("job failed");
+    if (RunTarskJob(request) != 1) state.SkipWithError("job failed");
   }
   remove(input.c_str());
   remove(output.c_str());

@@ -9,7 +9,6 @@
 
 #include "cli/cli_jobs.h"
 #include "cli/commands.h"
-#include "document/job_parameters.h"
 #include "files/load_document.h"
 #include "jobs/mixfit_job.h"
 #include "platform/headless/headless.h"
@@ -19,9 +18,7 @@
 
 namespace {
 
-void InputError(const char* text) {
-  ShowMessageBox(text, "Mixfit input parameters", MessageButtons::Ok, MessageIcon::Error);
-}
+void InputError(const char* text) { ShowMessageBox(text, kMixfitInputCaption, MessageButtons::Ok, MessageIcon::Error); }
 
 bool FitsPath(const std::string& path, const char* what) {
   if (path.size() < static_cast<size_t>(kPathSize)) return true;
@@ -65,14 +62,13 @@ int RunMixfitCommand(int argc, char** argv) {
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
-    return app.exit(e) == 0 ? 0 : 1;
+    return app.exit(e) == 0 ? 0 : 2;
   }
-  if (K < 2 || K > 9) {
-    InputError("Maximal component number should be\nin the 2..9 range.");
-    return 1;
-  }
-  if (L < 1 || L > 100) {
-    InputError("Maximal outputted component number\n should be in the 1..100 range.");
+  MixfitRequest request;
+  request.maxSubsetSize = K;
+  request.keptLimit = L;
+  if (const char* error = MixfitRequestError(request)) {
+    InputError(error);
     return 1;
   }
   if (!(step > 0) || !std::isfinite(step)) {
@@ -87,15 +83,16 @@ int RunMixfitCommand(int argc, char** argv) {
     output = directory.empty() ? name : directory + "/" + name;
   }
   if (!FitsPath(spectrum, "spectrum") || !FitsPath(data, "data") || !FitsPath(output, "output")) return 1;
-  // Before the run's settings: the count needs a load, and loads reset them.
+  // The count of the references needs a load of its own, before the run's.
   StateHugeRun(data, K);
+  // The loads of the run take the step from the settings, as the program's do.
   AppSettings.DataFileThreshold = step;
-  CopyText(MixfitParameters.spectrumFile, sizeof MixfitParameters.spectrumFile, spectrum.c_str());
-  CopyText(MixfitParameters.dataFile, sizeof MixfitParameters.dataFile, data.c_str());
-  CopyText(MixfitParameters.outputFile, sizeof MixfitParameters.outputFile, output.c_str());
-  MixfitParameters.maxSubsetSize = K;
-  MixfitParameters.keptLimit = L;
+  request.gridStep = step;
+  CopyText(request.spectrumFile, kPathSize, spectrum.c_str());
+  CopyText(request.dataFile, kPathSize, data.c_str());
+  CopyText(request.outputFile, kPathSize, output.c_str());
+  request.openOutput = false;
   bool ok = false;
-  if (!RunCliJob("Mixfit job control", jobOptions, [&] { ok = RunMixfitJob(false); })) return kCancelledExitCode;
+  if (!RunCliJob("Mixfit job control", jobOptions, [&] { ok = RunMixfitJob(request); })) return kCancelledExitCode;
   return ok ? 0 : 1;
 }

@@ -153,7 +153,7 @@ int RunSecstructCommand(int argc, char** argv) {
     return 2;
   }
   if (LoadDocumentFile(spectrum.c_str(), false) < 0) return 1;
-  SecstructJobRequest request{reference, chosen[0], from, to, output, !unitName.empty(), unit, sample};
+  SecstructRequest request{reference, chosen[0], from, to, output, !unitName.empty(), unit, sample};
   SecstructEstimate estimate;
   bool ok = false;
   headless::SetProgressEcho(false);

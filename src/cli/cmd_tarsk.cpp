@@ -10,7 +10,6 @@
 #include "app/startup_settings.h"
 #include "cli/cli_jobs.h"
 #include "cli/commands.h"
-#include "document/job_parameters.h"
 #include "jobs/tarsk_controls.h"
 #include "jobs/tarsk_job.h"
 #include "platform/limits.h"
@@ -61,31 +60,33 @@ int RunTarskCommand(int argc, char** argv) {
     return code == 0 ? 0 : 2;
   }
 
-  // The control dialog's OK: every field is read back, unchanged ones as shown.
+  // As the dialogs would take them from their first opening: the control
+  // dialog's fields read back (unchanged ones as shown), then the input
+  // dialog's counts, checked by the same rules.
+  TarskRequest request;
   char shown[kTarskControlCount][kTextSize];
-  FormatTarskControlConstants(shown);
+  FormatTarskControlConstants(request, shown);
   const char* texts[kTarskControlCount];
   for (int i = 0; i < kTarskControlCount; ++i) texts[i] = controls[i].empty() ? shown[i] : controls[i].c_str();
-  if (!StoreTarskControlConstants(texts)) return 1;
-  // The input dialog's Start.
-  if (!StoreTarskInputCounts(components.c_str(), largeCircles.c_str())) return 1;
+  ScanTarskControlConstants(texts, &request);
+  ScanTarskInputCounts(components.c_str(), largeCircles.c_str(), &request);
+  if (!ShowTarskErrors(TarskRequestErrors(request))) return 1;
 
   if (!FitsPath(dataPath, "data file")) return 1;
-  CopyText(TarskParameters.inputFile, kPathSize, dataPath.c_str());
+  CopyText(request.inputFile, kPathSize, dataPath.c_str());
   if (outputPath.empty()) {
     // The program's output directory setting, read without writing anything.
     ReadStoredSettings();
     const char* directory = AppSettings.OutputDirectory[0] ? AppSettings.OutputDirectory : ".";
-    FormatText(TarskParameters.outputFile, kPathSize, "%s.out", BaseName(dataPath).c_str());
-    ComposeOutputPath(directory, TarskParameters.outputFile, kPathSize);
+    FormatText(request.outputFile, kPathSize, "%s.out", BaseName(dataPath).c_str());
+    ComposeOutputPath(directory, request.outputFile, kPathSize);
   } else {
     if (!FitsPath(outputPath, "output file")) return 1;
-    CopyText(TarskParameters.outputFile, kPathSize, outputPath.c_str());
+    CopyText(request.outputFile, kPathSize, outputPath.c_str());
   }
-  std::string written = TarskParameters.outputFile;
   int ok = 0;
-  if (!RunCliJob("Tarsk+ job control", jobOptions, [&] { ok = RunTarskJob(true); })) return kCancelledExitCode;
-  if (ok) printf("%s\n", written.c_str());
+  if (!RunCliJob(kTarskCaption, jobOptions, [&] { ok = RunTarskJob(request); })) return kCancelledExitCode;
+  if (ok) printf("%s\n", request.outputFile);
   if (ok == kTarskNotConverged) return 3;  // written, but not a solution
   return ok ? 0 : 1;
 }

@@ -32,9 +32,11 @@ int RunTestgenCommand(int argc, char** argv) {
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
-    return app.exit(e) == 0 ? 0 : 1;
+    return app.exit(e) == 0 ? 0 : 2;
   }
-  if (!CheckVirtualSpectrumCount(count)) return 1;
+  TestDataRequest request;
+  request.spectrumCount = count;
+  if (!CheckTestDataRequest(request)) return 1;
   bool explicitOutput = !output.empty();
   if (!explicitOutput) {
     std::string directory, name;
@@ -56,13 +58,13 @@ int RunTestgenCommand(int argc, char** argv) {
     fprintf(stderr, "velmora-cli testgen: %s is not a data matrix\n", matrix.c_str());
     return 1;
   }
-  CopyText(TestgenOutputPath, sizeof TestgenOutputPath, output.c_str());
-  TestgenSpectrumCount = count;
-  TestgenLoadAfter = false;
+  CopyText(request.outputPath, sizeof request.outputPath, output.c_str());
+  request.loadAfter = false;
+  CopyText(request.distribution, sizeof request.distribution, distribution.c_str());
   // Every given seed counts, negative ones too: the generator's state is 32 bits wide.
-  uint32_t s = seedOption->count() == 0 ? static_cast<uint32_t>(time(nullptr)) : static_cast<uint32_t>(seed);
+  request.seed = seedOption->count() == 0 ? static_cast<uint32_t>(time(nullptr)) : static_cast<uint32_t>(seed);
   bool ok = false;
-  if (!RunCliJob("Test data generator", jobOptions, [&] { ok = GenerateTestData(distribution.c_str(), s); }))
+  if (!RunCliJob("Test data generator", jobOptions, [&] { ok = GenerateTestData(request); }))
     return kCancelledExitCode;
   return ok ? 0 : 1;
 }

@@ -1,5 +1,7 @@
-// Job settings kept with the document and reset by every CloseDocument, and the
-// program-wide job status flag.
+// What the job dialogs show when they open next, kept with the document and
+// reset by every CloseDocument, and the program-wide job status flag. Only the
+// dialogs read and write the records; a run reads the request a dialog (or
+// velmora-cli) builds from them.
 #pragma once
 
 #include "platform/limits.h"

@@ -17,6 +17,38 @@
 #include "platform/text_util.h"
 #include "settings/app_settings.h"
 
+namespace {
+
+void AppendHeaderLine(std::string& text, const char* key, const char* value, bool evenEmpty) {
+  if (!evenEmpty && !value[0]) return;
+  text += key;
+  text += '=';
+  text += OneLineValue(value);
+  text += '\n';
+}
+
+}  // namespace
+
+std::string FormatParametersSection(const char* identifier, const DocumentHeader& header, HeaderKeys keys) {
+  std::string text = "[Parameters]\nIdentifier=";
+  text += identifier;
+  text += '\n';
+  if (keys != HeaderKeys::None) {
+    const bool evenEmpty = keys == HeaderKeys::AllTexts;
+    AppendHeaderLine(text, "Owner", header.owner, evenEmpty);
+    AppendHeaderLine(text, "Data notation", header.dataNotation, evenEmpty);
+    AppendHeaderLine(text, "Solvent", header.solvent, evenEmpty);
+    AppendHeaderLine(text, "Annotation", header.annotation, evenEmpty);
+  }
+  if (keys == HeaderKeys::GivenTextsSample) {
+    AppendHeaderLine(text, "Substance", header.substance, false);
+    AppendHeaderLine(text, "Concentration", header.concentration, false);
+    AppendHeaderLine(text, "Cell lenght", header.cellLength, false);
+  }
+  text += '\n';
+  return text;
+}
+
 int CountGridValues(double start, double end, double step) {
   if (!(step > 0)) return 0;
   int n = 0;
@@ -57,10 +89,6 @@ void QuotableName(const char* name, char* dest, size_t destSize) {
   CopyText(dest, destSize, name);
   for (char* p = dest; *p; ++p)
     if (*p == '"') *p = '\'';
-}
-
-void WriteHeaderLine(TextFileWriter* w, const char* key, const char* value) {
-  if (value[0]) WriteText(w, "%s=%s\n", key, OneLineValue(value).c_str());
 }
 
 // Checks that every column gives a value at every grid value, naming the first
@@ -133,15 +161,7 @@ bool PrepareSpectrumGrid(double* start, int* n) {
 }
 
 void WriteSpectrumDocument(TextFileWriter* w, double start, int n) {
-  const DocumentHeader& h = SpectrumTable.header;
-  WriteHeaderLine(w, "Owner", h.owner);
-  WriteHeaderLine(w, "Data notation", h.dataNotation);
-  WriteHeaderLine(w, "Solvent", h.solvent);
-  WriteHeaderLine(w, "Annotation", h.annotation);
-  WriteHeaderLine(w, "Substance", h.substance);
-  WriteHeaderLine(w, "Concentration", h.concentration);
-  WriteHeaderLine(w, "Cell lenght", h.cellLength);
-  WriteText(w, "\n[Components]\n");
+  WriteText(w, "[Components]\n");
   char base[kTextSize];
   char name[kTextSize];
   int inlineCounter = 1;
@@ -178,15 +198,6 @@ void WriteSpectrumDocument(TextFileWriter* w, double start, int n) {
   QuotableName(name, base, sizeof base);
   WriteText(w, "\n[Data]\n          \"%s\"\n", base);
   WriteGridRows(w, {0}, start, n, AppSettings.DataFileThreshold, true);
-}
-
-void WriteMatrixHeader(TextFileWriter* w) {
-  const DocumentHeader& h = SpectrumTable.header;
-  WriteHeaderLine(w, "Owner", h.owner);
-  WriteHeaderLine(w, "Data notation", h.dataNotation);
-  WriteHeaderLine(w, "Solvent", h.solvent);
-  WriteHeaderLine(w, "Annotation", h.annotation);
-  WriteText(w, "\n[Components]\n");
 }
 
 void WriteTitleLine(TextFileWriter* w, const std::vector<int>& columns) {
@@ -272,7 +283,7 @@ bool OutputColumns(std::vector<int>* columns) {
 void WriteOutputExport(TextFileWriter* w, const std::vector<int>& columns) {
   const SpectrumSlot& first = SpectrumTable.slots[columns.empty() ? 0 : columns[0]];
   int rows = first.x && first.y ? std::min(first.pointCount, kMaxPoints) : 0;
-  WriteText(w, "\n[Components]\n");
+  WriteText(w, "[Components]\n");
   WriteText(w, "Data=%d %d\n", static_cast<int>(columns.size()), rows);
   WriteText(w, "\n[Data]\n          ");
   char title[kTextSize];
@@ -345,15 +356,18 @@ int SaveNativeDocument(const char* path) {
     ShowSaveError("Can't create file");
     return -1;
   }
-  WriteText(&w, "[Parameters]\n");
-  WriteText(&w, kind == DocumentKind::Spectrum ? "Identifier=Spectrum\n" : "Identifier=Data\n");
+  HeaderKeys keys = kind == DocumentKind::Spectrum ? HeaderKeys::GivenTextsSample
+                    : kind == DocumentKind::Output  ? HeaderKeys::None
+                                                    : HeaderKeys::GivenTexts;
+  const char* identifier = kind == DocumentKind::Spectrum ? "Spectrum" : "Data";
+  WriteText(&w, "%s", FormatParametersSection(identifier, SpectrumTable.header, keys).c_str());
   switch (kind) {
     case DocumentKind::Spectrum:
       WriteSpectrumDocument(&w, start, n);
       break;
     case DocumentKind::Data:
     case DocumentKind::None:
-      WriteMatrixHeader(&w);
+      WriteText(&w, "[Components]\n");
       if (SpectrumTable.appendMode) {
         WriteAppendedMatrix(&w, columns);
       } else {

@@ -5,6 +5,21 @@
 #include "platform/text_util.h"
 
 #include <cstddef>
+#include <string>
+
+#include "document/spectrum_table.h"
+
+// Which keys of the header a [Parameters] section holds after its identifier.
+enum class HeaderKeys {
+  None,             // the identifier alone (an output exported as a data matrix)
+  GivenTexts,       // owner, data notation, solvent, annotation, each when not empty (a data matrix)
+  GivenTextsSample, // the same, then substance, concentration, cell length (a spectrum file)
+  AllTexts,         // the four texts, empty ones too (the outputs of the jobs)
+};
+// The [Parameters] section of a native file with its closing empty line, lines
+// ending in "\n" (each writer ends them as its file does). Values of several lines
+// are written as one, since the reader takes a value up to the end of its line.
+std::string FormatParametersSection(const char* identifier, const DocumentHeader& header, HeaderKeys keys);
 
 // 1 when written, -1 after a "Save" message (the previous file is then untouched).
 int SaveNativeDocument(const char* path);

@@ -18,15 +18,13 @@
 
 namespace {
 
-const char kInputCaption[] = "Mixfit input parameters";
-
 std::string ControlText(Dialog* dialog, int id) {
   char text[kTextSize];
   GetControlText(dialog, id, text, sizeof text);
   return text;
 }
 
-void InputError(const char* text) { ShowMessageBox(text, kInputCaption, MessageButtons::Ok, MessageIcon::Error); }
+void InputError(const char* text) { ShowMessageBox(text, kMixfitInputCaption, MessageButtons::Ok, MessageIcon::Error); }
 
 // Fills a file list with the files of directory and selects name when present.
 void FillFileList(Dialog* dialog, int list, const std::string& directory, const std::string& name, bool dataOnly) {
@@ -99,17 +97,25 @@ void StartMixfit(Dialog* dialog) {
   directory = ControlText(dialog, kMixfitOutputDirectory);
   CopyText(p.outputFile, kPathSize, JoinDirectory(directory, ControlText(dialog, kMixfitOutputFile)).c_str());
   CopyText(AppSettings.OutputDirectory, kPathSize, directory.c_str());
+  // A text that is not a number keeps the previous value; L is taken only once K
+  // is good, as the dialog checks them in turn.
   sscanf(ControlText(dialog, kMixfitMaxSpectra).c_str(), "%d", &p.maxSubsetSize);
-  if (p.maxSubsetSize < 2 || p.maxSubsetSize > 9) {
-    InputError("Maximal component number should be\nin the 2..9 range.");
+  int keptLimit = p.keptLimit;
+  sscanf(ControlText(dialog, kMixfitMaxCombinations).c_str(), "%d", &keptLimit);
+  MixfitRequest request;
+  CopyText(request.spectrumFile, kPathSize, p.spectrumFile);
+  CopyText(request.dataFile, kPathSize, p.dataFile);
+  CopyText(request.outputFile, kPathSize, p.outputFile);
+  request.maxSubsetSize = p.maxSubsetSize;
+  request.keptLimit = keptLimit;
+  request.gridStep = AppSettings.DataFileThreshold;
+  const char* error = MixfitRequestError(request);
+  if (error != kMixfitSubsetSizeMessage) p.keptLimit = keptLimit;
+  if (error) {
+    InputError(error);
     return;
   }
-  sscanf(ControlText(dialog, kMixfitMaxCombinations).c_str(), "%d", &p.keptLimit);
-  if (p.keptLimit < 1 || p.keptLimit > 100) {
-    InputError("Maximal outputted component number\n should be in the 1..100 range.");
-    return;
-  }
-  RunJobFromWindow("Mixfit job control", [] { RunMixfitJob(); });
+  RunJobFromWindow("Mixfit job control", [request] { RunMixfitJob(request); });
   EndDialog(dialog, 1);
 }
 

@@ -14,7 +14,16 @@
 #include "platform/job_progress.h"
 #include "platform/message_box.h"
 #include "platform/text_util.h"
-#include "settings/app_settings.h"
+
+const char kMixfitInputCaption[] = "Mixfit input parameters";
+const char kMixfitSubsetSizeMessage[] = "Maximal component number should be\nin the 2..9 range.";
+const char kMixfitKeptLimitMessage[] = "Maximal outputted component number\n should be in the 1..100 range.";
+
+const char* MixfitRequestError(const MixfitRequest& request) {
+  if (request.maxSubsetSize < 2 || request.maxSubsetSize > 9) return kMixfitSubsetSizeMessage;
+  if (request.keptLimit < 1 || request.keptLimit > 100) return kMixfitKeptLimitMessage;
+  return nullptr;
+}
 
 namespace {
 
@@ -63,22 +72,19 @@ void OpenOutput(const char* outputFile) {
 
 }  // namespace
 
-bool RunMixfitJob(bool openOutput) {
+bool RunMixfitJob(const MixfitRequest& request) {
   JobStatus = true;
-  // CloseDocument resets the job settings; the run needs them.
-  MixfitParametersRecord kept = MixfitParameters;
   CloseDocument(true);
-  MixfitParameters = kept;
-  const int K = kept.maxSubsetSize;
-  const int L = kept.keptLimit;
+  const int K = request.maxSubsetSize;
+  const int L = request.keptLimit;
 
-  const int M = LoadInputs(kept.dataFile, kept.spectrumFile);
+  const int M = LoadInputs(request.dataFile, request.spectrumFile);
   if (M < 0) {
     CloseDocument(true);
     return false;
   }
   MixfitWorkspace ws{};
-  switch (ResampleOnCommonGrid(ws, M, L, AppSettings.DataFileThreshold)) {
+  switch (ResampleOnCommonGrid(ws, M, L, request.gridStep)) {
     case MixfitGridResult::Ok:
       break;
     case MixfitGridResult::EmptyGrid:
@@ -95,13 +101,13 @@ bool RunMixfitJob(bool openOutput) {
   // Written beside the target and renamed at the end: a cancelled or failed run
   // leaves the previous file of that name as it was.
   TextFileWriter writer;
-  if (BeginTextFile(&writer, kept.outputFile)) {
+  if (BeginTextFile(&writer, request.outputFile)) {
     ws.subsetsTotal = CountAllSubsets(M, K);
     ws.subsetsDone = 0;
     RunMixfitEnumeration(ws, K);
     MixfitOutputInputs inputs;
-    inputs.dataFile = kept.dataFile;
-    inputs.spectrumFile = kept.spectrumFile;
+    inputs.dataFile = request.dataFile;
+    inputs.spectrumFile = request.spectrumFile;
     inputs.maxSubsetSize = K;
     inputs.header = &SpectrumTable.header;
     if (!JobCancelRequested()) ReportJobProgress("Writing the output file", 0, 0, false);
@@ -121,8 +127,8 @@ bool RunMixfitJob(bool openOutput) {
     JobStatus = false;
   }
   ReleaseMixfitWorkspace(ws);
-  if (openOutput)
-    OpenOutput(kept.outputFile);
+  if (request.openOutput)
+    OpenOutput(request.outputFile);
   else
     CloseDocument(true);
   return written;

@@ -16,10 +16,27 @@ void SplitFilePath(const char* path, const char* defaultDir, std::string* direct
 // The base name of a path or name: after the last separator, before the last dot.
 std::string BaseNameOf(const char* path);
 
-// The run, with the paths and limits of MixfitParameters. Returns true when the
-// output file was written; the output (or nothing) is the open document after.
-// Without openOutput (velmora-cli, which shows no document) nothing is open after.
-bool RunMixfitJob(bool openOutput = true);
+// What one fit reads besides its two input files.
+struct MixfitRequest {
+  char spectrumFile[kPathSize] = "";
+  char dataFile[kPathSize] = "";
+  char outputFile[kPathSize] = "";
+  int maxSubsetSize = 0;   // K, 2..9
+  int keptLimit = 0;       // L, 1..100
+  double gridStep = 1.0;   // of the common wavelength grid: the data file threshold
+  bool openOutput = true;  // velmora-cli shows no document: nothing is open after
+};
+
+// Messages of the fit's parameters are error boxes under this caption.
+extern const char kMixfitInputCaption[];
+extern const char kMixfitSubsetSizeMessage[];
+extern const char kMixfitKeptLimitMessage[];
+// The message for the first bad limit of request (K, then L); nullptr when it may run.
+const char* MixfitRequestError(const MixfitRequest& request);
+
+// The run. Returns true when the output file was written; the output (or
+// nothing, without openOutput) is the open document after.
+bool RunMixfitJob(const MixfitRequest& request);
 
 // Writes the whole output file for a finished enumeration (kept rows stored),
 // summary keys included, and closes it. Returns false when writing failed.

@@ -1,14 +1,16 @@
 // The Mixfit output file: header sections, trace, target, and one coefficient
 // text and fitted curve per kept fit, with CR LF line ends as text mode writes
-// them. The summary keys that the job adds to [Components], [Error] and
-// [Parameters] after writing are applied to the small head of the file before it
-// is written, with the same settings-file edit as a later write would make, so
-// the (possibly very large) file is written once.
+// them. The summary keys that the job adds to [Components] after writing are
+// applied to the small head of the file before it is written, with the same
+// settings-file edit as a later write would make, so the (possibly very large)
+// file is written once; the header texts such an edit would add to [Parameters]
+// land where every native writer puts them, and [Error] goes at the very end.
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
 #include <string>
 
+#include "document/native_writer.h"
 #include "document/text_file_writer.h"
 #include "jobs/mixfit_job.h"
 #include "jobs/number_text.h"
@@ -108,10 +110,10 @@ std::string SubsetText(const MixfitWorkspace& ws, int r, int K) {
 
 // [Parameters] and [Components] up to the [Trace] heading, with the summary keys.
 std::string HeadWithSummaryKeys(const MixfitWorkspace& ws, const MixfitOutputInputs& in) {
-  std::string head = FormatLines(
-      "[Parameters]\nIdentifier=Output\n\n[Components]\nText1=Iteration trace\nTextlink1=Trace\n"
-      "Text2=Original spectrum\nTextdata2=Original %d\n\n[Trace]\n",
-      ws.gridCount);
+  std::string head = FormatLines("%s", FormatParametersSection("Output", *in.header, HeaderKeys::AllTexts).c_str());
+  head += FormatLines("[Components]\nText1=Iteration trace\nTextlink1=Trace\nText2=Original spectrum\n"
+                      "Textdata2=Original %d\n\n[Trace]\n",
+                      ws.gridCount);
   char key[64];
   for (int r = 1; r < ws.ranking.count; ++r) {
     std::string value = "Combination: " + SubsetText(ws, r, in.maxSubsetSize) + ", RMSD Error: ";
@@ -124,10 +126,6 @@ std::string HeadWithSummaryKeys(const MixfitWorkspace& ws, const MixfitOutputInp
     SetProfileStringInText(head, "Components", key,
                            ("Spectrum" + std::to_string(r) + " " + std::to_string(ws.gridCount)).c_str());
   }
-  SetProfileStringInText(head, "Parameters", "Owner", OneLineValue(in.header->owner).c_str());
-  SetProfileStringInText(head, "Parameters", "Data notation", OneLineValue(in.header->dataNotation).c_str());
-  SetProfileStringInText(head, "Parameters", "Solvent", OneLineValue(in.header->solvent).c_str());
-  SetProfileStringInText(head, "Parameters", "Annotation", OneLineValue(in.header->annotation).c_str());
   return head;
 }
 

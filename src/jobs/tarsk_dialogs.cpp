@@ -20,8 +20,6 @@
 
 namespace {
 
-const char kCaption[] = "Tarsk+ job control";
-
 void OpenTarskHelp() { OpenHelpTopic("Job_control_Tarskplus", HelpCommand::DisplayTopic, kPathSize); }
 
 std::string ControlText(Dialog* dialog, int id, int size) {
@@ -65,19 +63,56 @@ void FillTarskInput(Dialog* dialog) {
   CopyText(p.inputFile, sizeof p.inputFile, SpectrumTable.header.fileName);
 }
 
-void StartTarsk(Dialog* dialog) {
+// The dialogs keep their values in TarskParameters for the next opening; a run
+// gets them as a request.
+TarskRequest StoredRequest() {
+  const TarskParametersRecord& p = TarskParameters;
+  TarskRequest r;
+  CopyText(r.inputFile, sizeof r.inputFile, p.inputFile);
+  CopyText(r.outputFile, sizeof r.outputFile, p.outputFile);
+  r.componentCount = p.componentCount;
+  r.largeCircles = p.largeCircles;
+  r.outerTolerance = p.outerTolerance;
+  r.minimalEigenvalue = p.minimalEigenvalue;
+  r.newtonTolerance = p.newtonTolerance;
+  r.innerCircles = p.innerCircles;
+  r.calculationTolerance = p.calculationTolerance;
+  r.minimalDeviation = p.minimalDeviation;
+  r.minimalInnerProduct = p.minimalInnerProduct;
+  return r;
+}
+
+void StoreRequest(const TarskRequest& r) {
   TarskParametersRecord& p = TarskParameters;
+  CopyText(p.inputFile, sizeof p.inputFile, r.inputFile);
+  CopyText(p.outputFile, sizeof p.outputFile, r.outputFile);
+  p.componentCount = r.componentCount;
+  p.largeCircles = r.largeCircles;
+  p.outerTolerance = r.outerTolerance;
+  p.minimalEigenvalue = r.minimalEigenvalue;
+  p.newtonTolerance = r.newtonTolerance;
+  p.innerCircles = r.innerCircles;
+  p.calculationTolerance = r.calculationTolerance;
+  p.minimalDeviation = r.minimalDeviation;
+  p.minimalInnerProduct = r.minimalInnerProduct;
+}
+
+void StartTarsk(Dialog* dialog) {
+  TarskRequest request = StoredRequest();
   std::string components = ControlText(dialog, kTarskComponents, kTextSize);
   std::string circles = ControlText(dialog, kTarskLargeCircles, kTextSize);
   CopyText(AppSettings.OutputDirectory, kPathSize, ControlText(dialog, kTarskOutputDirectory, kPathSize).c_str());
-  CopyText(p.outputFile, sizeof p.outputFile, ControlText(dialog, kTarskOutputName, kPathSize).c_str());
-  CopyText(p.inputFile, sizeof p.inputFile, ControlText(dialog, kTarskInputFile, kPathSize).c_str());
+  CopyText(request.outputFile, sizeof request.outputFile, ControlText(dialog, kTarskOutputName, kPathSize).c_str());
+  CopyText(request.inputFile, sizeof request.inputFile, ControlText(dialog, kTarskInputFile, kPathSize).c_str());
   // Without an output directory (a first start without a configuration file) the
   // output goes beside the input file, never into the file-system root.
-  std::string directory = AppSettings.OutputDirectory[0] ? AppSettings.OutputDirectory : DirectoryOf(p.inputFile);
-  ComposeOutputPath(directory.c_str(), p.outputFile, sizeof p.outputFile);
-  if (!StoreTarskInputCounts(components.c_str(), circles.c_str())) return;
-  RunJobFromWindow(kCaption, [] { RunTarskJob(true); });
+  std::string directory = AppSettings.OutputDirectory[0] ? AppSettings.OutputDirectory : DirectoryOf(request.inputFile);
+  ComposeOutputPath(directory.c_str(), request.outputFile, sizeof request.outputFile);
+  ScanTarskInputCounts(components.c_str(), circles.c_str(), &request);
+  // What was typed stays for the next opening, even when a message follows.
+  StoreRequest(request);
+  if (!ShowTarskErrors(TarskRequestErrors(request))) return;
+  RunJobFromWindow(kTarskCaption, [request] { RunTarskJob(request); });
   EndDialog(dialog, 1);
 }
 
@@ -93,7 +128,7 @@ void SelectOutputDirectory(Dialog* dialog) {
 bool TarskInputDialog(Dialog* dialog, const DialogEvent& event) {
   switch (event.kind) {
     case DialogEventKind::Open:
-      if (!DocumentReadyForRun(kCaption)) {
+      if (!DocumentReadyForRun(kTarskCaption)) {
         EndDialog(dialog, 0);
         return true;
       }
@@ -134,7 +169,7 @@ bool TarskControlDialog(Dialog* dialog, const DialogEvent& event) {
   switch (event.kind) {
     case DialogEventKind::Open: {
       char texts[kTarskControlCount][kTextSize];
-      FormatTarskControlConstants(texts);
+      FormatTarskControlConstants(StoredRequest(), texts);
       for (int i = 0; i < kTarskControlCount; ++i) SetControlText(dialog, kTarskControlEdits[i], texts[i]);
       return true;
     }
@@ -147,7 +182,13 @@ bool TarskControlDialog(Dialog* dialog, const DialogEvent& event) {
           read[i] = ControlText(dialog, kTarskControlEdits[i], kTextSize);
           texts[i] = read[i].c_str();
         }
-        if (StoreTarskControlConstants(texts)) EndDialog(dialog, 1);
+        // Stored only when every constant is good.
+        TarskRequest request = StoredRequest();
+        ScanTarskControlConstants(texts, &request);
+        if (ShowTarskErrors(TarskConstantErrors(request))) {
+          StoreRequest(request);
+          EndDialog(dialog, 1);
+        }
         return true;
       }
       if (event.controlId == kTarskControlCancel) {

@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "platform/job_progress.h"
+#include "platform/limits.h"
 
 namespace {
 
@@ -130,7 +131,7 @@ void SortEigenpairs(TarskWorkspace& ws, int n) {
 }
 
 void JacobiEigen(TarskWorkspace& ws, int n) {
-  if (n > 2000) {
+  if (n > kMaxTarskDimension) {
     WriteOutput(ws.trace, "DIMENSION IS LARGE !!!");
     return;
   }

@@ -10,6 +10,7 @@
 
 #include "document/job_parameters.h"
 #include "document/menu_sets.h"
+#include "document/native_writer.h"
 #include "document/spectrum_table.h"
 #include "files/load_document.h"
 #include "jobs/number_text.h"
@@ -63,16 +64,9 @@ void CopyData(TarskWorkspace& ws) {
   }
 }
 
-void WriteHeader(FILE* out, int P, int S) {
-  const TarskParametersRecord& p = TarskParameters;
-  const DocumentHeader& h = SpectrumTable.header;
+void WriteHeader(FILE* out, const TarskRequest& p, int P, int S) {
   const int F = p.componentCount;
-  WriteOutput(out, "[Parameters]\n");
-  WriteOutput(out, "Identifier=Output\n");
-  WriteOutput(out, "Owner=%s\n", OneLineValue(h.owner).c_str());
-  WriteOutput(out, "Data notation=%s\n", OneLineValue(h.dataNotation).c_str());
-  WriteOutput(out, "Solvent=%s\n", OneLineValue(h.solvent).c_str());
-  WriteOutput(out, "Annotation=%s\n\n", OneLineValue(h.annotation).c_str());
+  WriteOutputText(out, FormatParametersSection("Output", SpectrumTable.header, HeaderKeys::AllTexts));
   WriteOutput(out, "[Components]\n");
   for (int i = 1; i <= F; ++i) {
     WriteOutput(out, "Text%d=Calculated pure spectrum: Comp.%d\n", i, i);
@@ -210,17 +204,15 @@ void WriteTarskResults(TarskWorkspace& ws) {
   WriteOutput(out, "      original spectrum\n[END]\n");
 }
 
-TarskRunSizes PrepareTarskData(bool withMainWindow, TarskWorkspace& ws) {
+TarskRunSizes PrepareTarskData(const TarskRequest& request, TarskWorkspace& ws) {
   TarskRunSizes sizes;
-  TarskParametersRecord saved = TarskParameters;
-  CloseDocument(withMainWindow);
-  LoadDocumentFile(saved.inputFile, false);
-  TarskParameters = saved;
+  CloseDocument(true);
+  LoadDocumentFile(request.inputFile, false);
   DropTrailingNonSpectra();
   sizes.S = SpectrumTable.slotCount;
   sizes.P = sizes.S > 0 ? SpectrumTable.slots[0].pointCount : 0;
-  const int P = sizes.P, S = sizes.S, F = saved.componentCount;
-  if (S > 2000 || P > 2000) {
+  const int P = sizes.P, S = sizes.S, F = request.componentCount;
+  if (S > kMaxTarskDimension || P > kMaxTarskDimension) {
     ShowJobError("The data file dimension exceeds\nthe limitations of the program.");
     JobStatus = false;
     return sizes;
@@ -244,7 +236,7 @@ TarskRunSizes PrepareTarskData(bool withMainWindow, TarskWorkspace& ws) {
   if (!JobStatus) return sizes;
   if (!AllocateTarskWorkspace(ws, P, S, F)) {
     ShowJobError("Not enough memory.");
-    WriteProfileString(saved.inputFile, "Error", "Status", "Not enough memory.");
+    WriteProfileString(request.inputFile, "Error", "Status", "Not enough memory.");
     JobStatus = false;
     return sizes;
   }
@@ -253,14 +245,14 @@ TarskRunSizes PrepareTarskData(bool withMainWindow, TarskWorkspace& ws) {
   return sizes;
 }
 
-int RunTarskJob(bool withMainWindow) {
+int RunTarskJob(const TarskRequest& request) {
   // A failure of an earlier run must not silently empty this one.
   JobStatus = true;
   char outputPath[kPathSize];
-  CopyText(outputPath, sizeof outputPath, TarskParameters.outputFile);
+  CopyText(outputPath, sizeof outputPath, request.outputFile);
   TarskWorkspace ws;
   ReportJobProgress("Reading the data matrix", 0, 0, false);
-  TarskRunSizes sizes = PrepareTarskData(withMainWindow, ws);
+  TarskRunSizes sizes = PrepareTarskData(request, ws);
   // Written beside the target and renamed at the end: a cancelled or failed run
   // leaves the previous file of that name as it was.
   TextFileWriter writer;
@@ -272,15 +264,14 @@ int RunTarskJob(bool withMainWindow) {
     ReleaseTarskWorkspace(ws);
     return 0;
   }
-  WriteHeader(out, sizes.P, sizes.S);
+  WriteHeader(out, request, sizes.P, sizes.S);
   ws.trace = out;
   bool written = false;
-  const TarskParametersRecord params = TarskParameters;
   if (JobStatus && sizes.allocated) {
     ReportJobProgress("Factor analysis", 0, 0, false);
-    RunFactorAnalysis(ws, params.minimalEigenvalue);
-    if (JobStatus && !JobCancelRequested()) BuildStartingSimplex(ws, params.outerTolerance);
-    if (JobStatus && !JobCancelRequested()) RunBregmanSearch(ws, params);
+    RunFactorAnalysis(ws, request.minimalEigenvalue);
+    if (JobStatus && !JobCancelRequested()) BuildStartingSimplex(ws, request.outerTolerance);
+    if (JobStatus && !JobCancelRequested()) RunBregmanSearch(ws, request);
     if (JobStatus && !JobCancelRequested()) {
       ReportJobProgress("Writing the results", 0, 0, false);
       WriteTarskResults(ws);
@@ -297,7 +288,7 @@ int RunTarskJob(bool withMainWindow) {
     return 0;
   }
   bool closed = FinishTextFile(&writer);
-  CloseDocument(withMainWindow);
+  CloseDocument(true);
   LoadDocumentFile(outputPath, false);
   ApplyMenuSet(DocumentKind::Output);
   if (!closed) {

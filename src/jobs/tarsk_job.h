@@ -5,15 +5,17 @@
 
 #include <cstddef>
 
+#include "jobs/tarsk_request.h"
 #include "jobs/tarsk_workspace.h"
 
-// Runs the job on TarskParameters.inputFile, writing TarskParameters.outputFile.
+// Runs the job on request.inputFile, writing request.outputFile; the request's
+// component count and constants reach the two stages as given.
 // Returns 1 when the results were written, kTarskNotConverged when they were
 // written although the search stopped at a loop bound (the user was warned), and
 // 0 when the run was refused or failed (the user has been told why, by a message
 // or in the output's trace).
 constexpr int kTarskNotConverged = 2;
-int RunTarskJob(bool withMainWindow);
+int RunTarskJob(const TarskRequest& request);
 
 // Sizes of the run being prepared; P and S as the reloaded table gives them.
 struct TarskRunSizes {
@@ -21,9 +23,8 @@ struct TarskRunSizes {
   int S = 0;
   bool allocated = false;
 };
-// Reload, limit checks, work storage and the copy of the data. The parameters
-// survive the document reset.
-TarskRunSizes PrepareTarskData(bool withMainWindow, TarskWorkspace& ws);
+// Reload, limit checks, work storage and the copy of the data.
+TarskRunSizes PrepareTarskData(const TarskRequest& request, TarskWorkspace& ws);
 // The result sections, written to ws.trace.
 void WriteTarskResults(TarskWorkspace& ws);
 

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "document/job_parameters.h"
 #include "jobs/tarsk_simplex.h"
 #include "platform/job_progress.h"
 
@@ -182,7 +183,7 @@ bool FiniteFractions(const TarskWorkspace& ws, int k) {
 
 // The projections of one component's inner circles. Returns false when JobStatus
 // failed meanwhile or the run was cancelled.
-bool RunInnerCircles(TarskWorkspace& ws, const TarskParametersRecord& p, int k, double b) {
+bool RunInnerCircles(TarskWorkspace& ws, const TarskRequest& p, int k, double b) {
   const int S = ws.S, F = ws.F;
   double** H = ws.H;
   double* u = ws.u;
@@ -275,7 +276,7 @@ void ReportTarskCircle(int c, int largeCircles) {
 
 }  // namespace
 
-void RunBregmanSearch(TarskWorkspace& ws, const TarskParametersRecord& p) {
+void RunBregmanSearch(TarskWorkspace& ws, const TarskRequest& p) {
   const int S = ws.S, F = ws.F;
   double** H = ws.H;
   double* u = ws.u;

@@ -4,11 +4,11 @@
 // iteration.
 #pragma once
 
-#include "document/job_parameters.h"
+#include "jobs/tarsk_request.h"
 #include "jobs/tarsk_workspace.h"
 
 // The whole search; leaves the pure components in E and the fractions in H.
-void RunBregmanSearch(TarskWorkspace& ws, const TarskParametersRecord& p);
+void RunBregmanSearch(TarskWorkspace& ws, const TarskRequest& p);
 // Newton solution of the multiplier of spectrum l for component k, started from x;
 // u holds the edge factors of the last Newton point afterwards.
 double SolveMultiplier(TarskWorkspace& ws, int l, int k, double x, double newtonTolerance);

@@ -128,6 +128,10 @@ void WriteWithCrLf(FILE* out, const char* text, size_t length) {
 
 }  // namespace
 
+void WriteOutputText(FILE* out, const std::string& text) {
+  if (out) WriteWithCrLf(out, text.data(), text.size());
+}
+
 void WriteOutput(FILE* out, const char* format, ...) {
   if (!out) return;
   // Large enough for any item: a 1999-character name, or a fixed-point double

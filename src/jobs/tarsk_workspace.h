@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdio>
+#include <string>
 #include <vector>
 
 struct TarskWorkspace {
@@ -60,6 +61,8 @@ extern size_t TarskWorkspaceByteLimit;
 // the original platform did: every "\n" becomes CR LF, and numbers always use the
 // decimal point of the C locale, whatever the process locale says.
 void WriteOutput(FILE* out, const char* format, ...) __attribute__((format(printf, 2, 3)));
+// A text of any length as it stands, "\n" written as CR LF.
+void WriteOutputText(FILE* out, const std::string& text);
 
 // Bounds for loops that the method itself does not bound. They lie far beyond what
 // any convergent run needs; reaching one is written to the trace.

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "document/menu_sets.h"
+#include "document/native_writer.h"
 #include "document/spectrum_table.h"
 #include "files/load_document.h"
 #include "jobs/mixfit_job.h"
@@ -99,8 +100,6 @@ void ReportTestgenRow(int p, int points) {
   ReportJobProgress(text, p, points, false);
 }
 
-std::string Line(const char* key, const char* value) { return std::string(key) + OneLineValue(value) + "\n"; }
-
 }  // namespace
 
 void ResetTestgenSettings() {
@@ -116,11 +115,15 @@ int NextTestgenRandom() {
   return static_cast<int>((randomState >> 16) & 32767u);
 }
 
-bool CheckVirtualSpectrumCount(int n) {
-  if (n >= 1 && n <= 200) return true;
-  ShowMessageBox("Maximal virtual spectrum number should be\nin the 1..200 range.", "Test generator",
-                 MessageButtons::Ok, MessageIcon::Error);
-  return false;
+const char* TestDataRequestError(const TestDataRequest& request) {
+  if (request.spectrumCount >= 1 && request.spectrumCount <= 200) return nullptr;
+  return "Maximal virtual spectrum number should be\nin the 1..200 range.";
+}
+
+bool CheckTestDataRequest(const TestDataRequest& request) {
+  const char* error = TestDataRequestError(request);
+  if (error) ShowMessageBox(error, "Test generator", MessageButtons::Ok, MessageIcon::Error);
+  return !error;
 }
 
 void FillMixtureColumn(const char* distribution, int L, int N, int j, double* coefficients) {
@@ -131,8 +134,8 @@ void FillMixtureColumn(const char* distribution, int L, int N, int j, double* co
     FillEvenly(L, N, j, coefficients);
 }
 
-bool GenerateTestData(const char* distribution, uint32_t seed) {
-  const int N = TestgenSpectrumCount;
+bool GenerateTestData(const TestDataRequest& request) {
+  const int N = request.spectrumCount;
   // The source is reloaded before the output is created, so that a test matrix
   // written over its own source file is still made from the source's contents.
   DocumentHeader header = SpectrumTable.header;
@@ -144,16 +147,12 @@ bool GenerateTestData(const char* distribution, uint32_t seed) {
   // Written beside the target and renamed at the end: a cancelled or failed run
   // leaves the previous file of that name as it was.
   TextFileWriter writer;
-  LfFile out{BeginTextFile(&writer, TestgenOutputPath) ? writer.stream : nullptr, std::string(), true};
+  LfFile out{BeginTextFile(&writer, request.outputPath) ? writer.stream : nullptr, std::string(), true};
   if (!out.file) {
     ShowGeneratorError("Can't open output file");
     return false;
   }
-  out.Put("[Parameters]\nIdentifier=Data\n");
-  out.Put(Line("Owner=", header.owner));
-  out.Put(Line("Data notation=", header.dataNotation));
-  out.Put(Line("Solvent=", header.solvent));
-  out.Put(Line("Annotation=", header.annotation) + "\n");
+  out.Put(FormatParametersSection("Data", header, HeaderKeys::AllTexts));
   out.Put("[Components]\nText1=Generated coefficients\nTextlink1=Coefficients\n");
   const SpectrumSlot& first = SpectrumTable.slots[0];
   const int points = L > 0 ? first.pointCount : 0;
@@ -172,8 +171,8 @@ bool GenerateTestData(const char* distribution, uint32_t seed) {
   text += "\n";
   out.Put(text);
 
-  SeedTestgenRandom(seed);
-  for (int j = 0; j < N; ++j) FillMixtureColumn(distribution, L, N, j, coefficients.data());
+  SeedTestgenRandom(request.seed);
+  for (int j = 0; j < N; ++j) FillMixtureColumn(request.distribution, L, N, j, coefficients.data());
 
   for (int j = 0; j < N; ++j) {
     std::string row = "GEN_" + std::to_string(j + 1);
@@ -217,9 +216,9 @@ bool GenerateTestData(const char* distribution, uint32_t seed) {
   bool written = FinishTextFile(&writer);
   if (!written) ShowGeneratorError("Can't open output file");
 
-  if (TestgenLoadAfter) {
+  if (request.loadAfter) {
     CloseDocument(false);
-    LoadDocumentFile(TestgenOutputPath, false);
+    LoadDocumentFile(request.outputPath, false);
     ApplyMenuSet(DocumentKind::Data);
   }
   return written;

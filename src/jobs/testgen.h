@@ -7,7 +7,8 @@
 
 #include "platform/limits.h"
 
-// Kept until the program ends and reused the next time the dialog opens.
+// The dialog's values, kept until the program ends and shown the next time it
+// opens; a run reads only its request.
 extern char TestgenOutputPath[kPathSize];
 extern int TestgenSpectrumCount;  // N, 1..200
 extern bool TestgenLoadAfter;      // "Load it after creation"
@@ -19,15 +20,25 @@ void ResetTestgenSettings();
 void SeedTestgenRandom(uint32_t seed);
 int NextTestgenRandom();
 
-// Checks N with the dialog's message; true when it is in 1..200.
-bool CheckVirtualSpectrumCount(int n);
+// What one generation reads besides the open data matrix and its file.
+struct TestDataRequest {
+  char outputPath[kPathSize] = "";
+  int spectrumCount = 0;  // N, 1..200
+  bool loadAfter = true;  // "Load it after creation"
+  char distribution[kTextSize] = "Evenly distributed";
+  uint32_t seed = 0;      // the program seeds with the time in seconds
+};
+
+// The message for a bad value of request (N out of 1..200); nullptr when it may run.
+const char* TestDataRequestError(const TestDataRequest& request);
+// The same check with its message shown as the dialog shows it; true when good.
+bool CheckTestDataRequest(const TestDataRequest& request);
 
 // Fills column j of the L x N coefficients (coefficients[i * N + j], percent with
 // one decimal, each column summing to 100) for the distribution text.
 void FillMixtureColumn(const char* distribution, int L, int N, int j, double* coefficients);
 
-// Writes the file at TestgenOutputPath for TestgenSpectrumCount mixtures of the
+// Writes the file at request.outputPath for request.spectrumCount mixtures of the
 // open data matrix, reloaded from its file first; loads the result when
-// TestgenLoadAfter is set. The GUI seeds with the time in seconds. Returns true
-// when the file was written.
-bool GenerateTestData(const char* distribution, uint32_t seed);
+// request.loadAfter is set. Returns true when the file was written.
+bool GenerateTestData(const TestDataRequest& request);

@@ -84,18 +84,22 @@ void GenerateFromDialog(Dialog* dialog) {
   CopyText(AppSettings.DataDirectory, kPathSize, directory.c_str());
   CopyText(TestgenOutputPath, kPathSize, JoinDirectory(directory, ControlText(dialog, kTestgenFileName)).c_str());
   sscanf(ControlText(dialog, kTestgenCount).c_str(), "%d", &TestgenSpectrumCount);
-  if (!CheckVirtualSpectrumCount(TestgenSpectrumCount)) return;
+  TestDataRequest request;
+  CopyText(request.outputPath, sizeof request.outputPath, TestgenOutputPath);
+  request.spectrumCount = TestgenSpectrumCount;
+  if (!CheckTestDataRequest(request)) return;
   TestgenLoadAfter = IsControlChecked(dialog, kTestgenLoadAfter);
+  request.loadAfter = TestgenLoadAfter;
   struct stat st;
-  if (stat(TestgenOutputPath, &st) == 0) {
+  if (stat(request.outputPath, &st) == 0) {
     char question[kTextSize + 64];
-    FormatText(question, sizeof question, "Overwrite existing file\n%s", TestgenOutputPath);
+    FormatText(question, sizeof question, "Overwrite existing file\n%s", request.outputPath);
     if (ShowMessageBox(question, "Test generator", MessageButtons::YesNo, MessageIcon::Question) != MessageResult::Yes)
       return;
   }
-  std::string chosen = distribution;
-  uint32_t seed = static_cast<uint32_t>(time(nullptr));
-  RunJobFromWindow(kCaption, [chosen, seed] { GenerateTestData(chosen.c_str(), seed); });
+  CopyText(request.distribution, sizeof request.distribution, distribution);
+  request.seed = static_cast<uint32_t>(time(nullptr));
+  RunJobFromWindow(kCaption, [request] { GenerateTestData(request); });
   EndDialog(dialog, 1);
 }
 

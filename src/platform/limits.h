@@ -19,9 +19,15 @@ constexpr int kTextSize = 2000;
 constexpr int kMaxTextLength = kTextSize - 1;
 // Paths built for file choosers and directory lists.
 constexpr int kPathSize = 260;
+// The deconvolution takes at most this many points and spectra: its work storage
+// holds square matrices of the points (about 130 MB at this size), and the
+// eigen-decomposition refuses anything larger.
+constexpr int kMaxTarskDimension = 2000;
 // The output viewer shows at most this many bytes of a text block.
 constexpr int kViewerTextSize = 50000;
 
 static_assert(kPathSize < kTextSize, "a path always fits a text buffer");
 static_assert(kMaxPointsRead >= kMaxPoints, "a file is read at least as far as a slot holds");
+static_assert(kMaxTarskDimension <= kMaxSlots && kMaxTarskDimension <= kMaxPoints,
+              "a data matrix the deconvolution takes fits the spectrum table");
 static_assert(kMaxPoints > 4999, "append mode fills a slot up to 4999 points");

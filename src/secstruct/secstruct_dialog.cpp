@@ -156,7 +156,7 @@ void SecstructCommand() {
   if (AskToSaveChanges("Save spectrum file") == 2) return;
   if (SecstructDialogState.reference.empty()) ResetSecstructDialogState();
   if (RunDialog(kSecstructDialogTemplate, SecstructDialog, nullptr) != 1) return;
-  SecstructJobRequest request{};
+  SecstructRequest request{};
   request.reference = SecstructDialogState.reference;
   request.method = SecstructDialogState.method;
   if (!SecstructDialogState.from.empty()) {

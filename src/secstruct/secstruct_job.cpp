@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "document/menu_sets.h"
+#include "document/native_writer.h"
 #include "document/summarized_spectrum.h"
 #include "document/text_file_writer.h"
 #include "files/load_document.h"
@@ -91,8 +92,7 @@ bool WriteSecstructOutput(const char* path, const SecstructEstimate& e, const Re
   if (!BeginTextFile(&out, path)) return false;
   const int P = static_cast<int>(e.wavelengths.size());
   const SecstructMethodInfo& info = *FindSecstructMethod(e.method.c_str());
-  WriteText(&out, "[Parameters]\nIdentifier=Output\nOwner=%s\nData notation=%s\nSolvent=%s\nAnnotation=%s\n\n",
-            header.owner, header.dataNotation, header.solvent, header.annotation);
+  WriteText(&out, "%s", FormatParametersSection("Output", header, HeaderKeys::AllTexts).c_str());
   WriteText(&out, "[Components]\n");
   WriteText(&out, "Text1=Measured spectrum: %s\nTextdata1=Measured %d\n", spectrumName.c_str(), P);
   WriteText(&out, "Text2=Fitted spectrum (%s)\nTextdata2=Fitted %d\n", info.title, P);
@@ -128,7 +128,7 @@ namespace {
 
 // Brings the spectrum to delta epsilon per residue, the unit of the reference
 // sets. False after telling the user what is missing.
-bool ConvertToDeltaEpsilon(const SecstructJobRequest& request, std::vector<double>* y) {
+bool ConvertToDeltaEpsilon(const SecstructRequest& request, std::vector<double>* y) {
   CdUnit from = CdUnit::DeltaEpsilon;
   if (request.unitGiven) {
     from = request.unit;
@@ -149,7 +149,7 @@ bool ConvertToDeltaEpsilon(const SecstructJobRequest& request, std::vector<doubl
 
 }  // namespace
 
-bool RunSecstructJob(const SecstructJobRequest& request, SecstructEstimate* estimateOut,
+bool RunSecstructJob(const SecstructRequest& request, SecstructEstimate* estimateOut,
                      const SecstructProgress* progress) {
   std::vector<double> x, y;
   std::string name;

@@ -12,7 +12,7 @@
 #include "prepare/units.h"
 #include "secstruct/secstruct_estimate.h"
 
-struct SecstructJobRequest {
+struct SecstructRequest {
   std::string reference;   // built-in set name or folder
   SecstructMethod method;
   double from, to;         // range limits, nm; both 0: the whole shared range
@@ -40,5 +40,5 @@ bool WriteSecstructOutput(const char* path, const SecstructEstimate& estimate, c
 // run says nothing and leaves the document as it was. Without a progress of its
 // own, the run reports to the job service and stops at its cancel. True when the estimate was made (and the output, if asked
 // for, written and opened).
-bool RunSecstructJob(const SecstructJobRequest& request, SecstructEstimate* estimate = nullptr,
+bool RunSecstructJob(const SecstructRequest& request, SecstructEstimate* estimate = nullptr,
                      const SecstructProgress* progress = nullptr);

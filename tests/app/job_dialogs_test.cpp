@@ -79,7 +79,7 @@ TEST_F(JobDialogTest, TarskProposesTheOutputAndRunsAsTheCliDoes) {
 }
 
 TEST_F(JobDialogTest, TarskStartRefusesEachInvalidCountWithItsMessage) {
-  Open("tarsk/mix2.dat", "mix2.dat");
+  std::string input = Open("tarsk/mix2.dat", "mix2.dat");
   struct Case {
     const char* components;
     const char* circles;
@@ -103,6 +103,10 @@ TEST_F(JobDialogTest, TarskStartRefusesEachInvalidCountWithItsMessage) {
     });
     EXPECT_EQ(Messages("\n"), c.message);
     EXPECT_EQ(Shown("IDD_TARSK_DIALOG")->result, 0);  // then the close box
+    // velmora-cli checks the same texts by the same rules.
+    CliRun run = RunCli("tarsk '" + input + "' --components " + c.components + " --large-circles " + c.circles);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, c.message);
   }
   EXPECT_TRUE(headless::RecordedJobs().empty());
 }
@@ -115,6 +119,7 @@ TEST_F(JobDialogTest, TarskControlConstantsGiveEveryMessageInOnePress) {
     headless::TypeText(d, 1008, "x");
     headless::PressButton(d, kTarskControlOk);
     EXPECT_FALSE(headless::DialogEnded(d));
+    EXPECT_EQ(TarskParameters.outerTolerance, 1e-5);  // nothing stored
     headless::TypeText(d, 1001, "2e-5");
     headless::TypeText(d, 1004, "2");
     headless::TypeText(d, 1008, "1e-7");
@@ -290,6 +295,10 @@ TEST_F(JobDialogTest, MixfitStartChecksTheLimits) {
       EXPECT_FALSE(headless::DialogEnded(d));
     });
     EXPECT_EQ(Messages("\n"), std::string("Mixfit input parameters: ") + c.message + "\n");
+    CliRun run = RunCli(std::string("mixfit --spectrum s.spf --data refs.dat --max-spectra ") + c.K +
+                        " --max-combinations " + c.L);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, std::string("Mixfit input parameters: ") + c.message + "\n");
   }
   EXPECT_TRUE(headless::RecordedJobs().empty());
 }

@@ -36,6 +36,20 @@ TEST_F(JobCliTest, ProgressGoesToStandardErrorOnlyWhenAskedOrOnATerminal) {
   }
 }
 
+TEST_F(JobCliTest, UsageErrorsExitWithTwoForEveryCommand) {
+  const char* commands[] = {"info", "convert", "assemble", "tarsk", "mixfit", "testgen", "process", "secstruct", "plot"};
+  for (const char* command : commands) {
+    SCOPED_TRACE(command);
+    CliRun run = RunCli(std::string(command) + " --no-such-option", TempDir());
+    EXPECT_EQ(run.status, 2) << run.err;
+  }
+  // A required option left out is a usage error too.
+  for (const char* args : {"mixfit --spectrum s.spf", "testgen source.dat"}) {
+    CliRun run = RunCli(args, TempDir());
+    EXPECT_EQ(run.status, 2) << args << ": " << run.err;
+  }
+}
+
 TEST_F(JobCliTest, InterruptCancelsARunWithExitCode130) {
   // 300 references and up to 9 of them: far beyond reach, so the run is still
   // fitting when the interrupt comes.

@@ -35,23 +35,27 @@ class JobCancelTest : public VelmoraTest {
     CloseDocument(false);
     if (job == "tarsk") {
       std::string input = WriteFile("mix3.dat", ReadWholeFile(TestDataPath("tarsk/mix3.dat")));
-      TarskParameters.componentCount = 3;
-      CopyText(TarskParameters.inputFile, kPathSize, input.c_str());
-      CopyText(TarskParameters.outputFile, kPathSize, Output().c_str());
-      RunJobWithProgress(caption, [] { RunTarskJob(true); });
+      TarskRequest request;
+      request.componentCount = 3;
+      CopyText(request.inputFile, kPathSize, input.c_str());
+      CopyText(request.outputFile, kPathSize, Output().c_str());
+      RunJobWithProgress(caption, [&request] { RunTarskJob(request); });
     } else if (job == "mixfit") {
-      CopyText(MixfitParameters.spectrumFile, kPathSize, TestDataPath("mixfit/target.spf").c_str());
-      CopyText(MixfitParameters.dataFile, kPathSize, TestDataPath("mixfit/refs.dat").c_str());
-      CopyText(MixfitParameters.outputFile, kPathSize, Output().c_str());
-      MixfitParameters.maxSubsetSize = 3;
-      MixfitParameters.keptLimit = 4;
-      RunJobWithProgress(caption, [] { RunMixfitJob(); });
+      MixfitRequest request;
+      CopyText(request.spectrumFile, kPathSize, TestDataPath("mixfit/target.spf").c_str());
+      CopyText(request.dataFile, kPathSize, TestDataPath("mixfit/refs.dat").c_str());
+      CopyText(request.outputFile, kPathSize, Output().c_str());
+      request.maxSubsetSize = 3;
+      request.keptLimit = 4;
+      RunJobWithProgress(caption, [&request] { RunMixfitJob(request); });
     } else {
       std::string source = WriteFile("source.dat", ReadWholeFile(TestDataPath("testgen/source.dat")));
       ASSERT_EQ(LoadDocumentFile(source.c_str(), false), 1);
-      CopyText(TestgenOutputPath, kPathSize, Output().c_str());
-      TestgenSpectrumCount = 5;
-      RunJobWithProgress(caption, [] { GenerateTestData("Evenly distributed", 42); });
+      TestDataRequest request;
+      CopyText(request.outputPath, kPathSize, Output().c_str());
+      request.spectrumCount = 5;
+      request.seed = 42;
+      RunJobWithProgress(caption, [&request] { GenerateTestData(request); });
     }
   }
 };

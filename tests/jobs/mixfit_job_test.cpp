@@ -21,13 +21,17 @@ class MixfitJobTest : public VelmoraTest {
   // velmora-cli mixfit in the fixture folder.
   CliRun Mixfit(const std::string& args) { return RunCli("mixfit " + args, TestDataPath("mixfit")); }
 
+  // The request as the dialog builds it, the grid step from the settings.
   void SetUpRun(const std::string& spectrum, const std::string& data, int K, int L, const std::string& output) {
-    CopyText(MixfitParameters.spectrumFile, kPathSize, TestDataPath("mixfit/" + spectrum).c_str());
-    CopyText(MixfitParameters.dataFile, kPathSize, TestDataPath("mixfit/" + data).c_str());
-    CopyText(MixfitParameters.outputFile, kPathSize, output.c_str());
-    MixfitParameters.maxSubsetSize = K;
-    MixfitParameters.keptLimit = L;
+    request = MixfitRequest();
+    CopyText(request.spectrumFile, kPathSize, TestDataPath("mixfit/" + spectrum).c_str());
+    CopyText(request.dataFile, kPathSize, TestDataPath("mixfit/" + data).c_str());
+    CopyText(request.outputFile, kPathSize, output.c_str());
+    request.maxSubsetSize = K;
+    request.keptLimit = L;
+    request.gridStep = AppSettings.DataFileThreshold;
   }
+  MixfitRequest request;
 };
 
 TEST_F(MixfitJobTest, CliWritesTheGoldenOutputs) {
@@ -76,8 +80,9 @@ TEST_F(MixfitJobTest, CliRefusesLimitsOutsideTheirRanges) {
 TEST_F(MixfitJobTest, TheRunOpensItsOutputWithTheOutputMenuSet) {
   std::string out = TempDir() + "/run.out";
   SetUpRun("target.spf", "refs.dat", 2, 2, out);
+  MixfitParameters.maxSubsetSize = 2;  // as the dialog left it
   JobStatus = false;  // a failure of an earlier run does not hold this one back
-  ASSERT_TRUE(RunMixfitJob());
+  ASSERT_TRUE(RunMixfitJob(request));
   EXPECT_TRUE(JobStatus);
   EXPECT_EQ(SpectrumTable.documentKind, DocumentKind::Output);
   EXPECT_EQ(CurrentMenuSet(), DocumentKind::Output);
@@ -97,9 +102,10 @@ TEST_F(MixfitJobTest, TheRunOpensItsOutputWithTheOutputMenuSet) {
 TEST_F(MixfitJobTest, ARunThatDoesNotOpenItsOutputWritesTheSameFile) {
   std::string shown = TempDir() + "/shown.out", unshown = TempDir() + "/unshown.out";
   SetUpRun("target.spf", "refs.dat", 2, 2, shown);
-  ASSERT_TRUE(RunMixfitJob());
+  ASSERT_TRUE(RunMixfitJob(request));
   SetUpRun("target.spf", "refs.dat", 2, 2, unshown);
-  ASSERT_TRUE(RunMixfitJob(false));
+  request.openOutput = false;
+  ASSERT_TRUE(RunMixfitJob(request));
   EXPECT_EQ(SpectrumTable.documentKind, DocumentKind::None);
   EXPECT_EQ(SpectrumTable.slotCount, 0);
   EXPECT_EQ(ReadWholeFile(unshown), ReadWholeFile(shown));
@@ -108,7 +114,7 @@ TEST_F(MixfitJobTest, ARunThatDoesNotOpenItsOutputWritesTheSameFile) {
 TEST_F(MixfitJobTest, NoCommonRangeIsRefusedWithoutAnOutputFile) {
   std::string out = TempDir() + "/far.out";
   SetUpRun("far.spf", "refs.dat", 2, 2, out);
-  EXPECT_FALSE(RunMixfitJob());
+  EXPECT_FALSE(RunMixfitJob(request));
   EXPECT_FALSE(std::filesystem::exists(out));
   ASSERT_EQ(headless::RecordedMessages().size(), 1u);
   EXPECT_EQ(headless::RecordedMessages()[0].caption, "Mixfit job control");
@@ -119,7 +125,7 @@ TEST_F(MixfitJobTest, NoCommonRangeIsRefusedWithoutAnOutputFile) {
 
 TEST_F(MixfitJobTest, AnOutputThatCannotBeCreatedIsAnAbnormalTermination) {
   SetUpRun("target.spf", "refs.dat", 2, 2, TempDir() + "/");
-  EXPECT_FALSE(RunMixfitJob());
+  EXPECT_FALSE(RunMixfitJob(request));
   EXPECT_FALSE(JobStatus);
   ASSERT_GE(headless::RecordedMessages().size(), 1u);
   EXPECT_EQ(headless::RecordedMessages()[0].caption, "Mixfit job control");
@@ -128,9 +134,9 @@ TEST_F(MixfitJobTest, AnOutputThatCannotBeCreatedIsAnAbnormalTermination) {
 }
 
 TEST_F(MixfitJobTest, TooFineAGridIsNotEnoughMemory) {
-  SetUpRun("target.spf", "refs.dat", 2, 2, TempDir() + "/fine.out");
   AppSettings.DataFileThreshold = 1e-9;
-  EXPECT_FALSE(RunMixfitJob());
+  SetUpRun("target.spf", "refs.dat", 2, 2, TempDir() + "/fine.out");
+  EXPECT_FALSE(RunMixfitJob(request));
   ASSERT_EQ(headless::RecordedMessages().size(), 1u);
   EXPECT_EQ(headless::RecordedMessages()[0].text, "Not enough memory.");
   EXPECT_FALSE(std::filesystem::exists(TempDir() + "/fine.out"));

@@ -23,10 +23,11 @@ class TarskJobTest : public VelmoraTest {
   // Runs the job on a copy of a fixture in the temporary folder and returns the
   // output with the folder removed from the input path line.
   std::string RunOn(const std::string& input, int components, int expectedResult = 1) {
-    TarskParameters.componentCount = components;
-    CopyText(TarskParameters.inputFile, kPathSize, input.c_str());
-    CopyText(TarskParameters.outputFile, kPathSize, (TempDir() + "/result.out").c_str());
-    EXPECT_EQ(RunTarskJob(true), expectedResult);
+    TarskRequest request;
+    request.componentCount = components;
+    CopyText(request.inputFile, kPathSize, input.c_str());
+    CopyText(request.outputFile, kPathSize, (TempDir() + "/result.out").c_str());
+    EXPECT_EQ(RunTarskJob(request), expectedResult);
     return Relative(ReadWholeFile(TempDir() + "/result.out"));
   }
   std::string Fixture(const std::string& name) { return WriteFile(name, ReadWholeFile(TestDataPath("tarsk/" + name))); }
@@ -76,6 +77,9 @@ TEST_F(TarskJobTest, OutputsMatchGoldenFilesByteForByte) {
 }
 
 TEST_F(TarskJobTest, OutputBecomesTheDocumentAndSettingsReturnToDefaults) {
+  // As the dialog left them: the run's CloseDocument restores the defaults.
+  TarskParameters.componentCount = 2;
+  CopyText(TarskParameters.outputFile, kPathSize, "mix2.out");
   RunOn(Fixture("mix2.dat"), 2);
   EXPECT_EQ(SpectrumTable.documentKind, DocumentKind::Output);
   // Two components, trace, coefficients, errors, parameters, then two curves a spectrum.
@@ -159,11 +163,12 @@ TEST_F(TarskJobTest, AFailedRunDoesNotEmptyTheNextOne) {
 
 TEST_F(TarskJobTest, OutputThatCannotBeCreatedIsNamedInAMessage) {
   std::string input = WriteFile("m.dat", MatrixText(6, 3));
-  TarskParameters.componentCount = 2;
-  CopyText(TarskParameters.inputFile, kPathSize, input.c_str());
+  TarskRequest request;
+  request.componentCount = 2;
+  CopyText(request.inputFile, kPathSize, input.c_str());
   std::string target = TempDir() + "/missing/r.out";
-  CopyText(TarskParameters.outputFile, kPathSize, target.c_str());
-  EXPECT_EQ(RunTarskJob(true), 0);
+  CopyText(request.outputFile, kPathSize, target.c_str());
+  EXPECT_EQ(RunTarskJob(request), 0);
   EXPECT_EQ(Messages("\n"), "Tarsk+ job control: Can't create the output file\n" + target + ".\n");
   // The reloaded data matrix stays open.
   EXPECT_EQ(SpectrumTable.documentKind, DocumentKind::Data);
@@ -213,32 +218,53 @@ TEST_F(TarskJobTest, ComposeOutputPathRerootsRelativeNames) {
 }
 
 TEST_F(TarskJobTest, ControlConstantsAreValidatedLikeTheDialog) {
+  TarskRequest request;
   char shown[kTarskControlCount][kTextSize];
-  FormatTarskControlConstants(shown);
+  FormatTarskControlConstants(request, shown);
   EXPECT_STREQ(shown[0], "1e-05");
   EXPECT_STREQ(shown[3], "300");
   const char* bad[kTarskControlCount] = {"0", "1e-20", "abc", "1", "1e-8", "-1", "1e-6"};
-  EXPECT_FALSE(StoreTarskControlConstants(bad));
+  ScanTarskControlConstants(bad, &request);
+  EXPECT_FALSE(ShowTarskErrors(TarskRequestErrors(request)));
   EXPECT_EQ(Messages("\n"),
             "Tarsk+ job control: Please enter valid number for the\npermitted error term in outer calculations.\n"
             "Tarsk+ job control: Please enter valid number for the\npermitted error term in Newton iteration.\n"
             "Tarsk+ job control: Please enter valid number for the\nmaximal number of the inner circles.\n"
             "Tarsk+ job control: Please enter valid number for the\nminimal deviation in one Bregman step.\n");
-  EXPECT_EQ(TarskParameters.outerTolerance, 1e-5);  // nothing stored
   const char* good[kTarskControlCount] = {"2e-5", "1e-19", "1e-11", "2", "1e-9", "3e-8", "2e-6"};
-  EXPECT_TRUE(StoreTarskControlConstants(good));
-  EXPECT_EQ(TarskParameters.innerCircles, 2);
-  EXPECT_EQ(TarskParameters.minimalInnerProduct, 2e-6);
+  ScanTarskControlConstants(good, &request);
+  EXPECT_TRUE(TarskConstantErrors(request).empty());
+  EXPECT_EQ(request.innerCircles, 2);
+  EXPECT_EQ(request.minimalInnerProduct, 2e-6);
 
   headless::ResetMessages();
-  EXPECT_FALSE(StoreTarskInputCounts("3", "0"));
-  EXPECT_TRUE(StoreTarskInputCounts("x", "5"));  // not a number: the count 3 stays
-  EXPECT_EQ(TarskParameters.componentCount, 3);
-  TarskParameters.componentCount = 0;
-  EXPECT_FALSE(StoreTarskInputCounts("", "5"));
+  ScanTarskInputCounts("3", "0", &request);
+  EXPECT_FALSE(ShowTarskErrors(TarskRequestErrors(request)));
+  ScanTarskInputCounts("x", "5", &request);  // not a number: the count 3 stays
+  EXPECT_TRUE(ShowTarskErrors(TarskRequestErrors(request)));
+  EXPECT_EQ(request.componentCount, 3);
+  request.componentCount = 0;
+  ScanTarskInputCounts("", "5", &request);
+  EXPECT_FALSE(ShowTarskErrors(TarskRequestErrors(request)));
   EXPECT_EQ(Messages("\n"),
             "Tarsk+ job control: Please enter valid large circle number.\n"
             "Tarsk+ job control: Please enter the desired component number.\n");
+}
+
+// The dialogs start a request from the values CloseDocument restores, velmora-cli
+// from a default request: both must be the same defaults.
+TEST_F(TarskJobTest, ADefaultRequestHoldsTheResetSettings) {
+  const TarskRequest r;
+  const TarskParametersRecord& p = TarskParameters;
+  EXPECT_EQ(r.componentCount, p.componentCount);
+  EXPECT_EQ(r.largeCircles, p.largeCircles);
+  EXPECT_EQ(r.outerTolerance, p.outerTolerance);
+  EXPECT_EQ(r.minimalEigenvalue, p.minimalEigenvalue);
+  EXPECT_EQ(r.newtonTolerance, p.newtonTolerance);
+  EXPECT_EQ(r.innerCircles, p.innerCircles);
+  EXPECT_EQ(r.calculationTolerance, p.calculationTolerance);
+  EXPECT_EQ(r.minimalDeviation, p.minimalDeviation);
+  EXPECT_EQ(r.minimalInnerProduct, p.minimalInnerProduct);
 }
 
 // 21 exact multiples of one spectrum of 7 points: one independent spectrum.

@@ -229,7 +229,7 @@ TEST_F(TarskNumericsTest, OneComponentIsTheMeanSpectrumAtFullFraction) {
   Work w(41, 6, 1);
   std::vector<std::vector<double>> truth;
   FillMixtures(w.ws, truth);
-  TarskParametersRecord p = TarskParameters;
+  TarskRequest p;
   p.componentCount = 1;
   RunFactorAnalysis(w.ws, p.minimalEigenvalue);
   BuildStartingSimplex(w.ws, p.outerTolerance);
@@ -254,7 +254,7 @@ TEST_F(TarskNumericsTest, RecoversPureComponentsAndFractionsOfMixtures) {
   Work w(51, 12, 3);
   std::vector<std::vector<double>> truth;
   FillMixtures(w.ws, truth);
-  TarskParametersRecord p = TarskParameters;
+  TarskRequest p;
   p.componentCount = 3;
   RunFactorAnalysis(w.ws, p.minimalEigenvalue);
   BuildStartingSimplex(w.ws, p.outerTolerance);
@@ -281,7 +281,7 @@ TEST_F(TarskNumericsTest, VoidStepsAreTracedAndStillJudged) {
   Work w(51, 12, 3);
   std::vector<std::vector<double>> truth;
   FillMixtures(w.ws, truth);
-  TarskParametersRecord p = TarskParameters;
+  TarskRequest p;
   RunFactorAnalysis(w.ws, p.minimalEigenvalue);
   BuildStartingSimplex(w.ws, p.outerTolerance);
   // Inner tolerance 1000 in the first circle: any volume factor above 1/1000 is void.
@@ -358,7 +358,7 @@ TEST_F(TarskNumericsTest, ComponentAbsentFromEverySpectrumLeavesNoNaN) {
   Work w(51, 12, 3);
   std::vector<std::vector<double>> truth;
   FillMixtures(w.ws, truth);
-  TarskParametersRecord p = TarskParameters;
+  TarskRequest p;
   RunFactorAnalysis(w.ws, p.minimalEigenvalue);
   BuildStartingSimplex(w.ws, p.outerTolerance);
   // Fold component 3 into component 1: it holds no fraction anywhere.
@@ -378,7 +378,7 @@ TEST_F(TarskNumericsTest, StepsThatBarelyShrinkAreNotTakenAndEndTheSearch) {
   Work w(51, 12, 3);
   std::vector<std::vector<double>> truth;
   FillMixtures(w.ws, truth);
-  TarskParametersRecord p = TarskParameters;
+  TarskRequest p;
   RunFactorAnalysis(w.ws, p.minimalEigenvalue);
   BuildStartingSimplex(w.ws, p.outerTolerance);
   RunBregmanSearch(w.ws, p);

@@ -73,7 +73,9 @@ TEST(TestgenMixtures, VirtualSpectrumCountIsCheckedWithTheDialogsMessage) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.n);
     headless::ResetMessages();
-    EXPECT_EQ(CheckVirtualSpectrumCount(c.n), c.accepted);
+    TestDataRequest request;
+    request.spectrumCount = c.n;
+    EXPECT_EQ(CheckTestDataRequest(request), c.accepted);
     ASSERT_EQ(headless::RecordedMessages().size(), c.accepted ? 0u : 1u);
     if (!c.accepted) {
       EXPECT_EQ(headless::RecordedMessages()[0].text, "Maximal virtual spectrum number should be\nin the 1..200 range.");
@@ -118,10 +120,13 @@ TEST_F(TestgenTest, CliWritesTheGoldenFiles) {
 
 TEST_F(TestgenTest, TwoHundredSpectraAreGeneratedAndLoaded) {
   OpenSource();
-  FormatText(TestgenOutputPath, kPathSize, "%s/gen.dat", TempDir().c_str());
-  TestgenSpectrumCount = 200;
-  ASSERT_TRUE(GenerateTestData("More populated edges", 3));
-  std::string text = ReadWholeFile(TestgenOutputPath);
+  TestDataRequest request;
+  FormatText(request.outputPath, kPathSize, "%s/gen.dat", TempDir().c_str());
+  request.spectrumCount = 200;
+  CopyText(request.distribution, kTextSize, "More populated edges");
+  request.seed = 3;
+  ASSERT_TRUE(GenerateTestData(request));
+  std::string text = ReadWholeFile(request.outputPath);
   EXPECT_NE(text.find("Data=200 31\n\n[Coefficients]\n"), std::string::npos);
   EXPECT_NE(text.find("\nGEN_200\t"), std::string::npos);
   EXPECT_EQ(text.find('\r'), std::string::npos);
@@ -129,23 +134,27 @@ TEST_F(TestgenTest, TwoHundredSpectraAreGeneratedAndLoaded) {
   EXPECT_EQ(SpectrumTable.documentKind, DocumentKind::Data);
   EXPECT_EQ(CurrentMenuSet(), DocumentKind::Data);
   EXPECT_EQ(SpectrumTable.slotCount, 201);
-  EXPECT_STREQ(SpectrumTable.header.fileName, TestgenOutputPath);
+  EXPECT_STREQ(SpectrumTable.header.fileName, request.outputPath);
 }
 
 TEST_F(TestgenTest, AMatrixWrittenOverItsSourceIsMadeFromTheSource) {
   std::string path = OpenSource();
-  CopyText(TestgenOutputPath, kPathSize, path.c_str());
-  TestgenSpectrumCount = 5;
-  TestgenLoadAfter = false;
-  ASSERT_TRUE(GenerateTestData("Evenly distributed", 42));
+  TestDataRequest request;
+  CopyText(request.outputPath, kPathSize, path.c_str());
+  request.spectrumCount = 5;
+  request.loadAfter = false;
+  request.seed = 42;
+  ASSERT_TRUE(GenerateTestData(request));
   EXPECT_TRUE(ReadWholeFile(path) == ReadWholeFile(TestDataPath("testgen/evenly_seed42.dat")));
 }
 
 TEST_F(TestgenTest, AnOutputThatCannotBeCreatedIsReported) {
   std::string path = OpenSource();
-  FormatText(TestgenOutputPath, kPathSize, "%s/no/such/dir/gen.dat", TempDir().c_str());
-  TestgenSpectrumCount = 3;
-  EXPECT_FALSE(GenerateTestData("Evenly distributed", 1));
+  TestDataRequest request;
+  FormatText(request.outputPath, kPathSize, "%s/no/such/dir/gen.dat", TempDir().c_str());
+  request.spectrumCount = 3;
+  request.seed = 1;
+  EXPECT_FALSE(GenerateTestData(request));
   ASSERT_EQ(headless::RecordedMessages().size(), 1u);
   EXPECT_EQ(headless::RecordedMessages()[0].text, "Can't open output file");
   EXPECT_EQ(headless::RecordedMessages()[0].caption, "Test data generator");
@@ -161,10 +170,12 @@ TEST_F(TestgenTest, SourceNamesLoseTheirFolderAndExtension) {
   text.replace(at, 15, "\"C:\\spectra\\alpha.spf\" \"dir/beta.x.dat\"");
   std::string path = WriteFile("named.dat", text);
   ASSERT_EQ(LoadDocumentFile(path.c_str(), false), 1);
-  FormatText(TestgenOutputPath, kPathSize, "%s/gen.dat", TempDir().c_str());
-  TestgenSpectrumCount = 1;
-  ASSERT_TRUE(GenerateTestData("Evenly distributed", 1));
-  EXPECT_NE(ReadWholeFile(TestgenOutputPath).find("[Coefficients]\n\t\"alpha\"\t\"beta.x\"\t\"coil\"\t\"helix copy\"\n"),
+  TestDataRequest request;
+  FormatText(request.outputPath, kPathSize, "%s/gen.dat", TempDir().c_str());
+  request.spectrumCount = 1;
+  request.seed = 1;
+  ASSERT_TRUE(GenerateTestData(request));
+  EXPECT_NE(ReadWholeFile(request.outputPath).find("[Coefficients]\n\t\"alpha\"\t\"beta.x\"\t\"coil\"\t\"helix copy\"\n"),
             std::string::npos);
 }
 

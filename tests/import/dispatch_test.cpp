@@ -103,7 +103,7 @@ TEST_F(ImportDispatchTest, ANativeFileIsNotRecognisedFromItsFirstBytesAlone) {
 }
 
 TEST_F(ImportDispatchTest, ImportWithNoDocumentStartsASpectrumDocument) {
-  ASSERT_EQ(ImportBytes(kDataName, "/home/u/abc.txt"), 1);
+  ASSERT_EQ(ImportBytes(kDataName, "/home/u/abc.txt"), ImportResult::Loaded);
   EXPECT_EQ(SpectrumTable.documentKind, DocumentKind::Spectrum);
   EXPECT_EQ(SpectrumTable.slotCount, 2);
   ASSERT_EQ(ListEntryCount(), 2);
@@ -129,13 +129,13 @@ TEST_F(ImportDispatchTest, NamingUsesTheBaseNameOfThePath) {
   cd611 += "190 2 1\n";
   for (int i = 118; i < 156; ++i) cd611 += "\n";
   cd611 += "5\n6\n";
-  ASSERT_EQ(ImportBytes(cd611, "/data/run 1/abc.txt"), 1);
+  ASSERT_EQ(ImportBytes(cd611, "/data/run 1/abc.txt"), ImportResult::Loaded);
   const SpectrumSlot& s = SpectrumTable.slots[1];
   EXPECT_STREQ(s.name, "/data/run 1/abc.txt");
   EXPECT_STREQ(s.columnTitle, "abc");
   EXPECT_STREQ(s.label, "Spectrum: abc, Intensity: 1.00.");
   CloseDocument(false);
-  ASSERT_EQ(ImportBytes(cd611, "C:\\data\\abc.def.spc"), 1);
+  ASSERT_EQ(ImportBytes(cd611, "C:\\data\\abc.def.spc"), ImportResult::Loaded);
   EXPECT_STREQ(SpectrumTable.slots[1].columnTitle, "abc.def");
 }
 
@@ -146,7 +146,7 @@ TEST_F(ImportDispatchTest, ImportIntoAnOpenDataDocumentAddsOneSlotAndKeepsTheHea
   SpectrumTable.slotCount = 1;
   ListAddEntry("existing");
   strcpy(SpectrumTable.header.owner, "me");
-  ASSERT_EQ(ImportBytes(kDataName), 1);
+  ASSERT_EQ(ImportBytes(kDataName), ImportResult::Loaded);
   EXPECT_EQ(SpectrumTable.slotCount, 2);
   EXPECT_EQ(ListEntryCount(), 2);
   EXPECT_EQ(SpectrumTable.documentKind, DocumentKind::Data);
@@ -157,7 +157,7 @@ TEST_F(ImportDispatchTest, ImportIntoAnOpenDataDocumentAddsOneSlotAndKeepsTheHea
 TEST_F(ImportDispatchTest, PreviewFillsTheSlotWithoutCountingIt) {
   SpectrumTable.documentKind = DocumentKind::Data;
   SpectrumTable.slotCount = 1999;
-  ASSERT_EQ(ImportBytes(kDataName, "/x/a.txt", true), 1);
+  ASSERT_EQ(ImportBytes(kDataName, "/x/a.txt", true), ImportResult::Loaded);
   EXPECT_EQ(SpectrumTable.slotCount, 1999);
   EXPECT_EQ(ListEntryCount(), 0);
   EXPECT_EQ(SpectrumTable.slots[1999].pointCount, 2);
@@ -168,7 +168,7 @@ TEST_F(ImportDispatchTest, PreviewFillsTheSlotWithoutCountingIt) {
 TEST_F(ImportDispatchTest, AFullTableRefusesTheFileWithAMessage) {
   SpectrumTable.documentKind = DocumentKind::Data;
   SpectrumTable.slotCount = 2000;
-  EXPECT_LT(ImportBytes(kDataName, "/x/a.txt"), 0);
+  EXPECT_EQ(ImportBytes(kDataName, "/x/a.txt"), ImportResult::Refused);
   EXPECT_EQ(SpectrumTable.slotCount, 2000);
   ASSERT_EQ(headless::RecordedMessages().size(), 1u);
   EXPECT_EQ(headless::RecordedMessages()[0].caption, "Open");
@@ -177,13 +177,13 @@ TEST_F(ImportDispatchTest, AFullTableRefusesTheFileWithAMessage) {
 
 TEST_F(ImportDispatchTest, LoadDocumentFileRoutesInstrumentFilesThroughTheImporter) {
   std::string path = WriteFile("spectrum.txt", kDataName);
-  ASSERT_EQ(LoadDocumentFile(path.c_str(), false), 1);
+  ASSERT_EQ(LoadDocumentFile(path.c_str(), false), ImportResult::Loaded);
   EXPECT_EQ(SpectrumTable.slotCount, 2);
   EXPECT_STREQ(SpectrumTable.slots[1].name, "sample");
   // An undecodable instrument file falls through to the native reader's message.
   CloseDocument(false);
   std::string bad = WriteFile("bad.jws", "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1 short");
-  EXPECT_EQ(LoadDocumentFile(bad.c_str(), false), -1);
+  EXPECT_EQ(LoadDocumentFile(bad.c_str(), false), ImportResult::Refused);
   EXPECT_EQ(SpectrumTable.documentKind, DocumentKind::None);
   ASSERT_EQ(headless::RecordedMessages().size(), 1u);
   EXPECT_NE(headless::RecordedMessages()[0].text.find("Can't identify file type"), std::string::npos);

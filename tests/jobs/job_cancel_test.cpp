@@ -48,7 +48,7 @@ class JobCancelTest : public VelmoraTest {
       RunJobWithProgress(caption, [] { RunMixfitJob(); });
     } else {
       std::string source = WriteFile("source.dat", ReadWholeFile(TestDataPath("testgen/source.dat")));
-      ASSERT_EQ(LoadDocumentFile(source.c_str(), false), 1);
+      ASSERT_EQ(LoadDocumentFile(source.c_str(), false), ImportResult::Loaded);
       CopyText(TestgenOutputPath, kPathSize, Output().c_str());
       TestgenSpectrumCount = 5;
       RunJobWithProgress(caption, [] { GenerateTestData("Evenly distributed", 42); });

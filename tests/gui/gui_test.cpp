@@ -198,7 +198,8 @@ class GuiTest : public QObject {
     QCOMPARE(hidden, 0);
     FindAction(window_->menuBar(), "&No")->trigger();
     QTRY_COMPARE_WITH_TIMEOUT(CursorActive, false, 10000);
-    QVERIFY(OpenDocumentPath((QString(VELMORA_EXAMPLES_DIR) + "/references.dat").toUtf8().constData()) == ImportResult::Loaded);
+    QVERIFY(OpenDocumentPath((QString(VELMORA_EXAMPLES_DIR) + "/references.dat").toUtf8().constData())
+                == ImportResult::Loaded);
     RepaintMainWindow();
   }
 
@@ -236,7 +237,8 @@ class GuiTest : public QObject {
     RepaintMainWindow();
     QVERIFY(!toggle->isChecked());
     QCOMPARE(window_->pane->Image(), plain);
-    QVERIFY(OpenDocumentPath((QString(VELMORA_EXAMPLES_DIR) + "/references.dat").toUtf8().constData()) == ImportResult::Loaded);
+    QVERIFY(OpenDocumentPath((QString(VELMORA_EXAMPLES_DIR) + "/references.dat").toUtf8().constData())
+                == ImportResult::Loaded);
     RepaintMainWindow();
   }
 

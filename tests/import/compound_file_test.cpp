@@ -67,7 +67,8 @@ TEST_F(CompoundFileTest, StreamsAroundTheCutoffAndMultiSectorTables) {
   EXPECT_EQ(StreamOf(file, "Large"), large);
   EXPECT_EQ(StreamOf(file, "Other"), std::string(3800, 'o'));
   CompoundFile cf;
-  ASSERT_EQ(OpenCompoundFile({reinterpret_cast<const unsigned char*>(file.data()), file.size()}, &cf), ImportResult::Loaded);
+  ASSERT_EQ(OpenCompoundFile({reinterpret_cast<const unsigned char*>(file.data()), file.size()}, &cf),
+            ImportResult::Loaded);
   EXPECT_GT(cf.miniFat.size(), 128u);
   EXPECT_EQ(DirectoryEntryCount(cf), 20u);
   EXPECT_EQ(StreamOf(file, "Absent"), "<absent>");
@@ -162,7 +163,8 @@ TEST_F(CompoundFileTest, ImportIntoASpectrumDocumentChangesNoHeaderField) {
 
 TEST_F(CompoundFileTest, MorePointsThanASlotKeepEveryKthAndWarnOnce) {
   // A 6001-point scan from 800 nm down to 200 nm keeps its whole range at a 0.2 step.
-  ASSERT_EQ(ImportBytes(BuildCompoundFile(SpectrumStreams(Ramp(6001), 800, -0.1)), "/d/long.jws"), ImportResult::Loaded);
+  ASSERT_EQ(ImportBytes(BuildCompoundFile(SpectrumStreams(Ramp(6001), 800, -0.1)), "/d/long.jws"),
+            ImportResult::Loaded);
   const SpectrumSlot& s = SpectrumTable.slots[1];
   ASSERT_EQ(s.pointCount, 3001);
   EXPECT_EQ(s.y[1], 2 * 0.25);

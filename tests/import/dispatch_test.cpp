@@ -1,12 +1,22 @@
 // The importer's entry: recognition precedence, the label search, slot
 // preparation, naming, the new-document rules, preview and the table limit.
+#include <functional>
 #include <string>
+#include <vector>
 
+#include "document/native_reader.h"
 #include "document/sectioned_text.h"
 #include "document/spectrum_table.h"
 #include "files/load_document.h"
 #include "import/import_common.h"
+#include "import/binary_formats.h"
+#include "import/csv_import.h"
+#include "import/described_csv.h"
 #include "import/import_dispatch.h"
+#include "import/jcamp_reader.h"
+#include "import/labelled_text.h"
+#include "import/pcddb_reader.h"
+#include "import/prodata_csv.h"
 #include "import_fixtures.h"
 #include "platform/spectrum_list.h"
 #include "test_support.h"
@@ -187,6 +197,75 @@ TEST_F(ImportDispatchTest, LoadDocumentFileRoutesInstrumentFilesThroughTheImport
   EXPECT_EQ(SpectrumTable.documentKind, DocumentKind::None);
   ASSERT_EQ(headless::RecordedMessages().size(), 1u);
   EXPECT_NE(headless::RecordedMessages()[0].text.find("Can't identify file type"), std::string::npos);
+}
+
+// Each reader, given a file of another format, answers NotMine, so that the
+// next reader may take it and nothing is shown; Refused comes only from a
+// reader that owns the file and has told the user why it did not load it.
+TEST_F(ImportDispatchTest, EachReaderTurnsDownAForeignFileAndRefusesOnlyWhatItOwns) {
+  const std::string native = "[Parameters]\r\nIdentifier=Spectrum\r\n[Components]\r\nData=1 1\r\n";
+  using Reader = std::function<ImportResult(ImportedSpectrum*)>;
+  std::vector<ImportedSpectrum> several;
+  const struct {
+    const char* name;
+    Reader read;
+  } readers[] = {
+      {"compound file", [](ImportedSpectrum* s) { return ReadCompoundFileSpectrum("/x/f", s); }},
+      {"L~S header", [](ImportedSpectrum* s) { return ReadLsHeader("/x/f", s); }},
+      {"$$$$ header", [](ImportedSpectrum* s) { return ReadDollarHeader("/x/f", s); }},
+      {"J header", [](ImportedSpectrum* s) { return ReadJHeader("/x/f", s); }},
+      {"JCAMP-DX", [](ImportedSpectrum* s) { return ReadJcampDx("/x/f", s); }},
+      {"PCDDB", [](ImportedSpectrum* s) { return ReadPcddbFile("/x/f", s); }},
+      {"ProDataCSV", [&](ImportedSpectrum*) { return ReadProDataCsv("/x/f", &several); }},
+      {"described columns", [&](ImportedSpectrum*) { return ReadDescribedColumnFile("/x/f", ',', &several); }},
+  };
+  SectionedText saved = UseText(native.data(), static_cast<int32_t>(native.size()));
+  for (const auto& r : readers) {
+    SCOPED_TRACE(r.name);
+    ImportedSpectrum s;
+    InitImportedSpectrum(&s);
+    EXPECT_EQ(r.read(&s), ImportResult::NotMine);
+  }
+  EXPECT_EQ(ImportInstrumentFile("/x/f.spf", false), ImportResult::NotMine);
+  UseText(saved.data, saved.size);
+  EXPECT_EQ(SpectrumTable.documentKind, DocumentKind::None);
+  EXPECT_TRUE(headless::RecordedMessages().empty());
+
+  // Owned but refused, one file of each way of storing: a single spectrum, the
+  // columns of a column file, the spectra of a ProDataCSV export; and the native
+  // reader and the appending of rows, each with its own message.
+  std::string prodata = "ProDataCSV\r\nData:\r\n\r\nWavelength,Repeat\r\nCircularDichroism\r\n,1,2\r\n"
+                        "200,1,2\r\n201,3,4\r\n";
+  const struct {
+    const char* name;
+    std::string bytes;
+    int slotCount;  // of an open data matrix
+    const char* message;
+  } refused[] = {
+      {"single spectrum", kDataName, 2000, "needs more spectra"},
+      {"column file", "190,1,2\n191,3,4\n", 1999, "needs more spectra"},
+      {"ProDataCSV", prodata, 1999, "needs more spectra"},
+      {"native file", "[Components]\r\nData=1 1\r\n", 0, "Can't identify file type"},
+  };
+  for (const auto& c : refused) {
+    SCOPED_TRACE(c.name);
+    CloseDocument(false);
+    headless::ResetMessages();
+    SpectrumTable.documentKind = c.slotCount > 0 ? DocumentKind::Data : DocumentKind::None;
+    SpectrumTable.slotCount = c.slotCount;
+    EXPECT_EQ(LoadDocumentFile(WriteFile("refused", c.bytes).c_str(), false), ImportResult::Refused);
+    EXPECT_EQ(SpectrumTable.slotCount, c.slotCount);
+    ASSERT_EQ(headless::RecordedMessages().size(), 1u);
+    EXPECT_NE(headless::RecordedMessages()[0].text.find(c.message), std::string::npos);
+  }
+  CloseDocument(false);
+  headless::ResetMessages();
+  SectionedText before = UseText(native.data(), static_cast<int32_t>(native.size()));
+  EXPECT_EQ(AppendDataRows("/x/f.spf"), ImportResult::Refused);
+  EXPECT_EQ(LoadNativeDocument("/x/f.spf", false), ImportResult::Loaded);
+  UseText(before.data, before.size);
+  ASSERT_EQ(headless::RecordedMessages().size(), 1u);
+  EXPECT_NE(headless::RecordedMessages()[0].text.find("Invalid file type"), std::string::npos);
 }
 
 }  // namespace

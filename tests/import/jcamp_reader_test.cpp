@@ -30,7 +30,8 @@ TEST_F(JcampReaderTest, TenOrdinatesPerLineFallingAbscissae) {
     for (int k = 0; k < 10; ++k) table += " " + std::to_string(260 - 10 * line - k);
     table += "\r\n";
   }
-  ASSERT_EQ(ImportBytes(Jcamp("##NPOINTS= 30\r\n##FIRSTX= 260\r\n##LASTX= 231\r\n##DELTAX= -1\r\n", table)), ImportResult::Loaded);
+  ASSERT_EQ(ImportBytes(Jcamp("##NPOINTS= 30\r\n##FIRSTX= 260\r\n##LASTX= 231\r\n##DELTAX= -1\r\n", table)),
+            ImportResult::Loaded);
   const SpectrumSlot& s = SpectrumTable.slots[1];
   ASSERT_EQ(s.pointCount, 30);
   for (int i = 0; i < 30; ++i) {
@@ -60,7 +61,8 @@ TEST_F(JcampReaderTest, FactorsScaleAbscissaAtLineStartAndEveryOrdinate) {
 }
 
 TEST_F(JcampReaderTest, ANumberStartingWithAPointKeepsIt) {
-  ASSERT_EQ(ImportBytes(Jcamp("##NPOINTS= 2\r\n##FIRSTX= 1\r\n##LASTX= 2\r\n##YFACTOR= .5\r\n", "1 4 6\r\n")), ImportResult::Loaded);
+  ASSERT_EQ(ImportBytes(Jcamp("##NPOINTS= 2\r\n##FIRSTX= 1\r\n##LASTX= 2\r\n##YFACTOR= .5\r\n", "1 4 6\r\n")),
+            ImportResult::Loaded);
   EXPECT_EQ(SpectrumTable.slots[1].y[0], 2);
   EXPECT_EQ(SpectrumTable.slots[1].y[1], 3);
 }

@@ -178,7 +178,8 @@ TEST_F(LabelledTextTest, TextValuesAreWholeLinesAndAnEmptyTitleTakesTheFileName)
   // The X unit a file states, in the plot's own names where it knows them.
   for (const char* unit : {"Temperature[C]", "NANOMETERS", "Seconds"}) {
     CloseDocument(false);
-    ASSERT_EQ(ImportBytes(std::string("TITLE\tramp\r\nXUNITS\t") + unit + "\r\nNPOINTS\t1\r\nXYDATA\r\n35\t1\r\n"), ImportResult::Loaded);
+    ASSERT_EQ(ImportBytes(std::string("TITLE\tramp\r\nXUNITS\t") + unit + "\r\nNPOINTS\t1\r\nXYDATA\r\n35\t1\r\n"),
+              ImportResult::Loaded);
     EXPECT_STREQ(DocumentSource.xUnit, unit[0] == 'T'   ? "Temperature (\xC2\xB0" "C)"
                                              : unit[0] == 'N' ? "Wavelength (nm)"
                                                               : "Seconds");

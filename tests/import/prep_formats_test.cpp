@@ -83,7 +83,8 @@ TEST_F(PrepFormatTest, NewFormatsComeAfterEveryOlderOne) {
 
 TEST_F(PrepFormatTest, DatabankFileGivesFinalColumnHeaderAndHt) {
   // The column order follows the heading, not a fixed layout.
-  ASSERT_EQ(ImportBytes(SmallPcddb("DATA (1. Wavelength. 2. HT. 3. Final. 4.Smoothed.)"), "/d/CD0000099000.pcd"), ImportResult::Loaded);
+  ASSERT_EQ(ImportBytes(SmallPcddb("DATA (1. Wavelength. 2. HT. 3. Final. 4.Smoothed.)"), "/d/CD0000099000.pcd"),
+            ImportResult::Loaded);
   ASSERT_EQ(SpectrumTable.slotCount, 2);
   const SpectrumSlot& s = SpectrumTable.slots[1];
   ASSERT_EQ(s.pointCount, 3);

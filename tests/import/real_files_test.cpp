@@ -198,14 +198,16 @@ TEST_F(RealFileTest, TheAxisShowsTheUnitTheFileStates) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
     headless::ResetMessages();
-    ASSERT_NE(OpenDocumentPath(SharedDataPath(std::string("real/instrument/") + c.file).c_str()), ImportResult::Refused);
+    ASSERT_NE(OpenDocumentPath(SharedDataPath(std::string("real/instrument/") + c.file).c_str()),
+              ImportResult::Refused);
     EXPECT_STREQ(AppSettings.XAxisUnit, c.unit);
     EXPECT_EQ(AppSettings.XAxisDirection, c.direction);
   }
   // With the automatic unit off, the user's unit stays.
   AppSettings.XAxisAutoUnit = 0;
   CopyText(AppSettings.XAxisUnit, kTextSize, "Angstrom");
-  ASSERT_NE(OpenDocumentPath(SharedDataPath("real/instrument/compound/j815_PNA_120920_ThermCool-1-215nm-Cell_1.jws").c_str()), ImportResult::Refused);
+  ASSERT_NE(OpenDocumentPath(SharedDataPath("real/instrument/compound/j815_PNA_120920_ThermCool-1-215nm-Cell_1.jws").c_str()),
+            ImportResult::Refused);
   EXPECT_STREQ(AppSettings.XAxisUnit, "Angstrom");
 }
 

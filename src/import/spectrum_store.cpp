@@ -16,8 +16,9 @@ namespace {
 ImportResult RefuseNoRoom(const char* path, bool preview) {
   if (!preview) {
     char text[kTextSize];
-    FormatText(text, sizeof text, "Can't load %s:\nit needs more spectra than the %d\nthe table can hold.\nLoading aborted.",
-               path, kMaxSlots);
+    FormatText(text, sizeof text,
+               "Can't load %s:\nit needs more spectra than the %d\nthe table can hold.\nLoading aborted.", path,
+               kMaxSlots);
     ShowMessageBox(text, "Open", MessageButtons::Ok, MessageIcon::Error);
   }
   return ImportResult::Refused;

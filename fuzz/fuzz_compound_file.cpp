@@ -13,7 +13,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::vector<unsigned char> bytes(data, data + size);
   CompoundFile cf;
-  if (OpenCompoundFile({bytes.data(), bytes.size()}, &cf) == 1) {
+  if (OpenCompoundFile({bytes.data(), bytes.size()}, &cf) == ImportResult::Loaded) {
     for (size_t i = 0; i < DirectoryEntryCount(cf); ++i) {
       std::vector<unsigned char> stream = ReadCompoundStream(cf, cf.directory.data() + i * kDirectoryEntrySize);
       if (stream.size() > size) abort();  // no stream is larger than its file

@@ -24,12 +24,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (AllocateSlot(SpectrumTable.slotCount - 1) != 1) abort();
     SpectrumTable.slots[SpectrumTable.slotCount - 1].kind = SlotKind::Spectrum;
   }
+  DocumentKind openKind = SpectrumTable.documentKind;
   // A copy of exactly the file's bytes, so any read past them is caught.
   std::vector<char> bytes(data + 1, data + size);
   SectionedText saved = UseText(bytes.data(), static_cast<int32_t>(bytes.size()));
-  int result = ImportInstrumentFile("/fuzz/input.dat", (mode & 1) != 0);
+  ImportResult result = ImportInstrumentFile("/fuzz/input.dat", (mode & 1) != 0);
   UseText(saved.data, saved.size);
-  if (result != 1 && result != -1 && result != -2) abort();
+  // A file the importer turns down leaves the document what it was.
+  if (result == ImportResult::NotMine && SpectrumTable.documentKind != openKind) abort();
   if (SpectrumTable.slotCount < 0 || SpectrumTable.slotCount > kMaxSlots) abort();
   for (int i = 0; i < kMaxSlots; ++i) {
     const SpectrumSlot& s = SpectrumTable.slots[i];

@@ -54,15 +54,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   if (mode & 2) {  // an open data matrix to add to or append rows to
     if (!WriteScratch(reinterpret_cast<const uint8_t*>(kMatrix), sizeof kMatrix - 1)) return 0;
-    if (LoadDocumentFile(ScratchPath().c_str(), false) != 1) abort();
+    if (LoadDocumentFile(ScratchPath().c_str(), false) != ImportResult::Loaded) abort();
   }
   if (mode & 4) SpectrumTable.appendMode = 1;
   if (mode & 8) {  // the selection dialog's preview loads into the last slot
     SpectrumTable.slotCount = kMaxSlots - 1;
   }
   if (!WriteScratch(data + 1, size - 1)) return 0;
-  int result = LoadDocumentFile(ScratchPath().c_str(), (mode & 1) != 0);
-  if (result != 1 && result != -1) abort();
+  ImportResult result = LoadDocumentFile(ScratchPath().c_str(), (mode & 1) != 0);
+  // The native reader takes whatever the importer turns down.
+  if (result == ImportResult::NotMine) abort();
   if (SpectrumTable.slotCount < 0 || SpectrumTable.slotCount > kMaxSlots) abort();
   for (int i = 0; i < SpectrumTable.slotCount; ++i) {
     const SpectrumSlot& s = SpectrumTable.slots[i];

@@ -25,7 +25,7 @@ bool IsReadableFile(const std::string& path) {
 // Open without the chooser: the save question, then the Open command's steps.
 bool OpenPath(const std::string& path) {
   if (SpectrumTable.documentKind != DocumentKind::None && AskToSaveChanges("Open file") == 2) return false;
-  bool opened = OpenDocumentPath(path.c_str()) != -1;
+  bool opened = OpenDocumentPath(path.c_str()) == ImportResult::Loaded;
   ShowFirstRowOfOpenedDocument();
   return opened;
 }
@@ -34,7 +34,7 @@ bool OpenPath(const std::string& path) {
 
 void AddFilesToDocument(const std::vector<std::string>& paths) {
   for (const std::string& path : paths) {
-    if (LoadDocumentFile(path.c_str(), false) == -1) continue;
+    if (LoadDocumentFile(path.c_str(), false) != ImportResult::Loaded) continue;
     SpectrumTable.modified = 1;
     DrawListLead = 1;
     if (SpectrumTable.slotCount == 1) {

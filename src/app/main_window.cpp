@@ -26,7 +26,7 @@
 #include "options/program_directories.h"
 #include "options/solvent_library.h"
 #include "options/xaxis_settings.h"
-#include "platform/help_viewer.h"
+#include "settings/help_topics.h"
 #include "prepare/process_commands.h"
 #include "platform/main_window.h"
 #include "platform/menus.h"
@@ -41,36 +41,34 @@
 
 int DrawList[kMaxSlots + 1];
 int DrawListLead = 0;
-int CursorActive = 0;
-int CursorShown = 0;
+bool CursorActive = false;
+bool CursorShown = false;
 CanvasPoint CursorPosition{0, 0};
-int CursorOnlyRepaint = 0;
+bool CursorOnlyRepaint = false;
 int ExtraRepaints = 0;
-
-constexpr int kCursorNo = 125;
 
 static void DropPlotImage();
 
 void ResetMainWindowState() {
   for (int& entry : DrawList) entry = 0;
   DrawListLead = 0;
-  CursorActive = 0;
-  CursorShown = 0;
+  CursorActive = false;
+  CursorShown = false;
   CursorPosition = {0, 0};
-  CursorOnlyRepaint = 0;
+  CursorOnlyRepaint = false;
   ExtraRepaints = 0;
   PlotShowHt = 0;
   DropPlotImage();
 }
 
 void BeginCommand() {
-  CursorActive = 0;
+  CursorActive = false;
   WindowFocusSpectrumList();
   RepaintMainWindow();
 }
 
 void EndCommand() {
-  if (AppSettings.CursorDisplayMode != kCursorNo) CursorActive = 1;
+  if (AppSettings.CursorDisplayMode != kCmdCursorNo) CursorActive = true;
   WindowFocusSpectrumList();
   RepaintMainWindow();
 }
@@ -110,7 +108,7 @@ static void DropPlotImage() {
 void PaintMainWindow(Canvas* pane, int width, int height, CanvasPoint mouse) {
   // Drawing the cross-hair again removes it.
   if (CursorShown) DrawCrossHair(pane, width, height);
-  CursorShown = 0;
+  CursorShown = false;
 
   int n = RebuildDrawList();
   if (!CursorOnlyRepaint || !PlotImage || PlotImageWidth != width || PlotImageHeight != height) {
@@ -132,7 +130,7 @@ void PaintMainWindow(Canvas* pane, int width, int height, CanvasPoint mouse) {
     if (0 < mouse.x && mouse.x < width && 0 < mouse.y && mouse.y < height) {
       ReadoutArea = DrawCursorReadout(pane, {0, 0, width, height}, n, DrawList, ListCurrentRow());
       DrawCrossHair(pane, width, height);
-      CursorShown = 1;
+      CursorShown = true;
     }
   }
 
@@ -442,8 +440,7 @@ void MainWindowCommand(int command) {
         OpenRecentFile(command - kCmdRecentFile1);
         break;
       }
-      // Editors, jobs, options, printing and the About box open their dialogs here
-      // once they exist; until then the command only redraws.
+      // Every item of the menus has its case above; any other id only redraws.
       break;
   }
   EndCommand();
@@ -483,9 +480,9 @@ int StartProgram() {
 }
 
 void MainWindowMouseMoved() {
-  CursorOnlyRepaint = 1;
+  CursorOnlyRepaint = true;
   RepaintMainWindow();
-  CursorOnlyRepaint = 0;
+  CursorOnlyRepaint = false;
 }
 
 void MainWindowHelpKey() { OpenHelpTopic("Using_the_menu", HelpCommand::DisplayTopic); }

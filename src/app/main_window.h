@@ -12,10 +12,10 @@
 // i % 22. The first DrawListLead entries are reserved for the current row.
 extern int DrawList[kMaxSlots + 1];
 extern int DrawListLead;  // 0 or 1
-extern int CursorActive;  // the cross-hair and read-out are drawn on every repaint
-extern int CursorShown;   // a cross-hair is on the pane at CursorPosition
+extern bool CursorActive;  // the cross-hair and read-out are drawn on every repaint
+extern bool CursorShown;   // a cross-hair is on the pane at CursorPosition
 extern CanvasPoint CursorPosition;  // pane coordinates; Data mode moves y onto the curve
-extern int CursorOnlyRepaint;       // a repaint for mouse movement: the plot is not rebuilt
+extern bool CursorOnlyRepaint;      // a repaint for mouse movement: the plot is not rebuilt
 extern int ExtraRepaints;           // repaints still due after the window was maximised
 
 void ResetMainWindowState();

@@ -75,7 +75,8 @@ void SlotYExtent(const SpectrumSlot& s, double* ymax, double* ymin) {
   }
 }
 
-// Steps 1 to 4 of the plot: false when there is nothing to draw.
+// The ranges the plot shows: the drawn curves' extremes (or the fixed X scale),
+// with a default width where a range is empty. False when there is nothing to draw.
 bool ComputeDataRange(int n, const int* slots, DataRange* r) {
   double xmax = -kLargestDouble, ymax = -kLargestDouble;
   double xmin = kLargestDouble, ymin = kLargestDouble;
@@ -203,8 +204,8 @@ Layout MeasureLayout(Canvas* canvas, int width, int height, const DataRange& r, 
   return l;
 }
 
-// Step 6.4: distance right of the Y axis in the increasing direction, and the
-// device x for the configured direction.
+// Where a value lands on the X axis: its distance from the axis's low end, and
+// the device x, counted from the right when the axis runs from high to low.
 double DeltaX(const Layout& l, const DataRange& r, double u) { return (u - r.xmin) * l.plotWidth / r.xr; }
 double DeviceX(const Layout& l, double dx) {
   return AppSettings.XAxisDirection == 0 ? l.axisLeft + l.plotWidth - dx : l.axisLeft + dx;

@@ -5,7 +5,7 @@
 
 #include "settings/app_settings.h"
 
-// Steps 6 to 10 of start-up: data folder, configuration file, registry phase.
+// The data folder, the configuration file and the registry phase, in this order.
 // Returns 0, or -1 when the per-user data folder cannot be determined (after its
 // message) or its path does not fit (silently); the program then ends with -1.
 int LoadStartupSettings();

@@ -26,6 +26,6 @@ int RunAssembleCommand(int argc, char** argv) {
   CloseDocument(true);
   StartDataMatrix();
   for (const std::string& path : inputs)
-    if (LoadDocumentFile(path.c_str(), false) != -1) SpectrumTable.modified = 1;
+    if (LoadDocumentFile(path.c_str(), false) == ImportResult::Loaded) SpectrumTable.modified = 1;
   return SaveWithRunOptions(options);
 }

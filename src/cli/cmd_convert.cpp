@@ -21,6 +21,6 @@ int RunConvertCommand(int argc, char** argv) {
     return app.exit(e) == 0 ? 0 : 2;
   }
   if (!ApplyRunSettings(options)) return 2;
-  if (OpenDocumentPath(input.c_str()) == -1) return 1;
+  if (OpenDocumentPath(input.c_str()) != ImportResult::Loaded) return 1;
   return SaveWithRunOptions(options);
 }

@@ -188,7 +188,7 @@ int RunInfoCommand(int argc, char** argv) {
 
   bool refused = false;
   for (const std::string& file : files) {
-    if (LoadDocumentFile(file.c_str(), false) == -1) refused = true;
+    if (LoadDocumentFile(file.c_str(), false) != ImportResult::Loaded) refused = true;
   }
   if (json) {
     PrintJson(points);

@@ -31,7 +31,7 @@ bool FitsPath(const std::string& path, const char* what) {
 constexpr uint64_t kHugeRunCombinations = 10000000000ull;
 
 void StateHugeRun(const std::string& data, int K) {
-  if (LoadDocumentFile(data.c_str(), false) < 0) return;
+  if (LoadDocumentFile(data.c_str(), false) != ImportResult::Loaded) return;
   int M = SpectrumTable.slotCount;
   while (M > 0 && SpectrumTable.slots[M - 1].kind != SlotKind::Spectrum) --M;
   CloseDocument(false);

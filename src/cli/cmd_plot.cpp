@@ -68,10 +68,10 @@ int RunPlotCommand(int argc, char** argv) {
   }
 
   ReadUserSettingsReadOnly();
-  bool refused = OpenDocumentPath(files[0].c_str()) == -1;
+  bool refused = OpenDocumentPath(files[0].c_str()) != ImportResult::Loaded;
   if (!refused && files.size() > 1) {
     for (size_t i = 1; i < files.size(); ++i)
-      if (LoadDocumentFile(files[i].c_str(), false) == -1) refused = true;
+      if (LoadDocumentFile(files[i].c_str(), false) != ImportResult::Loaded) refused = true;
     SortSlotPoints();
     if (SpectrumTable.documentKind == DocumentKind::Spectrum) ComputeSummarizedSpectrum();
     if (AppSettings.XAxisAutoUnit) ApplyAutomaticUnit();

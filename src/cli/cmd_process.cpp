@@ -70,7 +70,7 @@ std::vector<Track> InputTracks() {
 // Loads the blank into the document and returns its slot, or -1.
 int LoadBlank(const std::string& path) {
   int before = SpectrumTable.slotCount;
-  if (LoadDocumentFile(path.c_str(), false) == -1) return -1;
+  if (LoadDocumentFile(path.c_str(), false) != ImportResult::Loaded) return -1;
   SortSlotPoints();
   for (int i = before; i < SpectrumTable.slotCount; ++i) {
     const SpectrumSlot& s = SpectrumTable.slots[i];
@@ -191,7 +191,7 @@ int RunProcessCommand(int argc, char** argv) {
 
   CloseDocument(true);
   for (const std::string& input : inputs)
-    if (LoadDocumentFile(input.c_str(), false) == -1) return 1;
+    if (LoadDocumentFile(input.c_str(), false) != ImportResult::Loaded) return 1;
   SortSlotPoints();
   if (SpectrumTable.documentKind == DocumentKind::Spectrum) ComputeSummarizedSpectrum();
   std::vector<Track> tracks = InputTracks();

@@ -152,7 +152,7 @@ int RunSecstructCommand(int argc, char** argv) {
     fprintf(stderr, "velmora-cli secstruct: the output path is longer than %d characters\n", kPathSize - 1);
     return 2;
   }
-  if (LoadDocumentFile(spectrum.c_str(), false) < 0) return 1;
+  if (LoadDocumentFile(spectrum.c_str(), false) != ImportResult::Loaded) return 1;
   SecstructRequest request{reference, chosen[0], from, to, output, !unitName.empty(), unit, sample};
   SecstructEstimate estimate;
   bool ok = false;

@@ -18,14 +18,6 @@
 
 namespace {
 
-// The data file's name without directory and extension.
-std::string BaseName(const std::string& path) {
-  size_t slash = path.find_last_of('/');
-  std::string file = slash == std::string::npos ? path : path.substr(slash + 1);
-  size_t dot = file.find_last_of('.');
-  return dot == std::string::npos ? file : file.substr(0, dot);
-}
-
 bool FitsPath(const std::string& path, const char* what) {
   if (path.size() < static_cast<size_t>(kPathSize)) return true;
   fprintf(stderr, "velmora-cli tarsk: the %s path is longer than %d characters\n", what, kPathSize - 1);
@@ -78,7 +70,8 @@ int RunTarskCommand(int argc, char** argv) {
     // The program's output directory setting, read without writing anything.
     ReadStoredSettings();
     const char* directory = AppSettings.OutputDirectory[0] ? AppSettings.OutputDirectory : ".";
-    FormatText(request.outputFile, kPathSize, "%s.out", BaseName(dataPath).c_str());
+    FormatText(request.outputFile, kPathSize, "%s.out",
+               BaseNameOf(dataPath.c_str(), PathOrigin::ThisSystem).c_str());
     ComposeOutputPath(directory, request.outputFile, kPathSize);
   } else {
     if (!FitsPath(outputPath, "output file")) return 1;

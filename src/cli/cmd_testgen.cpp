@@ -53,7 +53,7 @@ int RunTestgenCommand(int argc, char** argv) {
     fprintf(stderr, "velmora-cli testgen: %s exists; name it with -o to replace it\n", output.c_str());
     return 1;
   }
-  if (LoadDocumentFile(matrix.c_str(), false) < 0) return 1;
+  if (LoadDocumentFile(matrix.c_str(), false) != ImportResult::Loaded) return 1;
   if (SpectrumTable.documentKind != DocumentKind::Data) {
     fprintf(stderr, "velmora-cli testgen: %s is not a data matrix\n", matrix.c_str());
     return 1;

@@ -326,8 +326,9 @@ BlockResult ReadBlock(const char* heading, int columns, int rows, double factor,
   return fit < columns ? BlockResult::TableFull : BlockResult::Read;
 }
 
-// Step 4 of loading: the file starts the document and fills the header.
-// Returns false when the summarized spectrum would not fit the table.
+// A file loaded with no document open starts one: the header from its
+// [Parameters], its kind, and for a spectrum file the summarized spectrum's
+// slot. Returns false when that slot would not fit the table.
 bool StartDocument(const char* path, DocumentKind kind, const char* notation, bool preview) {
   DocumentHeader& h = SpectrumTable.header;
   GetSectionValue("Parameters", "Substance", "Unknown", h.substance, kTextSize);
@@ -477,22 +478,22 @@ static void WarnDamagedBlocks(const char* path) {
   ShowOpenMessage(text, MessageIcon::Warning);
 }
 
-static int LoadNativeFile(const char* path, bool preview);
+static ImportResult LoadNativeFile(const char* path, bool preview);
 
-int LoadNativeDocument(const char* path, bool preview) {
+ImportResult LoadNativeDocument(const char* path, bool preview) {
   if (!path) path = "";
   damagedBlocks.clear();
-  int result = LoadNativeFile(path, preview);
+  ImportResult result = LoadNativeFile(path, preview);
   WarnDamagedBlocks(path);
   return result;
 }
 
-static int LoadNativeFile(const char* path, bool preview) {
+static ImportResult LoadNativeFile(const char* path, bool preview) {
   char identifier[kTextSize];
   ReadIdentifier(identifier);
   if (strcmp(identifier, "Unknown") == 0) {
     ShowPathMessage("Can't identify file type\nof file %s.\nLoading aborted.", path, preview);
-    return -1;
+    return ImportResult::Refused;
   }
   DocumentKind fileKind = KindOfIdentifier(identifier);
   char notation[kTextSize] = "Unknown";
@@ -501,12 +502,12 @@ static int LoadNativeFile(const char* path, bool preview) {
   bool starts = SpectrumTable.documentKind == DocumentKind::None ||
                 (SpectrumTable.documentKind == DocumentKind::Data && SpectrumTable.slotCount == 0 &&
                  SpectrumTable.appendMode);
-  if (starts && !StartDocument(path, fileKind, notation, preview)) return 1;
+  if (starts && !StartDocument(path, fileKind, notation, preview)) return ImportResult::Loaded;
 
   int componentsRead = 0;
   if (SpectrumTable.documentKind == DocumentKind::Spectrum && !preview) {
-    if (!ReadGaussians(path, &componentsRead)) return 1;
-    if (!ReadInlineSpectra(&componentsRead, preview)) return 1;
+    if (!ReadGaussians(path, &componentsRead)) return ImportResult::Loaded;
+    if (!ReadInlineSpectra(&componentsRead, preview)) return ImportResult::Loaded;
   }
 
   char value[kTextSize] = "Unknown";
@@ -515,43 +516,44 @@ static int LoadNativeFile(const char* path, bool preview) {
       ScanColumnsAndRows(value, &columns, &rows)) {
     // A spectrum file's [Data] block holds its summarized spectrum, which is
     // recomputed from the components instead.
-    if (SpectrumTable.documentKind == DocumentKind::Spectrum && !preview && componentsRead > 0) return 1;
-    if (ReadBlock("[Data]", columns, rows, 1, preview) == BlockResult::TableFull) return 1;
+    if (SpectrumTable.documentKind == DocumentKind::Spectrum && !preview && componentsRead > 0)
+      return ImportResult::Loaded;
+    if (ReadBlock("[Data]", columns, rows, 1, preview) == BlockResult::TableFull) return ImportResult::Loaded;
   }
 
   if (SpectrumTable.documentKind == DocumentKind::Output || SpectrumTable.documentKind == DocumentKind::Data)
     ReadOutputEntries(preview);
-  return 1;
+  return ImportResult::Loaded;
 }
 
 int ReadDataBlock(const char* heading, int columns, int rows, double factor, bool preview) {
   return ReadBlock(heading ? heading : "", columns, rows, factor, preview) == BlockResult::Refused ? 0 : 1;
 }
 
-int AppendDataRows(const char* path) {
+ImportResult AppendDataRows(const char* path) {
   if (!path) path = "";
   char identifier[kTextSize];
   ReadIdentifier(identifier);
   if (strcmp(identifier, "Unknown") == 0) {
     ShowPathMessage("Can't identify file type\nof file %s.\nLoading aborted.", path, false);
-    return -1;
+    return ImportResult::Refused;
   }
   if (!EqualsIgnoreCase(identifier, "Data")) {
     ShowPathMessage("Invalid file type\nof file %s.\nLoading aborted.", path, false);
-    return -1;
+    return ImportResult::Refused;
   }
   char value[kTextSize] = "Unknown";
   int columns = 0, rows = 0;
   if (GetSectionValue("Components", "Data", "Unknown", value, kTextSize) <= 0 ||
       !ScanColumnsAndRows(value, &columns, &rows))
-    return 1;
+    return ImportResult::Loaded;
   const int count = SpectrumTable.slotCount;
   if (columns != count) {
     ShowPathMessage("Number of data columns in %s differs from \nthe loaded data file.\nLoading aborted.", path, false);
-    return -1;
+    return ImportResult::Refused;
   }
   int at = FindText("[Data]");
-  if (at < 0) return 1;
+  if (at < 0) return ImportResult::Loaded;
   char skipped[kTextSize];
   int position = ReadToken(at + 6, skipped, sizeof skipped);
   position = ReadRestOfLine(position, skipped, sizeof skipped);
@@ -584,5 +586,5 @@ int AppendDataRows(const char* path) {
       break;
     }
   }
-  return 1;
+  return ImportResult::Loaded;
 }

@@ -3,9 +3,14 @@
 // chooses between this reader and the importer.
 #pragma once
 
-int LoadNativeDocument(const char* path, bool preview);
+#include "document/import_result.h"
+
+// Loaded, or Refused (after telling the user, unless preview) when the file names
+// no kind: as the last reader it owns every file offered to it.
+ImportResult LoadNativeDocument(const char* path, bool preview);
 int ReadDataBlock(const char* heading, int columns, int rows, double factor, bool preview);
-int AppendDataRows(const char* path);
+// Loaded (also when nothing was appended), or Refused after telling the user.
+ImportResult AppendDataRows(const char* path);
 
 // Blocks of at least this many numbers are read on two threads: the rows from a
 // line start near the middle of the rest of the file on a second thread, joined

@@ -7,7 +7,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "platform/help_viewer.h"
+#include "settings/help_topics.h"
 #include "document/summarized_spectrum.h"
 #include "platform/text_util.h"
 #include "platform/main_window.h"

@@ -33,7 +33,8 @@ void ClearField(T& field, T value) {
 }
 }  // namespace
 
-// Steps 2 and 4 of ReleaseSlot: everything but the arrays and the extremes.
+// What releasing a slot clears besides freeing its arrays: everything but the
+// extremes.
 static void ClearSlotFields(SpectrumSlot& s) {
   ClearField(s.label[0], '\0');
   ClearField(s.name[0], '\0');

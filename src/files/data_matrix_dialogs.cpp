@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "settings/app_settings.h"
-#include "platform/help_viewer.h"
+#include "settings/help_topics.h"
 #include "files/load_document.h"
 #include "document/spectrum_editor.h"
 #include "document/spectrum_table.h"
@@ -207,9 +207,9 @@ static void LoadPreview(const std::string& path) {
   preview.modified = st.st_mtim;
   int slotCount = SpectrumTable.slotCount;
   SpectrumTable.slotCount = kPreviewSlot;
-  int result = LoadDocumentFile(path.c_str(), true);
+  ImportResult result = LoadDocumentFile(path.c_str(), true);
   const SpectrumSlot& s = SpectrumTable.slots[kPreviewSlot];
-  if (result != -1 && s.x && s.y && s.pointCount > 0) {
+  if (result == ImportResult::Loaded && s.x && s.y && s.pointCount > 0) {
     int n = s.pointCount < kMaxPoints ? s.pointCount : kMaxPoints;
     preview.x.assign(s.x, s.x + n);
     preview.y.assign(s.y, s.y + n);
@@ -268,7 +268,7 @@ static int LoadCollectedFiles(Dialog* dialog) {
   char path[kTextSize];
   for (int i = 0; i < ControlItemCount(dialog, kSelectPaths); ++i) {
     GetControlItemText(dialog, kSelectPaths, i, path, sizeof path);
-    if (LoadDocumentFile(path, false) == -1) continue;
+    if (LoadDocumentFile(path, false) != ImportResult::Loaded) continue;
     ++loaded;
     SpectrumTable.modified = 1;
     if (SpectrumTable.slotCount == 1) ListSetCurrentRow(0);

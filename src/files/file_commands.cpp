@@ -19,7 +19,7 @@
 #include "files/load_document.h"
 #include "import/jcamp_export.h"
 #include "platform/file_chooser.h"
-#include "platform/help_viewer.h"
+#include "settings/help_topics.h"
 #include "platform/main_window.h"
 #include "platform/message_box.h"
 #include "platform/spectrum_list.h"
@@ -282,16 +282,17 @@ void ApplyAutomaticUnit() {
   }
 }
 
-int OpenDocumentPath(const char* path) {
+ImportResult OpenDocumentPath(const char* path) {
   CursorShape previous = ShowWaitCursor();
   if (!SpectrumTable.appendMode) CloseDocument(true);
-  int result = LoadDocumentFile(path, false);
-  if (result != -1) RememberOpenFolder(path);
+  ImportResult result = LoadDocumentFile(path, false);
+  bool loaded = result == ImportResult::Loaded;
+  if (loaded) RememberOpenFolder(path);
   // An instrument file that starts a data matrix leaves no name of its own.
-  if (result != -1 && DocumentSource.imported && !SpectrumTable.header.fileName[0])
+  if (loaded && DocumentSource.imported && !SpectrumTable.header.fileName[0])
     CopyText(SpectrumTable.header.fileName, kTextSize, path);
-  if (result == -1 && SpectrumTable.documentKind == DocumentKind::None) SetMainWindowCaption(kProgramCaption);
-  if (result != -1) {
+  if (!loaded && SpectrumTable.documentKind == DocumentKind::None) SetMainWindowCaption(kProgramCaption);
+  if (loaded) {
     ApplyMenuSet(SpectrumTable.documentKind);
     if (SpectrumTable.documentKind == DocumentKind::Spectrum) ComputeSummarizedSpectrum();
     SetMainWindowCaption(path);

@@ -2,6 +2,7 @@
 // file, Save appended data) and the question that protects unsaved work.
 #pragma once
 
+#include "document/import_result.h"
 #include "platform/dialogs.h"
 
 // 2 when the caller must stop; 1 (nothing to save, or saved) or 7 (No) when it may go on.
@@ -21,8 +22,8 @@ void OpenCommand();
 void OpenDocumentCommand();
 // Steps of Open after the chooser: close (unless appending), load, menu set,
 // summarized spectrum, caption, sorting, automatic unit. Returns what
-// LoadDocumentFile returned (-1: nothing loaded).
-int OpenDocumentPath(const char* path);
+// LoadDocumentFile returned.
+ImportResult OpenDocumentPath(const char* path);
 // 1 saved (or nothing to save), 0 cancelled or chooser error, -1 writer failure,
 // or the result of the JCAMP-DX export for a name ending in "jdx".
 int SaveDocumentCommand(const char* title);

@@ -3,5 +3,8 @@
 // append mode takes the rows of another one.
 #pragma once
 
-// -1: nothing loaded (the reason was shown, except in preview).
-int LoadDocumentFile(const char* path, bool preview);
+#include "document/import_result.h"
+
+// Loaded, or Refused: nothing loaded, and the reason was shown (except in
+// preview). No reader is left to hand a file on to, so NotMine never comes back.
+ImportResult LoadDocumentFile(const char* path, bool preview);

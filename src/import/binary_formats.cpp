@@ -99,8 +99,8 @@ void FillReversed(ByteView f, size_t dataOffset, long long n, double a, double d
 }
 
 // Shared by the two headers whose abscissae are stored as tenths in int16.
-int ReadTenthsHeader(const char* path, size_t modeOffset, bool raiseModeAbove5, size_t rangeOffset,
-                     size_t cellOffset, bool dropStartValue, ImportedSpectrum* out) {
+ImportResult ReadTenthsHeader(const char* path, size_t modeOffset, bool raiseModeAbove5, size_t rangeOffset,
+                              size_t cellOffset, bool dropStartValue, ImportedSpectrum* out) {
   ByteView f = CurrentBytes();
   int16_t mode, start, end, n;
   float cell, molar;
@@ -116,10 +116,10 @@ int ReadTenthsHeader(const char* path, size_t modeOffset, bool raiseModeAbove5, 
   SetHeaderText(&out->header, kSetDataNotation, DataModeName(index));
   SetCellAndConcentration(cell, molar, 0, &out->header);
   SetFixedText(f, 128, &out->header, kSetAnnotation);
-  return 1;
+  return ImportResult::Loaded;
 }
 
-int ReadLsHeaderR1(const char* path, ImportedSpectrum* out) {
+ImportResult ReadLsHeaderR1(const char* path, ImportedSpectrum* out) {
   ByteView f = CurrentBytes();
   int16_t mode, n;
   int32_t start, end, divisor;
@@ -139,7 +139,7 @@ int ReadLsHeaderR1(const char* path, ImportedSpectrum* out) {
   SetFixedText(f, 352, &out->header, kSetOwner);
   SetFixedText(f, 376, &out->header, kSetSolvent);
   SetFixedText(f, 448, &out->header, kSetAnnotation);
-  return 1;
+  return ImportResult::Loaded;
 }
 
 // The layout selector names where the ordinates lie; files written by newer
@@ -161,7 +161,7 @@ bool LocateR2Ordinates(ByteView f, size_t selected, int32_t n, size_t* offset) {
   return true;
 }
 
-int ReadLsHeaderR2(const char* path, ImportedSpectrum* out) {
+ImportResult ReadLsHeaderR2(const char* path, ImportedSpectrum* out) {
   ByteView f = CurrentBytes();
   int16_t selector;
   int32_t n;
@@ -187,7 +187,7 @@ int ReadLsHeaderR2(const char* path, ImportedSpectrum* out) {
   SetFixedText(f, 448, &out->header, kSetAnnotation);
   SetFixedText(f, 576, &out->header, kSetOwner);
   SetFixedText(f, p + 184, &out->header, kSetSolvent);
-  return 1;
+  return ImportResult::Loaded;
 }
 
 }  // namespace
@@ -205,16 +205,15 @@ const char* UnitCodeName(uint32_t code) {
   return nullptr;
 }
 
-int ReadJHeader(const char* path, ImportedSpectrum* out) {
+ImportResult ReadJHeader(const char* path, ImportedSpectrum* out) {
   return ReadTenthsHeader(path, 258, true, 268, 296, true, out);
 }
 
-int ReadDollarHeader(const char* path, ImportedSpectrum* out) {
-  int result = ReadTenthsHeader(path, 260, false, 272, 300, false, out);
-  return result;
+ImportResult ReadDollarHeader(const char* path, ImportedSpectrum* out) {
+  return ReadTenthsHeader(path, 260, false, 272, 300, false, out);
 }
 
-int ReadLsHeader(const char* path, ImportedSpectrum* out) {
+ImportResult ReadLsHeader(const char* path, ImportedSpectrum* out) {
   ByteView f = CurrentBytes();
   // An unknown version has no known layout: nothing of it can be decoded.
   if (!f.Has(32, 6)) return RejectImport(__LINE__);
@@ -253,9 +252,9 @@ void ReadCompoundHt(ByteView info, ByteView yView, int32_t n, ImportedSpectrum* 
 
 }  // namespace
 
-int ReadCompoundFileSpectrum(const char* path, ImportedSpectrum* out) {
+ImportResult ReadCompoundFileSpectrum(const char* path, ImportedSpectrum* out) {
   CompoundFile cf;
-  if (OpenCompoundFile(CurrentBytes(), &cf) < 0) return -1;
+  if (OpenCompoundFile(CurrentBytes(), &cf) != ImportResult::Loaded) return ImportResult::NotMine;
   const unsigned char* yEntry = FindDirectoryEntry(cf, "Y-Data");
   const unsigned char* infoEntry = FindDirectoryEntry(cf, "DataInfo");
   if (!yEntry || !FindDirectoryEntry(cf, "ModuleInfo") || !FindDirectoryEntry(cf, "MeasInfo") ||
@@ -302,5 +301,5 @@ int ReadCompoundFileSpectrum(const char* path, ImportedSpectrum* out) {
     }
   }
   ReadCompoundHt(infoView, yView, n, out);
-  return 1;
+  return ImportResult::Loaded;
 }

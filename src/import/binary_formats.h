@@ -11,8 +11,8 @@ const char* DataModeName(int index);
 // Name of a unit code of the newer flat header; null when no entry carries it.
 const char* UnitCodeName(uint32_t code);
 
-int ReadJHeader(const char* path, ImportedSpectrum* out);
-int ReadDollarHeader(const char* path, ImportedSpectrum* out);
-int ReadLsHeader(const char* path, ImportedSpectrum* out);
+ImportResult ReadJHeader(const char* path, ImportedSpectrum* out);
+ImportResult ReadDollarHeader(const char* path, ImportedSpectrum* out);
+ImportResult ReadLsHeader(const char* path, ImportedSpectrum* out);
 // The whole compound-file branch: container, the five required streams, decoding.
-int ReadCompoundFileSpectrum(const char* path, ImportedSpectrum* out);
+ImportResult ReadCompoundFileSpectrum(const char* path, ImportedSpectrum* out);

@@ -73,7 +73,7 @@ uint64_t SectorOffset(uint32_t sector, uint32_t sectorSize) {
   return (static_cast<uint64_t>(sector) + 1) * sectorSize;
 }
 
-int OpenCompoundFile(ByteView file, CompoundFile* cf) {
+ImportResult OpenCompoundFile(ByteView file, CompoundFile* cf) {
   HeaderFieldsRead h;
   if (!ReadHeader(file, &h)) return RejectImport(__LINE__);
   if (h.byteOrder != 0xFFFE) return RejectImport(__LINE__);
@@ -115,7 +115,7 @@ int OpenCompoundFile(ByteView file, CompoundFile* cf) {
     if (left == 0) break;
     AppendSector(*cf, s, left < cf->sectorSize ? left : cf->sectorSize, &cf->miniStream);
   }
-  return 1;
+  return ImportResult::Loaded;
 }
 
 size_t DirectoryEntryCount(const CompoundFile& cf) { return cf.directory.size() / kDirectoryEntrySize; }

@@ -25,8 +25,8 @@ struct CompoundFile {
 };
 
 uint64_t SectorOffset(uint32_t sector, uint32_t sectorSize);
-// Builds the tables of the container; 1, or -1 through RejectImport.
-int OpenCompoundFile(ByteView file, CompoundFile* cf);
+// Builds the tables of the container; Loaded, or NotMine through RejectImport.
+ImportResult OpenCompoundFile(ByteView file, CompoundFile* cf);
 size_t DirectoryEntryCount(const CompoundFile& cf);
 // The first entry, in directory order, whose name begins with the ASCII name;
 // null when there is none.

@@ -1,14 +1,11 @@
 // Column files. Recognition counts the separators of every line; reading goes
 // row by row, each row bounded by its line, so a short line never shifts the
 // rest of the file. In semicolon files a comma inside a number is a decimal
-// comma. Several columns opened with no document open make a data matrix.
+// comma. The dispatcher stores the spectra: several opened with no document open
+// make a data matrix.
 #include "import/csv_import.h"
 
 #include "document/sectioned_text.h"
-#include "document/spectrum_table.h"
-#include "import/import_common.h"
-#include "import/import_dispatch.h"
-#include "platform/spectrum_list.h"
 #include "platform/text_util.h"
 
 namespace {
@@ -43,21 +40,19 @@ bool NextField(int* p, ColumnSeparator separator, char* dest, int destSize) {
   return true;
 }
 
-void NameColumn(const char* path, int column, int columns, const char* heading, SpectrumSlot* s) {
+void NameColumn(const char* path, int column, int columns, const char* heading, ImportedSpectrum* s) {
   char base[kTextSize];
-  ImportBaseName(path, base, sizeof base);
+  BaseNameOf(path, base, sizeof base, PathOrigin::InstrumentFile);
+  s->named = true;
   if (heading) {
     CopyText(s->name, kTextSize, heading);
     CopyText(s->columnTitle, kTextSize, heading);
-    FormatText(s->label, kTextSize, "Spectrum: %s, Intensity: %.2f.", heading, 1.0);
   } else if (columns == 1) {
     CopyText(s->name, kTextSize, path);
     CopyText(s->columnTitle, kTextSize, base);
-    FormatText(s->label, kTextSize, "Spectrum: %s, Intensity: %.2f.", base, 1.0);
   } else {
     FormatText(s->name, kTextSize, "%s column %d", path, column + 1);
     FormatText(s->columnTitle, kTextSize, "%s column %d", base, column + 1);
-    FormatText(s->label, kTextSize, "Spectrum: %s column %d, Intensity: %.2f.", base, column + 1, 1.0);
   }
 }
 
@@ -107,22 +102,11 @@ int ReadSeparatedField(int position, char* dest, int destSize, char separator) {
   return p;
 }
 
-int ImportColumnFile(const char* path, bool preview, ColumnSeparator separator, const ColumnLayout& layout) {
+ImportResult ReadColumnFile(const char* path, ColumnSeparator separator, const ColumnLayout& layout,
+                            std::vector<ImportedSpectrum>* out) {
   int columns = layout.columns;
-  if (preview && columns > 1) return 1;
-  bool noDocument = SpectrumTable.documentKind == DocumentKind::None;
-  int first = SpectrumTable.slotCount;
-  if (noDocument) first = columns > 1 ? 0 : 1;
-  if (columns > kMaxSlots - first) return RefuseNoRoom(path, preview);
-
-  if (noDocument && columns == 1) {
-    if (AllocateSlot(0) != 1) return -1;
-  }
-  if (noDocument && columns > 1) SpectrumTable.documentKind = DocumentKind::Data;
-  for (int c = 0; c < columns; ++c) {
-    if (AllocateSlot(first + c) != 1) return -1;
-  }
-  SpectrumTable.slotCount = first + columns;
+  out->resize(static_cast<size_t>(columns));
+  for (ImportedSpectrum& s : *out) InitImportedSpectrum(&s);
 
   // A first line that opens with an empty cell holds the column headings.
   const char* d = CurrentText.data;
@@ -133,22 +117,27 @@ int ImportColumnFile(const char* path, bool preview, ColumnSeparator separator, 
     if (separator != ColumnSeparator::Blanks) p = ReadSeparatedField(p, field, sizeof field, SeparatorChar(separator));
     for (int c = 0; c < columns; ++c) {
       if (!NextField(&p, separator, field, sizeof field)) field[0] = '\0';
-      NameColumn(path, c, columns, field, &SpectrumTable.slots[first + c]);
+      NameColumn(path, c, columns, field, &(*out)[static_cast<size_t>(c)]);
     }
     p = NextLineStart(p);
   } else {
-    for (int c = 0; c < columns; ++c) NameColumn(path, c, columns, nullptr, &SpectrumTable.slots[first + c]);
+    for (int c = 0; c < columns; ++c) NameColumn(path, c, columns, nullptr, &(*out)[static_cast<size_t>(c)]);
   }
   long long rows = layout.lines - (headingLine ? 1 : 0);
-  // A longer file keeps every k-th row from the first, so its whole range survives.
+  // A longer file keeps every k-th row from the first, so its whole range survives;
+  // thinning as the rows go keeps a long file from being held whole.
   int keptEvery = ThinningStep(rows);
   int stored = static_cast<int>((rows + keptEvery - 1) / keptEvery);
-  for (int c = 0; c < columns; ++c) {
-    SpectrumSlot& s = SpectrumTable.slots[first + c];
+  for (ImportedSpectrum& s : *out) {
     s.pointCount = stored;
-    if (s.multiplier == 0) s.multiplier = 1.0;
-    s.kind = SlotKind::Spectrum;
-    if (!preview) ListAddEntry(s.label);
+    s.pointsInFile = rows;
+    s.keptEvery = keptEvery;
+    s.x.assign(static_cast<size_t>(stored), 0.0);
+    s.y.assign(static_cast<size_t>(stored), 0.0);
+    // A column file states nothing about its sample, its annotation included.
+    for (unsigned field : {kSetCellLength, kSetSubstance, kSetOwner, kSetSolvent, kSetAnnotation, kSetConcentration,
+                           kSetDataNotation})
+      SetHeaderText(&s.header, field, "Unknown");
   }
 
   bool decimalComma = separator == ColumnSeparator::Semicolon;
@@ -156,24 +145,14 @@ int ImportColumnFile(const char* path, bool preview, ColumnSeparator separator, 
   for (long long row = 0; row < rows && p < CurrentText.size; ++row) {
     int lineStart = p;
     if (row % keptEvery == 0) {
-      int i = static_cast<int>(row / keptEvery);
+      size_t i = static_cast<size_t>(row / keptEvery);
       if (NextField(&p, separator, field, sizeof field)) ParseImportNumber(field, decimalComma, &x);
-      for (int c = 0; c < columns; ++c) {
-        SpectrumSlot& s = SpectrumTable.slots[first + c];
+      for (ImportedSpectrum& s : *out) {
         s.x[i] = x;
         if (NextField(&p, separator, field, sizeof field)) ParseImportNumber(field, decimalComma, &s.y[i]);
       }
     }
     p = NextLineStart(lineStart);
   }
-
-  DocumentKind kind = SpectrumTable.documentKind;
-  if (kind == DocumentKind::None || kind == DocumentKind::Spectrum) {
-    DocumentHeader& h = SpectrumTable.header;
-    for (char* text : {h.cellLength, h.substance, h.owner, h.solvent, h.annotation, h.concentration, h.dataNotation})
-      CopyText(text, kTextSize, "Unknown");
-  }
-  if (noDocument && columns == 1) StartImportedDocument(path, preview);
-  WarnPointsLeftOut(path, preview, rows, rows, keptEvery);
-  return 1;
+  return ImportResult::Loaded;
 }

@@ -3,6 +3,10 @@
 // ordinate column becomes one spectrum.
 #pragma once
 
+#include <vector>
+
+#include "import/import_common.h"
+
 // The separator of a column file; Blanks stands for runs of blanks and tabs.
 enum class ColumnSeparator { Comma, Semicolon, Blanks };
 
@@ -17,5 +21,7 @@ bool CountColumns(ColumnSeparator separator, ColumnLayout* layout);
 // end. Returns the position after the separator, or of the line end, which is
 // not consumed: the fields of a line never run on into the next one.
 int ReadSeparatedField(int position, char* dest, int destSize, char separator);
-// Reads the file into slots; 1 on success, -1 when the table has no room.
-int ImportColumnFile(const char* path, bool preview, ColumnSeparator separator, const ColumnLayout& layout);
+// One spectrum per ordinate column, named by its heading or after the file, its
+// header fields "Unknown"; a file longer than a slot comes thinned (keptEvery).
+ImportResult ReadColumnFile(const char* path, ColumnSeparator separator, const ColumnLayout& layout,
+                            std::vector<ImportedSpectrum>* out);

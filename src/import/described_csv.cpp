@@ -61,7 +61,7 @@ bool IsDescribedColumnFile(char* separator) {
   return true;
 }
 
-int ReadDescribedColumnFile(const char* path, char separator, std::vector<ImportedSpectrum>* out) {
+ImportResult ReadDescribedColumnFile(const char* path, char separator, std::vector<ImportedSpectrum>* out) {
   Layout layout;
   if (!FindLayout(&layout) || layout.separator != separator) return RejectImport(__LINE__);
   HeaderFields header;
@@ -98,7 +98,7 @@ int ReadDescribedColumnFile(const char* path, char separator, std::vector<Import
     for (int c = 0; c < columns; ++c) y[static_cast<size_t>(c)].push_back(values[static_cast<size_t>(c) + 1]);
   }
   char base[kTextSize];
-  ImportBaseName(path, base, sizeof base);
+  BaseNameOf(path, base, sizeof base, PathOrigin::InstrumentFile);
   bool descending = x.size() > 1 && x.front() > x.back();
   out->resize(static_cast<size_t>(columns));
   for (int c = 0; c < columns; ++c) {
@@ -118,5 +118,5 @@ int ReadDescribedColumnFile(const char* path, char separator, std::vector<Import
     s.pointCount = static_cast<int>(s.x.size());
     s.pointsInFile = rows;
   }
-  return 1;
+  return ImportResult::Loaded;
 }

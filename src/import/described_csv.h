@@ -17,4 +17,4 @@ constexpr int kMaxDescriptionLines = 30;
 bool IsDescribedColumnFile(char* separator);
 // One spectrum per ordinate column; the first description line becomes the
 // substance, all of them, joined by "; ", the annotation.
-int ReadDescribedColumnFile(const char* path, char separator, std::vector<ImportedSpectrum>* out);
+ImportResult ReadDescribedColumnFile(const char* path, char separator, std::vector<ImportedSpectrum>* out);

@@ -63,9 +63,9 @@ ByteView CurrentBytes() {
 
 static int lastRejection = 0;
 
-int RejectImport(int line) {
+ImportResult RejectImport(int line) {
   lastRejection = line;
-  return -1;
+  return ImportResult::NotMine;
 }
 
 int LastImportRejection() { return lastRejection; }
@@ -74,6 +74,8 @@ void ResetImportRejection() { lastRejection = 0; }
 void InitImportedSpectrum(ImportedSpectrum* s) {
   s->name[0] = '\0';
   s->titled = false;
+  s->named = false;
+  s->columnTitle[0] = '\0';
   s->reversed = false;
   s->pointCount = 0;
   s->pointsInFile = 0;
@@ -181,16 +183,6 @@ const char* CompoundXUnit(uint32_t code) {
     case 0x30000301: return kCelsius;
     default: return nullptr;
   }
-}
-
-void ImportBaseName(const char* path, char* dest, int destSize) {
-  const char* start = path;
-  for (const char* p = path; *p; ++p)
-    if (*p == '/' || *p == '\\' || *p == ':') start = p + 1;
-  const char* dot = strrchr(start, '.');
-  size_t length = dot ? static_cast<size_t>(dot - start) : strlen(start);
-  if (length > 255) length = 255;
-  CopyTextN(dest, static_cast<size_t>(destSize), start, length);
 }
 
 bool IsLabelChar(char c) {

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "document/import_result.h"
 #include "platform/limits.h"
 
 // A read-only window on bytes. Every read checks its length against what is
@@ -26,9 +27,9 @@ struct ByteView {
 
 ByteView CurrentBytes();
 
-// Every reader refuses a file through this one function: return RejectImport(__LINE__).
+// Every reader turns a file down through this one function: return RejectImport(__LINE__).
 // The line of the check that fired is kept for tests and debugging.
-int RejectImport(int line);
+ImportResult RejectImport(int line);
 int LastImportRejection();
 void ResetImportRejection();
 
@@ -61,6 +62,10 @@ struct HeaderFields {
 struct ImportedSpectrum {
   char name[kTextSize];
   bool titled;  // name is a title the file states, not a path: it is shown whole
+  // The reader named the spectrum itself (column files, by heading or by column
+  // number): name and columnTitle are stored as they are.
+  bool named;
+  char columnTitle[kTextSize];
   bool reversed;  // the file's first point is stored last (x laid ascending)
   int pointCount;
   long long pointsInFile;
@@ -93,10 +98,6 @@ void StateXUnit(ImportedSpectrum* s, const char* stated);
 // The unit a compound file's "DataInfo" records for its abscissa; nullptr for a
 // code it does not know.
 const char* CompoundXUnit(uint32_t code);
-
-// The file name without directory and extension, cut to 255 characters; both "/"
-// and "\" separate directories, since names come from files written on any system.
-void ImportBaseName(const char* path, char* dest, int destSize);
 
 // Text helpers over the current text.
 bool IsLabelChar(char c);  // ASCII letter, digit or '-'

@@ -163,7 +163,7 @@ void JcampTextToHeader(const char* label, HeaderFields* h, unsigned bit) {
 
 }  // namespace
 
-int ReadJcampDx(const char*, ImportedSpectrum* out) {
+ImportResult ReadJcampDx(const char*, ImportedSpectrum* out) {
   long long count = 0;
   double first = 0, last = 0;
   char token[kTextSize];
@@ -237,5 +237,5 @@ int ReadJcampDx(const char*, ImportedSpectrum* out) {
   SetUnknownHeader(h, kSetCellLength | kSetSubstance | kSetSolvent | kSetConcentration | kSetAnnotation);
   // The export keeps the substance there, so that it comes back on re-import.
   JcampTextToHeader("##SAMPLE DESCRIPTION=", h, kSetSubstance);
-  return 1;
+  return ImportResult::Loaded;
 }

@@ -6,7 +6,7 @@
 
 #include "import/import_common.h"
 
-int ReadJcampDx(const char* path, ImportedSpectrum* out);
+ImportResult ReadJcampDx(const char* path, ImportedSpectrum* out);
 
 // The values of one table line in order (the abscissa first), decoded from the
 // plain, packed, squeezed, difference and duplicate forms. endsInDifference is

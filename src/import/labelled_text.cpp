@@ -141,7 +141,7 @@ void FinishRows(const RowPlacer& rows, ImportedSpectrum* out) {
   if (withHt) out->ht.resize(static_cast<size_t>(read));
 }
 
-int ReadFileNameReport(const char*, ImportedSpectrum* out) {
+ImportResult ReadFileNameReport(const char*, ImportedSpectrum* out) {
   LabelLine("File Name :", out->name);
   double end = 0, start = 0, resolution = 0;
   LabelNumber("End :", false, &end);
@@ -176,7 +176,7 @@ int ReadFileNameReport(const char*, ImportedSpectrum* out) {
   LabelLineToHeader("Comment :", h, kSetAnnotation);
   LabelLineToHeader("Concentration :", h, kSetConcentration);
   LabelTokenToHeader("Data mode :", h, kSetDataNotation);
-  return 1;
+  return ImportResult::Loaded;
 }
 
 // The column (3 or 4) of a "TITLE" export that holds the detector's HT, as its
@@ -195,7 +195,7 @@ static int TitleHtColumn() {
   return 0;
 }
 
-int ReadTitleLabels(const char*, ImportedSpectrum* out) {
+ImportResult ReadTitleLabels(const char*, ImportedSpectrum* out) {
   // "TITLE;" exports separate every field with semicolons; the others use tabs.
   char separator = (CurrentText.size > 5 && CurrentText.data[5] == ';') ? ';' : ' ';
   out->titled = true;
@@ -254,10 +254,10 @@ int ReadTitleLabels(const char*, ImportedSpectrum* out) {
   char xUnit[kTextSize];
   if (LabelText("XUNITS", xUnit)) StateXUnit(out, xUnit);
   SetUnknownHeader(h, kSetCellLength | kSetSubstance | kSetSolvent | kSetConcentration | kSetAnnotation);
-  return 1;
+  return ImportResult::Loaded;
 }
 
-int ReadDataNameLabels(const char*, ImportedSpectrum* out) {
+ImportResult ReadDataNameLabels(const char*, ImportedSpectrum* out) {
   out->titled = true;
   LabelText("data_name", out->name);
   long long count = 0;
@@ -277,10 +277,10 @@ int ReadDataNameLabels(const char*, ImportedSpectrum* out) {
   HeaderFields* h = &out->header;
   LabelTextToHeader("y_unit", h, kSetDataNotation);
   SetUnknownHeader(h, kSetCellLength | kSetSubstance | kSetOwner | kSetSolvent | kSetConcentration | kSetAnnotation);
-  return 1;
+  return ImportResult::Loaded;
 }
 
-int ReadCd611Lines(const char* path, ImportedSpectrum* out) {
+ImportResult ReadCd611Lines(const char* path, ImportedSpectrum* out) {
   CopyText(out->name, kTextSize, path);
   double a = 0, d = 0;
   long long n = 0;
@@ -306,5 +306,5 @@ int ReadCd611Lines(const char* path, ImportedSpectrum* out) {
   SetUnknownHeader(&out->header, kSetCellLength | kSetSubstance | kSetOwner | kSetSolvent | kSetConcentration |
                                      kSetDataNotation);
   SetHeaderText(&out->header, kSetAnnotation, "Unknown");  // this format marks all seven as unknown
-  return 1;
+  return ImportResult::Loaded;
 }

@@ -4,10 +4,10 @@
 
 #include "import/import_common.h"
 
-int ReadFileNameReport(const char* path, ImportedSpectrum* out);
-int ReadTitleLabels(const char* path, ImportedSpectrum* out);
-int ReadDataNameLabels(const char* path, ImportedSpectrum* out);
-int ReadCd611Lines(const char* path, ImportedSpectrum* out);
+ImportResult ReadFileNameReport(const char* path, ImportedSpectrum* out);
+ImportResult ReadTitleLabels(const char* path, ImportedSpectrum* out);
+ImportResult ReadDataNameLabels(const char* path, ImportedSpectrum* out);
+ImportResult ReadCd611Lines(const char* path, ImportedSpectrum* out);
 
 // Rows of a text table are laid from index 0 upward, or from the last index
 // downward when the file runs its abscissae downward. After reading, a table

@@ -71,7 +71,7 @@ bool IsPcddbFile() {
   return CurrentText.data && CurrentText.size >= 15 && memcmp(CurrentText.data, "PCDDB DATA FILE", 15) == 0;
 }
 
-int ReadPcddbFile(const char* path, ImportedSpectrum* out) {
+ImportResult ReadPcddbFile(const char* path, ImportedSpectrum* out) {
   CopyText(out->name, kTextSize, path);
   HeaderFields* h = &out->header;
   char id[kTextSize] = "", pdb[kTextSize] = "", value[kTextSize];
@@ -140,5 +140,5 @@ int ReadPcddbFile(const char* path, ImportedSpectrum* out) {
       FormatText(text, sizeof text, "PCDDB %s%s", id[0] ? id : "entry, PDB ", id[0] ? "" : pdb);
     SetHeaderText(h, kSetAnnotation, text);
   }
-  return 1;
+  return ImportResult::Loaded;
 }

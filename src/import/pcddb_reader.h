@@ -10,5 +10,5 @@ bool IsPcddbFile();
 // The "Final" column as the spectrum and the "HT" column as its HT channel;
 // protein name, concentration, path length, buffer and the units of the
 // processed data into the header, the entry's and PDB's ids into the
-// annotation. -1 (through RejectImport) without a DATA block holding a Final column.
-int ReadPcddbFile(const char* path, ImportedSpectrum* out);
+// annotation. NotMine (through RejectImport) without a DATA block holding a Final column.
+ImportResult ReadPcddbFile(const char* path, ImportedSpectrum* out);

@@ -116,7 +116,7 @@ bool IsProDataCsvFile() {
   return CurrentText.data && CurrentText.size >= 10 && memcmp(CurrentText.data, "ProDataCSV", 10) == 0;
 }
 
-int ReadProDataCsv(const char* path, std::vector<ImportedSpectrum>* out) {
+ImportResult ReadProDataCsv(const char* path, std::vector<ImportedSpectrum>* out) {
   HeaderFields header;
   memset(&header, 0, sizeof header);
   char value[kTextSize];
@@ -166,7 +166,7 @@ int ReadProDataCsv(const char* path, std::vector<ImportedSpectrum>* out) {
   bool hvMatches = haveHv && hv.x == cd.x && hv.columns.size() == cd.columns.size();
   bool descending = cd.x.size() > 1 && cd.x.front() > cd.x.back();
   char base[kTextSize];
-  ImportBaseName(path, base, sizeof base);
+  BaseNameOf(path, base, sizeof base, PathOrigin::InstrumentFile);
   size_t n = cd.columns.size();
   out->resize(n);
   for (size_t c = 0; c < n; ++c) {
@@ -194,5 +194,5 @@ int ReadProDataCsv(const char* path, std::vector<ImportedSpectrum>* out) {
     s.pointCount = static_cast<int>(s.x.size());
     s.pointsInFile = cd.rows;
   }
-  return 1;
+  return ImportResult::Loaded;
 }

@@ -12,5 +12,5 @@
 bool IsProDataCsvFile();  // the file starts with "ProDataCSV"
 // One spectrum per column of the CircularDichroism block (per repeat or
 // temperature), each with the HV block's matching column as its HT channel.
-// -1 (through RejectImport) without a CircularDichroism block of numbers.
-int ReadProDataCsv(const char* path, std::vector<ImportedSpectrum>* out);
+// NotMine (through RejectImport) without a CircularDichroism block of numbers.
+ImportResult ReadProDataCsv(const char* path, std::vector<ImportedSpectrum>* out);

@@ -10,7 +10,7 @@
 #include "files/file_commands.h"
 #include "jobs/job_dialogs.h"
 #include "jobs/mixfit_job.h"
-#include "platform/help_viewer.h"
+#include "settings/help_topics.h"
 #include "platform/message_box.h"
 #include "platform/text_util.h"
 #include "resources/dialog_templates.h"

@@ -47,14 +47,14 @@ void DropTrailingNonSpectra() {
 // spectrum file with several spectra gives only its last one. Returns M, or -1
 // after the user was told.
 int LoadInputs(const char* dataFile, const char* spectrumFile) {
-  if (LoadDocumentFile(dataFile, false) < 0) return -1;
+  if (LoadDocumentFile(dataFile, false) != ImportResult::Loaded) return -1;
   DropTrailingNonSpectra();
   const int M = SpectrumTable.slotCount;
   if (M == 0 || SpectrumTable.documentKind == DocumentKind::None) {
     ShowJobError(std::string("No reference spectra in data file\n") + dataFile + ".");
     return -1;
   }
-  if (LoadDocumentFile(spectrumFile, false) < 0) return -1;
+  if (LoadDocumentFile(spectrumFile, false) != ImportResult::Loaded) return -1;
   DropTrailingNonSpectra();
   if (SpectrumTable.slotCount <= M) {
     ShowJobError(std::string("No spectrum in file\n") + spectrumFile + ".");

@@ -14,7 +14,6 @@
 // Both "/" and "\" separate.
 void SplitFilePath(const char* path, const char* defaultDir, std::string* directory, std::string* fileName);
 // The base name of a path or name: after the last separator, before the last dot.
-std::string BaseNameOf(const char* path);
 
 // What one fit reads besides its two input files.
 struct MixfitRequest {

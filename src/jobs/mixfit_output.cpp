@@ -179,13 +179,6 @@ void SplitFilePath(const char* path, const char* defaultDir, std::string* direct
   *directory = dir.empty() ? std::string(defaultDir ? defaultDir : "") : dir;
 }
 
-std::string BaseNameOf(const char* path) {
-  std::string base(path ? strlen(path) + 1 : 1, '\0');
-  BaseNameOf(path, base.data(), base.size());
-  base.resize(strlen(base.c_str()));
-  return base;
-}
-
 void RunMixfitEnumeration(MixfitWorkspace& ws, int K) {
   ComputeGridSums(ws);
   ResetRanking(ws.ranking, ws.keptLimit);

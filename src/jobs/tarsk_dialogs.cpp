@@ -12,7 +12,7 @@
 #include "jobs/job_dialogs.h"
 #include "jobs/tarsk_controls.h"
 #include "jobs/tarsk_job.h"
-#include "platform/help_viewer.h"
+#include "settings/help_topics.h"
 #include "platform/message_box.h"
 #include "platform/text_util.h"
 #include "resources/dialog_templates.h"

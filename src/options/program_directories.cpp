@@ -1,7 +1,7 @@
 #include "options/program_directories.h"
 
 #include "platform/directory.h"
-#include "platform/help_viewer.h"
+#include "settings/help_topics.h"
 #include "platform/limits.h"
 #include "platform/settings_store.h"
 #include "platform/text_util.h"

@@ -2,7 +2,7 @@
 // written at once, so Cancel does not undo them.
 #include "options/solvent_library.h"
 
-#include "platform/help_viewer.h"
+#include "settings/help_topics.h"
 #include "platform/limits.h"
 #include "platform/settings_store.h"
 #include "resources/options_dialogs.h"

@@ -5,7 +5,7 @@
 
 #include <cstdio>
 
-#include "platform/help_viewer.h"
+#include "settings/help_topics.h"
 #include "platform/settings_store.h"
 #include "platform/text_util.h"
 #include "resources/options_dialogs.h"

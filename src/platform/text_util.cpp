@@ -41,10 +41,35 @@ bool StartsWith(const char* text, const char* prefix) {
   return strncmp(text, prefix, strlen(prefix)) == 0;
 }
 
-void BaseNameOf(const char* path, char* dest, size_t destSize) {
-  const char* name = path ? path : "";
-  for (const char* p = name; *p; ++p)
-    if (*p == '/' || *p == '\\') name = p + 1;
+static bool EndsFolder(char c, PathOrigin origin) {
+  switch (origin) {
+    case PathOrigin::AnySystem: return c == '/' || c == '\\';
+    case PathOrigin::ThisSystem: return c == '/';
+    case PathOrigin::InstrumentFile: return c == '/' || c == '\\' || c == ':';
+  }
+  return c == '/';
+}
+
+// The base name's start in path and its length.
+static size_t BaseNameSpan(const char* path, PathOrigin origin, const char** start) {
+  const char* name = path;
+  for (const char* p = path; *p; ++p)
+    if (EndsFolder(*p, origin)) name = p + 1;
   const char* dot = strrchr(name, '.');
-  CopyTextN(dest, destSize, name, dot ? static_cast<size_t>(dot - name) : strlen(name));
+  size_t length = dot ? static_cast<size_t>(dot - name) : strlen(name);
+  if (origin == PathOrigin::InstrumentFile && length > 255) length = 255;
+  *start = name;
+  return length;
+}
+
+void BaseNameOf(const char* path, char* dest, size_t destSize, PathOrigin origin) {
+  const char* start = nullptr;
+  size_t length = BaseNameSpan(path ? path : "", origin, &start);
+  CopyTextN(dest, destSize, start, length);
+}
+
+std::string BaseNameOf(const char* path, PathOrigin origin) {
+  const char* start = nullptr;
+  size_t length = BaseNameSpan(path ? path : "", origin, &start);
+  return std::string(start, length);
 }

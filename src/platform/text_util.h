@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 
 // Copies src into dst (size bytes, zero included), cutting it to fit.
 void CopyText(char* dst, size_t size, const char* src);
@@ -14,6 +15,19 @@ void FormatText(char* dst, size_t size, const char* format, ...) __attribute__((
 // Case-insensitive (ASCII) comparison, as the native formats compare keys.
 bool EqualsIgnoreCase(const char* a, const char* b);
 bool StartsWith(const char* text, const char* prefix);
-// The file-name part of path without folder and extension; both "/" and "\" separate
-// folders (names read from files may carry either).
-void BaseNameOf(const char* path, char* dest, size_t destSize);
+// Where a path comes from decides what separates its folders.
+enum class PathOrigin {
+  // A name that may have been written on any system (spectrum names, the names
+  // files record): "/" and "\" both separate folders.
+  AnySystem,
+  // A path given on this system's command line: only "/" separates folders,
+  // since "\" may be part of a file name here.
+  ThisSystem,
+  // The path an instrument file is imported under, split as the path splitter
+  // of those formats does: a drive ("C:") ends a folder too, and the name is cut
+  // to 255 characters.
+  InstrumentFile,
+};
+// The file-name part of path without folder and extension (cut to fit dest).
+void BaseNameOf(const char* path, char* dest, size_t destSize, PathOrigin origin = PathOrigin::AnySystem);
+std::string BaseNameOf(const char* path, PathOrigin origin = PathOrigin::AnySystem);

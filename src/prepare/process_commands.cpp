@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/help_viewer.h"
+#include "settings/help_topics.h"
 #include "platform/limits.h"
 #include "document/spectrum_table.h"
 #include "document/summarized_spectrum.h"

@@ -9,7 +9,7 @@
 #include "document/spectrum_table.h"
 #include "files/file_commands.h"
 #include "platform/directory.h"
-#include "platform/help_viewer.h"
+#include "settings/help_topics.h"
 #include "platform/job_progress.h"
 #include "platform/limits.h"
 #include "platform/message_box.h"

@@ -1,4 +1,4 @@
-// The three estimators, each as reference weights from the Gram matrix:
+// The six estimators, each as reference weights from the Gram matrix:
 //
 // ridge    Ridge regression of the fractions on the centred spectra (the plain
 //          method). In its dual form the prediction is mean(F) + alpha' Fc with

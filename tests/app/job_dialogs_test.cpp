@@ -30,7 +30,7 @@ class JobDialogTest : public VelmoraTest {
   // Opens a copy of a fixture as the user would (File, Open).
   std::string Open(const std::string& fixture, const std::string& name) {
     std::string path = WriteFile(name, ReadWholeFile(TestDataPath(fixture)));
-    EXPECT_EQ(OpenDocumentPath(path.c_str()), 1);
+    EXPECT_EQ(OpenDocumentPath(path.c_str()), ImportResult::Loaded);
     return path;
   }
   // Runs the menu command with a script for its dialog.

@@ -18,7 +18,7 @@ using JobDirectoryTest = VelmoraTest;
 
 TEST_F(JobDirectoryTest, TarskSelectPutsTheChosenFolderIntoTheDialog) {
   std::string input = WriteFile("mix2.dat", ReadWholeFile(TestDataPath("tarsk/mix2.dat")));
-  ASSERT_EQ(OpenDocumentPath(input.c_str()), 1);
+  ASSERT_EQ(OpenDocumentPath(input.c_str()), ImportResult::Loaded);
   std::filesystem::create_directories(TempDir() + "/out");
   CopyText(AppSettings.OutputDirectory, kPathSize, (TempDir() + "/").c_str());
   for (bool chosen : {false, true}) {

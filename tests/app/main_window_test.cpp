@@ -135,7 +135,7 @@ TEST_F(MainWindowTest, CursorModesDriveTheCrossHair) {
   EXPECT_TRUE(XorLines(headless::PaneCanvas()).empty());
 
   MainWindowCommand(kCmdCursorIndependent);
-  EXPECT_EQ(CursorActive, 1);
+  EXPECT_TRUE(CursorActive);
   EXPECT_EQ(AppSettings.CursorDisplayMode, kCmdCursorIndependent);
   EXPECT_TRUE(MenuItemChecked(kCmdCursorIndependent));
   EXPECT_FALSE(MenuItemChecked(kCmdCursorNo));
@@ -149,14 +149,14 @@ TEST_F(MainWindowTest, CursorModesDriveTheCrossHair) {
   EXPECT_EQ(lines[0]->points, (std::vector<CanvasPoint>{{100, 0}, {100, 335}}));
   EXPECT_EQ(lines[1]->points, (std::vector<CanvasPoint>{{0, 50}, {515, 50}}));
   EXPECT_EQ(lines[0]->penStyle, PenStyle::Dot);
-  EXPECT_EQ(CursorShown, 1);
+  EXPECT_TRUE(CursorShown);
 
   // Moving the mouse: the old cross-hair is drawn again (erased) before the new
   // one, and the plot is not rebuilt.
   headless::SetPaneMouse({120, 60});
-  CursorOnlyRepaint = 1;
+  CursorOnlyRepaint = true;
   headless::PaintPane();
-  CursorOnlyRepaint = 0;
+  CursorOnlyRepaint = false;
   lines = XorLines(headless::PaneCanvas());
   ASSERT_EQ(lines.size(), 4u);
   EXPECT_EQ(lines[0]->points[0].x, 100);
@@ -175,13 +175,13 @@ TEST_F(MainWindowTest, CursorModesDriveTheCrossHair) {
   headless::SetPaneMouse({0, 60});
   headless::PaintPane();
   EXPECT_EQ(XorLines(headless::PaneCanvas()).size(), 2u);  // only the old one, erased
-  EXPECT_EQ(CursorShown, 0);
+  EXPECT_FALSE(CursorShown);
   headless::PaintPane();
   EXPECT_TRUE(XorLines(headless::PaneCanvas()).empty());
 
   // Back to No: the command leaves the cross-hair off.
   MainWindowCommand(kCmdCursorNo);
-  EXPECT_EQ(CursorActive, 0);
+  EXPECT_FALSE(CursorActive);
   EXPECT_TRUE(SettingsReadDword(kKey, "CursorDisplayMode", &stored));
   EXPECT_EQ(stored, 125u);
 }

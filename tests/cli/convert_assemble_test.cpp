@@ -29,7 +29,7 @@ TEST_F(ConvertAssembleTest, ConvertWritesWhatOpenAndSaveWrite) {
   ASSERT_EQ(run.status, 0) << run.err;
 
   AppSettings.DataFileThreshold = 0.5;
-  ASSERT_EQ(OpenDocumentPath(input.c_str()), 1);
+  ASSERT_EQ(OpenDocumentPath(input.c_str()), ImportResult::Loaded);
   std::string here = TempDir() + "/here.dat";
   ASSERT_EQ(SaveDocumentToPath(here.c_str()), 1);
   EXPECT_EQ(ReadWholeFile(cliOut), ReadWholeFile(here));

@@ -39,7 +39,7 @@ TEST_F(ProcessCommandTest, StepsRunInTheOrderGivenAndOnlyTheResultIsSaved) {
   CliRun run = RunCli("process " + Q(s1) + " " + Q(s2) + " --subtract " + Q(blank) +
                       " --average --zero 209:210 --to mre --conc 0.5 --path 0.1 --mrw 110 -o " + Q(out));
   ASSERT_EQ(run.status, 0) << run.err;
-  ASSERT_EQ(OpenDocumentPath(out.c_str()), 1);
+  ASSERT_EQ(OpenDocumentPath(out.c_str()), ImportResult::Loaded);
   ASSERT_EQ(SpectrumTable.documentKind, DocumentKind::Data);
   ASSERT_EQ(SpectrumTable.slotCount, 2);  // the mean and its standard deviation
   const SpectrumSlot& mean = SpectrumTable.slots[0];
@@ -66,7 +66,7 @@ TEST_F(ProcessCommandTest, StepsRunInTheOrderGivenAndOnlyTheResultIsSaved) {
   run = RunCli("process " + Q(s1) + " --from mdeg --smooth 5:2 --zero 200:201 -o " + Q(spf));
   ASSERT_EQ(run.status, 0) << run.err;
   CloseDocument(false);
-  ASSERT_EQ(OpenDocumentPath(spf.c_str()), 1);
+  ASSERT_EQ(OpenDocumentPath(spf.c_str()), ImportResult::Loaded);
   EXPECT_EQ(SpectrumTable.documentKind, DocumentKind::Spectrum);
   EXPECT_STREQ(SpectrumTable.header.dataNotation, "CD (mdeg)");
   log = SpectrumTable.header.annotation;
@@ -124,7 +124,7 @@ TEST_F(ProcessCommandTest, DatabankEntryToMeanResidueEllipticity) {
   std::string out = TempDir() + "/aldolase.spf";
   CliRun run = RunCli("process " + Q(pcd) + " --to mre -o " + Q(out));
   ASSERT_EQ(run.status, 0) << run.err;
-  ASSERT_EQ(OpenDocumentPath(out.c_str()), 1);
+  ASSERT_EQ(OpenDocumentPath(out.c_str()), ImportResult::Loaded);
   const SpectrumSlot& s = SpectrumTable.slots[1];
   ASSERT_EQ(s.x[0], 175);
   EXPECT_NEAR(s.y[0], 3298.2 * 0.574792, 1e-3);  // the Final value at 175 nm

@@ -50,7 +50,7 @@ TEST_F(SecstructCliTest, JsonEstimateAndOutputFileThatLoadsAsAnOutput) {
   EXPECT_NEAR(j["fractions"]["Helix"].get<double>(), 0.46, 0.1);
   EXPECT_EQ(j.size(), 3u);
 
-  ASSERT_EQ(LoadDocumentFile((TempDir() + "/aldo.out").c_str(), false), 1);
+  ASSERT_EQ(LoadDocumentFile((TempDir() + "/aldo.out").c_str(), false), ImportResult::Loaded);
   EXPECT_EQ(SpectrumTable.documentKind, DocumentKind::Output);
   ASSERT_EQ(SpectrumTable.slotCount, 4);
   const char* titles[] = {"Measured spectrum: aldo.spf", "Fitted spectrum", "Residual (measured - fitted)",

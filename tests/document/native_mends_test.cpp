@@ -18,7 +18,7 @@ TEST_F(NativeMendsTest, GaussianWithoutAPositiveHalfWidthIsRefusedWithTheInvalid
                                "[Parameters]\r\nIdentifier=Spectrum\r\n\r\n[Components]\r\n"
                                "Gaussian1=220 1 0\r\nGaussian2=208 1 -2\r\nGaussian3=195 -1 8\r\n"
                                "Gaussian4=200 1 nan\r\nGaussian5=230 2 0.5\r\n");
-  ASSERT_EQ(LoadDocumentFile(path.c_str(), false), 1);
+  ASSERT_EQ(LoadDocumentFile(path.c_str(), false), ImportResult::Loaded);
   ASSERT_EQ(SpectrumTable.slotCount, 3);
   EXPECT_EQ(SpectrumTable.slots[1].peakPosition, 195);
   EXPECT_EQ(SpectrumTable.slots[2].peakPosition, 230);
@@ -41,7 +41,7 @@ TEST_F(NativeMendsTest, NamesWithDoubleQuotesReadBackWithApostrophes) {
   std::string matrix = TempDir() + "/m.dat";
   ASSERT_EQ(SaveNativeDocument(matrix.c_str()), 1);
   ResetProgramState();
-  ASSERT_EQ(LoadDocumentFile(matrix.c_str(), false), 1);
+  ASSERT_EQ(LoadDocumentFile(matrix.c_str(), false), ImportResult::Loaded);
   ASSERT_EQ(SpectrumTable.slotCount, 2);
   EXPECT_STREQ(SpectrumTable.slots[1].columnTitle, "B 'b'");
   EXPECT_EQ(SpectrumTable.slots[1].pointCount, 27);
@@ -55,14 +55,14 @@ TEST_F(NativeMendsTest, NamesWithDoubleQuotesReadBackWithApostrophes) {
   std::string spectrum = TempDir() + "/s.spf";
   ASSERT_EQ(SaveNativeDocument(spectrum.c_str()), 1);
   ResetProgramState();
-  ASSERT_EQ(LoadDocumentFile(spectrum.c_str(), false), 1);
+  ASSERT_EQ(LoadDocumentFile(spectrum.c_str(), false), ImportResult::Loaded);
   ASSERT_EQ(SpectrumTable.slotCount, 3);
   EXPECT_STREQ(SpectrumTable.slots[2].name, "he'lix'");
   EXPECT_EQ(SpectrumTable.slots[2].pointCount, 3);
   EXPECT_EQ(SpectrumTable.slots[2].multiplier, 2);
   ResetProgramState();
   SpectrumTable.documentKind = DocumentKind::Data;
-  ASSERT_EQ(LoadDocumentFile(spectrum.c_str(), false), 1);
+  ASSERT_EQ(LoadDocumentFile(spectrum.c_str(), false), ImportResult::Loaded);
   ASSERT_EQ(SpectrumTable.slotCount, 1);
   EXPECT_STREQ(SpectrumTable.slots[0].columnTitle, "My 'best'");
 
@@ -74,7 +74,7 @@ TEST_F(NativeMendsTest, NamesWithDoubleQuotesReadBackWithApostrophes) {
   std::string output = TempDir() + "/o.dat";
   ASSERT_EQ(SaveNativeDocument(output.c_str()), 1);
   ResetProgramState();
-  ASSERT_EQ(LoadDocumentFile(output.c_str(), false), 1);
+  ASSERT_EQ(LoadDocumentFile(output.c_str(), false), ImportResult::Loaded);
   ASSERT_EQ(SpectrumTable.slotCount, 2);
   EXPECT_STREQ(SpectrumTable.slots[0].columnTitle, "Calculated spectrum component 'x'");
   EXPECT_EQ(SpectrumTable.slots[1].y[1], 4);

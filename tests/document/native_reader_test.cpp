@@ -53,7 +53,7 @@ using NativeReaderTest = VelmoraTest;
 
 TEST_F(NativeReaderTest, SpectrumFileWithDataOnly) {
   std::string path = TestDataPath("document/data_only.spf");
-  ASSERT_EQ(LoadDocumentFile(path.c_str(), false), 1);
+  ASSERT_EQ(LoadDocumentFile(path.c_str(), false), ImportResult::Loaded);
   EXPECT_EQ(SpectrumTable.documentKind, DocumentKind::Spectrum);
   ASSERT_EQ(SpectrumTable.slotCount, 2);
   EXPECT_STREQ(Slot(0).label, "Summarized spectrum.");
@@ -91,7 +91,7 @@ TEST_F(NativeReaderTest, SpectrumFileWithDataOnly) {
 
 TEST_F(NativeReaderTest, SpectrumFileWithComponents) {
   std::string path = TestDataPath("document/components.spf");
-  ASSERT_EQ(LoadDocumentFile(path.c_str(), false), 1);
+  ASSERT_EQ(LoadDocumentFile(path.c_str(), false), ImportResult::Loaded);
   // Summary, Gaussians 1 and 3 (2 is invalid, 5 lies beyond the gap), two inline
   // spectra; the [Data] block is not read because components were.
   ASSERT_EQ(SpectrumTable.slotCount, 5);
@@ -135,27 +135,28 @@ TEST_F(NativeReaderTest, IdentificationAndHeaderLookups) {
   struct Case {
     const char* name;
     std::string text;
-    int result;
+    ImportResult result;
     DocumentKind kind;
     int slots;
     const char* notation;
     const char* message;  // after "Open: ", with PATH for the path
   } cases[] = {
-      {"lower case identifier", Crlf({"[parameters]", "identifier = spectrum"}), 1, DocumentKind::Spectrum, 1,
-       "Unknown", ""},
+      {"lower case identifier", Crlf({"[parameters]", "identifier = spectrum"}), ImportResult::Loaded,
+       DocumentKind::Spectrum, 1, "Unknown", ""},
       {"other identifier reads its data", Crlf({"[Parameters]", "Identifier=Library", "Data notation=mdeg",
                                                 "[Components]", "Data=1 1", "[Data]", "t", "190 1"}),
-       1, DocumentKind::None, 1, "mdeg", ""},
-      {"empty identifier is not unknown", Crlf({"[Parameters]", "Identifier=", "[Components]"}), 1,
+       ImportResult::Loaded, DocumentKind::None, 1, "mdeg", ""},
+      {"empty identifier is not unknown", Crlf({"[Parameters]", "Identifier=", "[Components]"}), ImportResult::Loaded,
        DocumentKind::None, 0, "Unknown", ""},
-      {"no parameters section", Crlf({"[Components]", "Data=1 1", "[Data]", "t", "190 1"}), -1, DocumentKind::None, 0,
-       "", "Can't identify file type\nof file PATH.\nLoading aborted."},
-      {"no identifier key", Crlf({"[Parameters]", "Owner=me"}), -1, DocumentKind::None, 0, "",
+      {"no parameters section", Crlf({"[Components]", "Data=1 1", "[Data]", "t", "190 1"}), ImportResult::Refused,
+       DocumentKind::None, 0, "", "Can't identify file type\nof file PATH.\nLoading aborted."},
+      {"no identifier key", Crlf({"[Parameters]", "Owner=me"}), ImportResult::Refused, DocumentKind::None, 0, "",
        "Can't identify file type\nof file PATH.\nLoading aborted."},
-      {"identifier Unknown", Crlf({"[Parameters]", "Identifier=Unknown"}), -1, DocumentKind::None, 0, "",
+      {"identifier Unknown", Crlf({"[Parameters]", "Identifier=Unknown"}), ImportResult::Refused, DocumentKind::None,
+       0, "", "Can't identify file type\nof file PATH.\nLoading aborted."},
+      {"empty file", "", ImportResult::Refused, DocumentKind::None, 0, "",
        "Can't identify file type\nof file PATH.\nLoading aborted."},
-      {"empty file", "", -1, DocumentKind::None, 0, "", "Can't identify file type\nof file PATH.\nLoading aborted."},
-      {"binary garbage", std::string("\0\xff[\x01\r\n]=", 8), -1, DocumentKind::None, 0, "",
+      {"binary garbage", std::string("\0\xff[\x01\r\n]=", 8), ImportResult::Refused, DocumentKind::None, 0, "",
        "Can't identify file type\nof file PATH.\nLoading aborted."},
   };
   for (const Case& c : cases) {
@@ -180,10 +181,10 @@ TEST_F(NativeReaderTest, IdentificationAndHeaderLookups) {
 
 TEST_F(NativeReaderTest, UnreadableFilesAreRefusedWithTheirMessage) {
   std::string missing = TempDir() + "/missing.dat";
-  EXPECT_EQ(LoadDocumentFile(missing.c_str(), false), -1);
+  EXPECT_EQ(LoadDocumentFile(missing.c_str(), false), ImportResult::Refused);
   EXPECT_EQ(Messages(), "Open: Can't open file: " + missing + ".|");
   headless::ResetMessages();
-  EXPECT_EQ(LoadDocumentFile(missing.c_str(), true), -1);
+  EXPECT_EQ(LoadDocumentFile(missing.c_str(), true), ImportResult::Refused);
   EXPECT_EQ(Messages(), "");
   EXPECT_EQ(SpectrumTable.slotCount, 0);
 }
@@ -214,7 +215,7 @@ TEST_F(NativeReaderTest, MalformedBlocksAreDroppedWhole) {
     std::string text = Crlf({"[Parameters]", "Identifier=Spectrum", "[Components]"}) + "Data=" + c.data + "\r\n";
     if (c.block) text += std::string("[Data]\r\n") + c.block;
     std::string path = WriteFile("block.spf", text);
-    EXPECT_EQ(LoadDocumentFile(path.c_str(), false), 1);
+    EXPECT_EQ(LoadDocumentFile(path.c_str(), false), ImportResult::Loaded);
     ASSERT_EQ(SpectrumTable.slotCount, 1 + c.slots);
     ExpectConsistentTable(false);
     // A dropped block leaves its slot released.
@@ -292,7 +293,7 @@ TEST_F(NativeReaderTest, BlocksReadOnTwoThreadsGiveTheSameTable) {
     for (long long threshold : {LLONG_MAX, 1LL}) {
       ResetProgramState();
       ParallelBlockNumbers = threshold;
-      EXPECT_EQ(LoadDocumentFile(path.c_str(), false), 1);
+      EXPECT_EQ(LoadDocumentFile(path.c_str(), false), ImportResult::Loaded);
       snapshots[threshold == 1] = TableSnapshot();
       headless::ResetMessages();
     }
@@ -305,14 +306,14 @@ TEST_F(NativeReaderTest, SeveralDamagedBlocksGiveOneWarningAndAPreviewNone) {
   std::string text = Crlf({"[Parameters]", "Identifier=Spectrum", "[Components]", "Inline1=a 3 1",
                            "Inline2=b 2 1", "Inline3=c 1 1", "[a]", "1 1", "2 2", "[b]", "1 x", "[c]", "5 5"});
   std::string path = WriteFile("cut.spf", text);
-  ASSERT_EQ(LoadDocumentFile(path.c_str(), false), 1);
+  ASSERT_EQ(LoadDocumentFile(path.c_str(), false), ImportResult::Loaded);
   EXPECT_EQ(SpectrumTable.slotCount, 2);  // the summary and [c]
   EXPECT_EQ(Messages(), "Open: File " + path +
                             " is damaged:\nthe blocks [a], [b] are cut short or hold something\n"
                             "that is not a number, and were not loaded.|");
   ResetProgramState();
   headless::ResetMessages();
-  EXPECT_EQ(LoadDocumentFile(path.c_str(), true), 1);
+  EXPECT_EQ(LoadDocumentFile(path.c_str(), true), ImportResult::Loaded);
   EXPECT_EQ(Messages(), "");
 }
 
@@ -328,7 +329,7 @@ TEST_F(NativeReaderTest, LongBlocksKeepTheirFirstPointsAndAreStillChecked) {
       text += std::to_string(r) + " " + std::to_string(r * 2) + (bad ? " oops\r\n" : " 1\r\n");
     }
     std::string path = WriteFile("long.dat", text);
-    EXPECT_EQ(LoadDocumentFile(path.c_str(), false), 1);
+    EXPECT_EQ(LoadDocumentFile(path.c_str(), false), ImportResult::Loaded);
     if (badTail) {
       EXPECT_EQ(SpectrumTable.slotCount, 0);
       continue;
@@ -345,10 +346,10 @@ TEST_F(NativeReaderTest, DataMatrixAddsColumnsToAnOpenMatrix) {
   std::string first = WriteFile("two.dat", Crlf({"[Parameters]", "Identifier=Data", "Owner=First owner",
                                                  "Data notation=mdeg", "[Components]", "Data=2 1", "[Data]",
                                                  "          \"x one\" \"x two\" ", "190 1 2"}));
-  ASSERT_EQ(LoadDocumentFile(first.c_str(), false), 1);
+  ASSERT_EQ(LoadDocumentFile(first.c_str(), false), ImportResult::Loaded);
   ASSERT_EQ(SpectrumTable.slotCount, 2);
   std::string second = TestDataPath("document/matrix3.dat");
-  ASSERT_EQ(LoadDocumentFile(second.c_str(), false), 1);
+  ASSERT_EQ(LoadDocumentFile(second.c_str(), false), ImportResult::Loaded);
   ASSERT_EQ(SpectrumTable.slotCount, 5);
   ExpectConsistentTable(false);
   const char* titles[] = {"alpha helix", "beta sheet", "random coil"};
@@ -368,7 +369,7 @@ TEST_F(NativeReaderTest, DataMatrixAddsColumnsToAnOpenMatrix) {
   EXPECT_EQ(SpectrumTable.documentKind, DocumentKind::Data);
 
   // A spectrum file taken into a data matrix contributes its [Data] column only.
-  ASSERT_EQ(LoadDocumentFile(TestDataPath("document/components.spf").c_str(), false), 1);
+  ASSERT_EQ(LoadDocumentFile(TestDataPath("document/components.spf").c_str(), false), ImportResult::Loaded);
   ASSERT_EQ(SpectrumTable.slotCount, 6);
   EXPECT_STREQ(Slot(5).name, "components");
   EXPECT_EQ(Slot(5).pointCount, 2);
@@ -376,7 +377,7 @@ TEST_F(NativeReaderTest, DataMatrixAddsColumnsToAnOpenMatrix) {
 }
 
 TEST_F(NativeReaderTest, OutputFileEntries) {
-  ASSERT_EQ(LoadDocumentFile(TestDataPath("document/output.out").c_str(), false), 1);
+  ASSERT_EQ(LoadDocumentFile(TestDataPath("document/output.out").c_str(), false), ImportResult::Loaded);
   EXPECT_EQ(SpectrumTable.documentKind, DocumentKind::Output);
   ExpectConsistentTable(false);
   struct Expected {
@@ -411,14 +412,14 @@ TEST_F(NativeReaderTest, OutputFileEntries) {
 
 TEST_F(NativeReaderTest, PreviewReadsQuietlyIntoTheLastSlot) {
   // Output: at most three Text entries, no list entries.
-  ASSERT_EQ(LoadDocumentFile(TestDataPath("document/output.out").c_str(), true), 1);
+  ASSERT_EQ(LoadDocumentFile(TestDataPath("document/output.out").c_str(), true), ImportResult::Loaded);
   EXPECT_EQ(SpectrumTable.slotCount, 4);  // [Data] column and Text1..Text3
   EXPECT_EQ(ListEntryCount(), 0);
   ExpectConsistentTable(true);
 
   // Spectrum file: no summary, no components, and its [Data] block is read.
   ResetProgramState();
-  ASSERT_EQ(LoadDocumentFile(TestDataPath("document/components.spf").c_str(), true), 1);
+  ASSERT_EQ(LoadDocumentFile(TestDataPath("document/components.spf").c_str(), true), ImportResult::Loaded);
   ASSERT_EQ(SpectrumTable.slotCount, 1);
   EXPECT_STREQ(Slot(0).name, "components");
   EXPECT_EQ(Messages(), "");
@@ -427,7 +428,7 @@ TEST_F(NativeReaderTest, PreviewReadsQuietlyIntoTheLastSlot) {
   ResetProgramState();
   SpectrumTable.documentKind = DocumentKind::Data;
   SpectrumTable.slotCount = kMaxSlots - 1;
-  ASSERT_EQ(LoadDocumentFile(TestDataPath("document/matrix3.dat").c_str(), true), 1);
+  ASSERT_EQ(LoadDocumentFile(TestDataPath("document/matrix3.dat").c_str(), true), ImportResult::Loaded);
   EXPECT_EQ(SpectrumTable.slotCount, kMaxSlots);
   const SpectrumSlot& last = Slot(kMaxSlots - 1);
   EXPECT_STREQ(last.name, "alpha helix");
@@ -437,7 +438,7 @@ TEST_F(NativeReaderTest, PreviewReadsQuietlyIntoTheLastSlot) {
   // A refused file shows nothing in a preview.
   ResetProgramState();
   std::string bad = WriteFile("bad.spf", "no-sections");  // no blank: not a column file
-  EXPECT_EQ(LoadDocumentFile(bad.c_str(), true), -1);
+  EXPECT_EQ(LoadDocumentFile(bad.c_str(), true), ImportResult::Refused);
   EXPECT_EQ(Messages(), "");
 }
 
@@ -448,7 +449,7 @@ TEST_F(NativeReaderTest, ReadingStopsAtTheEndOfTheTable) {
   std::string path = WriteFile("many.spf", Crlf({"[Parameters]", "Identifier=Spectrum", "[Components]",
                                                  "Gaussian1=200 1 5", "Gaussian2=210 1 5", "Gaussian3=220 1 5",
                                                  "Inline1=a 1 1", "[a]", "190 1"}));
-  EXPECT_EQ(LoadDocumentFile(path.c_str(), false), 1);
+  EXPECT_EQ(LoadDocumentFile(path.c_str(), false), ImportResult::Loaded);
   EXPECT_EQ(SpectrumTable.slotCount, kMaxSlots);
   EXPECT_EQ(Slot(kMaxSlots - 1).peakPosition, 210);
 }
@@ -459,30 +460,31 @@ TEST_F(NativeReaderTest, AppendDataRows) {
   struct Case {
     const char* name;
     std::string text;
-    int result;
+    ImportResult result;
     int points;  // per column afterwards
     const char* message;
   } cases[] = {
       {"rows appended", Crlf({"[Parameters]", "Identifier=data", "[Components]", "Data=2 2", "[Data]",
                               "          \"a b\" \"c\" ", "192 3 30", "193 4 40"}),
-       1, 4, ""},
+       ImportResult::Loaded, 4, ""},
       {"a malformed number keeps the rows before it",
        Crlf({"[Parameters]", "Identifier=Data", "[Components]", "Data=2 3", "[Data]", "\"a\" \"b\"", "192 3 30",
              "193 4 x", "194 5 50"}),
-       1, 3, ""},
-      {"no Data key appends nothing", Crlf({"[Parameters]", "Identifier=Data"}), 1, 2, ""},
+       ImportResult::Loaded, 3, ""},
+      {"no Data key appends nothing", Crlf({"[Parameters]", "Identifier=Data"}), ImportResult::Loaded, 2, ""},
       {"different column count", Crlf({"[Parameters]", "Identifier=Data", "[Components]", "Data=3 1", "[Data]",
                                        "a b c", "192 1 2 3"}),
-       -1, 2, "Number of data columns in PATH differs from \nthe loaded data file.\nLoading aborted."},
-      {"not a data matrix", Crlf({"[Parameters]", "Identifier=Spectrum", "[Components]", "Data=2 1"}), -1, 2,
-       "Invalid file type\nof file PATH.\nLoading aborted."},
-      {"unidentified", Crlf({"[Components]", "Data=2 1"}), -1, 2,
+       ImportResult::Refused, 2,
+       "Number of data columns in PATH differs from \nthe loaded data file.\nLoading aborted."},
+      {"not a data matrix", Crlf({"[Parameters]", "Identifier=Spectrum", "[Components]", "Data=2 1"}),
+       ImportResult::Refused, 2, "Invalid file type\nof file PATH.\nLoading aborted."},
+      {"unidentified", Crlf({"[Components]", "Data=2 1"}), ImportResult::Refused, 2,
        "Can't identify file type\nof file PATH.\nLoading aborted."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     ResetProgramState();
-    ASSERT_EQ(LoadDocumentFile(matrix.c_str(), false), 1);
+    ASSERT_EQ(LoadDocumentFile(matrix.c_str(), false), ImportResult::Loaded);
     headless::ResetMessages();
     SpectrumTable.appendMode = 1;
     std::string path = WriteFile("append.dat", c.text);
@@ -497,9 +499,9 @@ TEST_F(NativeReaderTest, AppendDataRows) {
   }
   // The last case left the matrix as loaded; the first appended in file order.
   ResetProgramState();
-  ASSERT_EQ(LoadDocumentFile(matrix.c_str(), false), 1);
+  ASSERT_EQ(LoadDocumentFile(matrix.c_str(), false), ImportResult::Loaded);
   SpectrumTable.appendMode = 1;
-  ASSERT_EQ(LoadDocumentFile(WriteFile("a.dat", cases[0].text).c_str(), false), 1);
+  ASSERT_EQ(LoadDocumentFile(WriteFile("a.dat", cases[0].text).c_str(), false), ImportResult::Loaded);
   SpectrumTable.appendMode = 0;
   EXPECT_EQ(Slot(1).x[3], 193);
   EXPECT_EQ(Slot(1).y[3], 40);
@@ -510,12 +512,12 @@ TEST_F(NativeReaderTest, AppendDataRows) {
 TEST_F(NativeReaderTest, AppendStopsFillingASlotAt4999Points) {
   std::string matrix = WriteFile("m.dat", Crlf({"[Parameters]", "Identifier=Data", "[Components]", "Data=1 1",
                                                 "[Data]", "a", "190 1"}));
-  ASSERT_EQ(LoadDocumentFile(matrix.c_str(), false), 1);
+  ASSERT_EQ(LoadDocumentFile(matrix.c_str(), false), ImportResult::Loaded);
   SpectrumTable.slots[0].pointCount = 4998;
   SpectrumTable.appendMode = 1;
   std::string more = WriteFile("more.dat", Crlf({"[Parameters]", "Identifier=Data", "[Components]", "Data=1 3",
                                                  "[Data]", "a", "1 5", "2 6", "3 7"}));
-  EXPECT_EQ(LoadDocumentFile(more.c_str(), false), 1);
+  EXPECT_EQ(LoadDocumentFile(more.c_str(), false), ImportResult::Loaded);
   SpectrumTable.appendMode = 0;
   EXPECT_EQ(Slot(0).pointCount, 4999);
   EXPECT_EQ(Slot(0).y[4998], 5);
@@ -524,7 +526,7 @@ TEST_F(NativeReaderTest, AppendStopsFillingASlotAt4999Points) {
 TEST_F(NativeReaderTest, StartingAnAppendIntoAnEmptyMatrixTakesTheHeader) {
   SpectrumTable.documentKind = DocumentKind::Data;
   SpectrumTable.appendMode = 1;
-  ASSERT_EQ(LoadDocumentFile(TestDataPath("document/matrix3.dat").c_str(), false), 1);
+  ASSERT_EQ(LoadDocumentFile(TestDataPath("document/matrix3.dat").c_str(), false), ImportResult::Loaded);
   SpectrumTable.appendMode = 0;
   EXPECT_EQ(SpectrumTable.slotCount, 3);
   EXPECT_STREQ(SpectrumTable.header.owner, "Second owner");
@@ -535,7 +537,7 @@ TEST_F(NativeReaderTest, LongTextsAreCutToTheirFields) {
   std::string path = WriteFile("long.dat", Crlf({"[Parameters]", "Identifier=Data", "[Components]"}) +
                                                "Owner=" + big + "\r\nData=1 1\r\n[Data]\r\n\"" + big +
                                                "\"\r\n190 1\r\n");
-  ASSERT_EQ(LoadDocumentFile(path.c_str(), false), 1);
+  ASSERT_EQ(LoadDocumentFile(path.c_str(), false), ImportResult::Loaded);
   EXPECT_EQ(strlen(SpectrumTable.header.owner), static_cast<size_t>(kMaxTextLength));
   ASSERT_EQ(SpectrumTable.slotCount, 1);
   EXPECT_EQ(strlen(Slot(0).name), static_cast<size_t>(kMaxTextLength));
@@ -568,8 +570,8 @@ TEST_F(NativeReaderTest, TruncatedAndDamagedFilesNeverMisbehave) {
         SCOPED_TRACE(std::string(name) + " " + std::to_string(n) + "/" + std::to_string(variant));
         ResetProgramState();
         std::string path = WriteFile("cut", bytes);
-        int result = LoadDocumentFile(path.c_str(), variant == 2);
-        EXPECT_TRUE(result == 1 || result == -1);
+        ImportResult result = LoadDocumentFile(path.c_str(), variant == 2);
+        EXPECT_TRUE(result == ImportResult::Loaded || result == ImportResult::Refused);
         ExpectConsistentTable(variant == 2);
         if (HasFatalFailure() || HasNonfatalFailure()) return;
       }

@@ -165,7 +165,7 @@ TEST_F(JcampExportTest, EveryExampleComesBackAsItWasWritten) {
     SCOPED_TRACE(example);
     ResetProgramState();
     headless::ResetMessages();
-    ASSERT_NE(OpenDocumentPath((std::string(VELMORA_EXAMPLES_DIR) + "/" + example).c_str()), -1);
+    ASSERT_NE(OpenDocumentPath((std::string(VELMORA_EXAMPLES_DIR) + "/" + example).c_str()), ImportResult::Refused);
     // The last spectrum with points, so a matrix does not just give its first column.
     int slot = 0;
     for (int i = 0; i < SpectrumTable.slotCount; ++i)
@@ -184,7 +184,7 @@ TEST_F(JcampExportTest, EveryExampleComesBackAsItWasWritten) {
     std::string path = TempDir() + "/exported copy.jdx";
     ASSERT_EQ(ExportJcampDx(path.c_str()), 0);
     CloseDocument(false);
-    ASSERT_NE(OpenDocumentPath(path.c_str()), -1);
+    ASSERT_NE(OpenDocumentPath(path.c_str()), ImportResult::Refused);
     const DocumentHeader& after = SpectrumTable.header;
     EXPECT_STREQ(after.owner, before.owner);
     EXPECT_STREQ(after.substance, before.substance);

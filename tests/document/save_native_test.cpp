@@ -213,7 +213,7 @@ TEST_F(SaveNativeTest, DataMatrixRoundTrip) {
   std::string path = TempDir() + "/m.dat";
   ASSERT_EQ(SaveNativeDocument(path.c_str()), 1);
   ResetProgramState();
-  ASSERT_EQ(LoadDocumentFile(path.c_str(), false), 1) << Messages();
+  ASSERT_EQ(LoadDocumentFile(path.c_str(), false), ImportResult::Loaded) << Messages();
   ASSERT_EQ(SpectrumTable.slotCount, 2);  // the text entry without points is left out
   EXPECT_STREQ(SpectrumTable.slots[1].columnTitle, "B b");
   EXPECT_STREQ(SpectrumTable.header.annotation, "two columns");
@@ -253,7 +253,7 @@ TEST_F(SaveNativeTest, AMultiLineAnnotationComesBackOnOneLine) {
     EXPECT_NE(ReadWholeFile(path).find("Annotation=buffer: 10 mM phosphate; \"a\" zeroed at 250-260 nm\r\n"),
               std::string::npos);
     ResetProgramState();
-    ASSERT_EQ(LoadDocumentFile(path.c_str(), false), 1) << Messages();
+    ASSERT_EQ(LoadDocumentFile(path.c_str(), false), ImportResult::Loaded) << Messages();
     EXPECT_STREQ(SpectrumTable.header.annotation, "buffer: 10 mM phosphate; \"a\" zeroed at 250-260 nm");
   }
 }
@@ -263,7 +263,7 @@ TEST_F(SaveNativeTest, SpectrumFileRoundTripRestoresComponents) {
   std::string path = TempDir() + "/with blanks.spf";
   ASSERT_EQ(SaveDocumentToPath(path.c_str()), 1);
   ResetProgramState();
-  ASSERT_EQ(LoadDocumentFile(path.c_str(), false), 1) << Messages();
+  ASSERT_EQ(LoadDocumentFile(path.c_str(), false), ImportResult::Loaded) << Messages();
   ASSERT_EQ(SpectrumTable.slotCount, 3);
   EXPECT_EQ(SpectrumTable.slots[1].kind, SlotKind::Gaussian);  // Gaussians are read first
   EXPECT_EQ(SpectrumTable.slots[1].multiplier, -1.5);
@@ -276,7 +276,7 @@ TEST_F(SaveNativeTest, SpectrumFileRoundTripRestoresComponents) {
   // Previewed, the file gives its summarized spectrum under the whole title.
   ResetProgramState();
   SpectrumTable.documentKind = DocumentKind::Data;
-  ASSERT_EQ(LoadDocumentFile(path.c_str(), false), 1);
+  ASSERT_EQ(LoadDocumentFile(path.c_str(), false), ImportResult::Loaded);
   ASSERT_EQ(SpectrumTable.slotCount, 1);
   EXPECT_STREQ(SpectrumTable.slots[0].columnTitle, "with blanks");
   EXPECT_EQ(SpectrumTable.slots[0].pointCount, 151);
@@ -291,7 +291,7 @@ TEST_F(SaveNativeTest, NewSpectrumDocumentWithNothingAdded) {
             "[Parameters]\r\nIdentifier=Spectrum\r\nData notation=CD\r\n\r\n[Components]\r\nData=1 0\r\n\r\n"
             "[Data]\r\n          \"new\"\r\n");
   ResetProgramState();
-  ASSERT_EQ(LoadDocumentFile(path.c_str(), false), 1);
+  ASSERT_EQ(LoadDocumentFile(path.c_str(), false), ImportResult::Loaded);
   ASSERT_EQ(SpectrumTable.slotCount, 2);
   EXPECT_EQ(SpectrumTable.slots[1].pointCount, 0);
 }

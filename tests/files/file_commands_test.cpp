@@ -172,7 +172,7 @@ TEST_F(FileCommandsTest, AutomaticUnitConsidersOnlySlotsWithPoints) {
     snprintf(text, sizeof text,
              "[Parameters]\r\nIdentifier=Data\r\n[Components]\r\nData=1 2\r\n[Data]\r\n \"s\"\r\n %g 1\r\n %g 2\r\n",
              c.from, c.to);
-    ASSERT_EQ(OpenDocumentPath(WriteFile("u.dat", text).c_str()), 1);
+    ASSERT_EQ(OpenDocumentPath(WriteFile("u.dat", text).c_str()), ImportResult::Loaded);
     EXPECT_STREQ(AppSettings.XAxisUnit, c.unit) << c.from << " " << c.to;
     EXPECT_EQ(AppSettings.XAxisDirection, c.direction);
   }
@@ -189,7 +189,7 @@ TEST_F(FileCommandsTest, AutomaticUnitConsidersOnlySlotsWithPoints) {
   ResetProgramState();
   AppSettings.XAxisAutoUnit = 0;
   CopyText(AppSettings.XAxisUnit, kTextSize, "Angstrom");
-  ASSERT_EQ(OpenDocumentPath(WriteFile("d.dat", kDescendingMatrix).c_str()), 1);
+  ASSERT_EQ(OpenDocumentPath(WriteFile("d.dat", kDescendingMatrix).c_str()), ImportResult::Loaded);
   EXPECT_STREQ(AppSettings.XAxisUnit, "Angstrom");
 }
 
@@ -330,14 +330,14 @@ TEST_F(FileCommandsTest, SaveNeverProposesToReplaceAnInstrumentFile) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
     std::string path = WriteFile(std::string("in/") + c.file, c.bytes);
-    ASSERT_NE(OpenDocumentPath(path.c_str()), -1);
+    ASSERT_NE(OpenDocumentPath(path.c_str()), ImportResult::Refused);
     headless::ResetDialogsAndWindow();
     EXPECT_EQ(SaveDocumentCommand("Save file"), 0);  // cancelled
     EXPECT_EQ(headless::RecordedFileChoosers().at(0).initialFileName, TempDir() + "/in/" + c.proposed);
   }
   // Once saved as a native file, that file is what Save proposes.
   std::string path = WriteFile("in/scan.txt", cases[0].bytes);
-  ASSERT_NE(OpenDocumentPath(path.c_str()), -1);
+  ASSERT_NE(OpenDocumentPath(path.c_str()), ImportResult::Refused);
   std::string saved = TempDir() + "/elsewhere.spf";
   headless::QueueChosenFile("Save file", saved);
   ASSERT_EQ(SaveDocumentCommand("Save file"), 1);
@@ -350,12 +350,12 @@ TEST_F(FileCommandsTest, SaveNeverProposesToReplaceAnInstrumentFile) {
 TEST_F(FileCommandsTest, CaptionNamesTheDocumentThatIsOpen) {
   const std::string program = "Velmora System 32\t bit V2.30";
   std::string matrix = WriteFile("m.dat", kDescendingMatrix);
-  ASSERT_NE(OpenDocumentPath(matrix.c_str()), -1);
+  ASSERT_NE(OpenDocumentPath(matrix.c_str()), ImportResult::Refused);
   EXPECT_EQ(MainWindowCaption(), matrix);
   CloseCommand();
   EXPECT_EQ(MainWindowCaption(), program);
 
-  ASSERT_NE(OpenDocumentPath(matrix.c_str()), -1);
+  ASSERT_NE(OpenDocumentPath(matrix.c_str()), ImportResult::Refused);
   std::string other = TempDir() + "/copy.dat";
   headless::QueueChosenFile("Save file", other);
   ASSERT_EQ(SaveDocumentCommand("Save file"), 1);
@@ -366,7 +366,7 @@ TEST_F(FileCommandsTest, CaptionNamesTheDocumentThatIsOpen) {
   EXPECT_EQ(MainWindowCaption(), "Untitled.spf");
 
   std::string bad = WriteFile("bad.dat", "no-sections-at-all\r\n");
-  EXPECT_EQ(OpenDocumentPath(bad.c_str()), -1);
+  EXPECT_EQ(OpenDocumentPath(bad.c_str()), ImportResult::Refused);
   EXPECT_EQ(MainWindowCaption(), program);
 }
 

@@ -142,7 +142,7 @@ class GuiTest : public QObject {
     QPoint at = window_->pane->contentsRect().topLeft() + QPoint(300, 150);
     QCursor::setPos(window_->pane->mapToGlobal(at));
     QTest::mouseMove(window_->pane, at);
-    QTRY_VERIFY_WITH_TIMEOUT(CursorShown == 1, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(CursorShown, 5000);
     QCOMPARE(CursorPosition.x, 300);
     // The dotted lines invert what lies below them: some pixels of the column
     // and the row of the mouse changed, all others of the plot area did not.
@@ -159,7 +159,7 @@ class GuiTest : public QObject {
     QCOMPARE(window_->pane->Image(), after);
     QVERIFY(window_->grab().save(QString(VELMORA_SCREENSHOT_DIR) + "/velmora-cursor.png"));
     FindAction(window_->menuBar(), "&No")->trigger();
-    QTRY_COMPARE_WITH_TIMEOUT(CursorActive, 0, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(CursorActive, false, 10000);
   }
 
   // The read-out in the top right corner is text over the curves: no pixel the
@@ -168,7 +168,7 @@ class GuiTest : public QObject {
   void readoutLeavesTheCurvesVisible() {
     const QString file = QString(VELMORA_SHARED_DATA_DIR) + "/real/instrument/compound/j1500_001Hg.jws";
     if (!QFile::exists(file)) QSKIP("no shared data");
-    QVERIFY(OpenDocumentPath(file.toUtf8().constData()) != -1);
+    QVERIFY(OpenDocumentPath(file.toUtf8().constData()) == ImportResult::Loaded);
     ListSetCurrentRow(1);
     RepaintMainWindow();
     QImage plot = window_->pane->Image().copy();
@@ -192,8 +192,9 @@ class GuiTest : public QObject {
     QVERIFY(window_->grab().save(QString(VELMORA_SCREENSHOT_DIR) + "/velmora-readout.png"));
     QCOMPARE(hidden, 0);
     FindAction(window_->menuBar(), "&No")->trigger();
-    QTRY_COMPARE_WITH_TIMEOUT(CursorActive, 0, 10000);
-    QVERIFY(OpenDocumentPath((QString(VELMORA_EXAMPLES_DIR) + "/references.dat").toUtf8().constData()) != -1);
+    QTRY_COMPARE_WITH_TIMEOUT(CursorActive, false, 10000);
+    QVERIFY(OpenDocumentPath((QString(VELMORA_EXAMPLES_DIR) + "/references.dat").toUtf8().constData())
+                == ImportResult::Loaded);
     RepaintMainWindow();
   }
 
@@ -202,7 +203,7 @@ class GuiTest : public QObject {
   void htChannelIsDrawnOnRequest() {
     const QString file = QString(VELMORA_SHARED_DATA_DIR) + "/real/refsets/sp175_pcddb/CD0000001000.pcd";
     if (!QFile::exists(file)) QSKIP("no shared data");
-    QVERIFY(OpenDocumentPath(file.toUtf8().constData()) != -1);
+    QVERIFY(OpenDocumentPath(file.toUtf8().constData()) == ImportResult::Loaded);
     ShowFirstRowOfOpenedDocument();
     window_->list->setFocus();
     QTest::keyClick(window_->list, Qt::Key_Down);
@@ -231,7 +232,8 @@ class GuiTest : public QObject {
     RepaintMainWindow();
     QVERIFY(!toggle->isChecked());
     QCOMPARE(window_->pane->Image(), plain);
-    QVERIFY(OpenDocumentPath((QString(VELMORA_EXAMPLES_DIR) + "/references.dat").toUtf8().constData()) != -1);
+    QVERIFY(OpenDocumentPath((QString(VELMORA_EXAMPLES_DIR) + "/references.dat").toUtf8().constData())
+                == ImportResult::Loaded);
     RepaintMainWindow();
   }
 
@@ -443,7 +445,7 @@ class GuiTest : public QObject {
 
   void secondaryStructureRunsFromJobControl() {
     SpectrumTable.modified = 0;
-    QVERIFY(OpenDocumentPath(VELMORA_EXAMPLES_DIR "/peptide-p12.spf") == 1);
+    QVERIFY(OpenDocumentPath(VELMORA_EXAMPLES_DIR "/peptide-p12.spf") == ImportResult::Loaded);
     QString out = home_.path() + "/peptide-secstruct.out";
     QString caption;
     WhenModal<QDialog>([&](QDialog* dialog) {

@@ -96,7 +96,7 @@ class JobDialogsGuiTest : public QObject {
     return path;
   }
   void Open(const QString& path) {
-    QCOMPARE(OpenDocumentPath(path.toLocal8Bit().constData()), 1);
+    QCOMPARE(OpenDocumentPath(path.toLocal8Bit().constData()), ImportResult::Loaded);
     RepaintMainWindow();
   }
 

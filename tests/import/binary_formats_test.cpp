@@ -63,7 +63,7 @@ TEST_F(BinaryFormatTest, TenthsHeadersLayThePointsAscending) {
     SCOPED_TRACE(dollar ? "dollar" : "J");
     CloseDocument(false);
     Bytes b = dollar ? DollarFile(6, 2600, 1800, 81) : JHeaderFile(6, 2600, 1800, 81);
-    ASSERT_EQ(ImportBytes(b.data), 1);
+    ASSERT_EQ(ImportBytes(b.data), ImportResult::Loaded);
     const SpectrumSlot& s = SpectrumTable.slots[1];
     ASSERT_EQ(s.pointCount, dollar ? 81 : 80);
     EXPECT_NEAR(s.x[0], 180.0, 1e-9);
@@ -89,7 +89,7 @@ TEST_F(BinaryFormatTest, DataModeTableAndItsAdjustment) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.mode);
     CloseDocument(false);
-    ASSERT_EQ(ImportBytes(JHeaderFile(c.mode, 2600, 1800, 3).data), 1);
+    ASSERT_EQ(ImportBytes(JHeaderFile(c.mode, 2600, 1800, 3).data), ImportResult::Loaded);
     EXPECT_STREQ(SpectrumTable.header.dataNotation, c.notation);
   }
   EXPECT_STREQ(DataModeName(0), "");
@@ -97,7 +97,7 @@ TEST_F(BinaryFormatTest, DataModeTableAndItsAdjustment) {
 }
 
 TEST_F(BinaryFormatTest, LsHeaderR1ScaledRangeAndPercentConcentration) {
-  ASSERT_EQ(ImportBytes(LsR1File(26000, 17850, 100, 164, -1.0f, 12.5f).data), 1);
+  ASSERT_EQ(ImportBytes(LsR1File(26000, 17850, 100, 164, -1.0f, 12.5f).data), ImportResult::Loaded);
   const SpectrumSlot& s = SpectrumTable.slots[1];
   ASSERT_EQ(s.pointCount, 163);  // the value at the start abscissa is not counted
   EXPECT_EQ(s.x[162], 260.0 - 8150.0 / 100 / 163);
@@ -110,7 +110,7 @@ TEST_F(BinaryFormatTest, LsHeaderR1ScaledRangeAndPercentConcentration) {
   EXPECT_STREQ(h.dataNotation, "Mol.Ellip.");
   // The start is the integer quotient: 26050 / 100 starts at 260, not 260.5.
   CloseDocument(false);
-  ASSERT_EQ(ImportBytes(LsR1File(26050, 17850, 100, 3, 0.25f, 0).data), 1);
+  ASSERT_EQ(ImportBytes(LsR1File(26050, 17850, 100, 3, 0.25f, 0).data), ImportResult::Loaded);
   EXPECT_EQ(SpectrumTable.slots[1].x[1], 260.0 - 8200.0 / 100 / 2);
   EXPECT_STREQ(SpectrumTable.header.concentration, "0.250000 M");
 }
@@ -125,7 +125,7 @@ TEST_F(BinaryFormatTest, LsHeaderR2LayoutsAndUnitCodes) {
     SCOPED_TRACE(c.unit);
     CloseDocument(false);
     strcpy(SpectrumTable.header.dataNotation, "kept");
-    ASSERT_EQ(ImportBytes(LsR2File(c.selector, 71, c.unit).data), 1);
+    ASSERT_EQ(ImportBytes(LsR2File(c.selector, 71, c.unit).data), ImportResult::Loaded);
     const SpectrumSlot& s = SpectrumTable.slots[1];
     ASSERT_EQ(s.pointCount, 71);
     EXPECT_EQ(s.x[70], 260.0);
@@ -148,7 +148,7 @@ TEST_F(BinaryFormatTest, LsHeaderR2OrdinatesAtTheEndWhenTheSelectedOffsetDoesNot
   b.data.resize(1856);
   PutOrdinates(&b, 1856, 5);
   b.U32(200, 20);
-  ASSERT_EQ(ImportBytes(b.data), 1);
+  ASSERT_EQ(ImportBytes(b.data), ImportResult::Loaded);
   const SpectrumSlot& s = SpectrumTable.slots[1];
   ASSERT_EQ(s.pointCount, 5);
   EXPECT_EQ(s.y[4], 0.0);
@@ -156,7 +156,7 @@ TEST_F(BinaryFormatTest, LsHeaderR2OrdinatesAtTheEndWhenTheSelectedOffsetDoesNot
   // A data length that does not cover n floats leaves nothing to decode.
   CloseDocument(false);
   b.U32(200, 16);
-  EXPECT_EQ(ImportBytes(b.data), -1);
+  EXPECT_EQ(ImportBytes(b.data), ImportResult::NotMine);
 }
 
 TEST_F(BinaryFormatTest, UndecodableFilesAreRefused) {
@@ -171,14 +171,14 @@ TEST_F(BinaryFormatTest, UndecodableFilesAreRefused) {
   for (const std::string& bytes : {unknownVersion.data, shortJ.data, zeroDivisor.data, negativeCount.data,
                                    shortR1.data, std::string("L~S R1.0.0")}) {
     CloseDocument(false);
-    EXPECT_EQ(ImportBytes(bytes), -1);
+    EXPECT_EQ(ImportBytes(bytes), ImportResult::NotMine);
     EXPECT_EQ(SpectrumTable.slotCount, 0);
     EXPECT_EQ(SpectrumTable.documentKind, DocumentKind::None);
   }
 }
 
 TEST_F(BinaryFormatTest, ZeroValuesGiveASpectrumWithoutPoints) {
-  ASSERT_EQ(ImportBytes(DollarFile(1, 2600, 1800, 0).data), 1);
+  ASSERT_EQ(ImportBytes(DollarFile(1, 2600, 1800, 0).data), ImportResult::Loaded);
   EXPECT_EQ(SpectrumTable.slotCount, 2);
   EXPECT_EQ(SpectrumTable.slots[1].pointCount, 0);
 }

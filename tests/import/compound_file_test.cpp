@@ -8,6 +8,7 @@
 #include "import/compound_file.h"
 #include "import/import_common.h"
 #include "import/import_dispatch.h"
+#include "import/spectrum_store.h"
 #include "import_fixtures.h"
 #include "test_support.h"
 
@@ -25,7 +26,7 @@ std::vector<float> Ramp(int n) {
 std::string StreamOf(const std::string& file, const char* name) {
   CompoundFile cf;
   ByteView v{reinterpret_cast<const unsigned char*>(file.data()), file.size()};
-  if (OpenCompoundFile(v, &cf) != 1) return "<refused>";
+  if (OpenCompoundFile(v, &cf) != ImportResult::Loaded) return "<refused>";
   const unsigned char* e = FindDirectoryEntry(cf, name);
   if (!e) return "<absent>";
   std::vector<unsigned char> s = ReadCompoundStream(cf, e);
@@ -40,7 +41,7 @@ TEST_F(CompoundFileTest, BothSectorSizesReadTheSpectrum) {
     o.sectorShift = shift;
     std::string file = BuildCompoundFile(SpectrumStreams(Ramp(5), 260, -0.5), o);
     EXPECT_EQ(file.size() % (size_t{1} << shift), 0u);
-    ASSERT_EQ(ImportBytes(file, "/d/scan.jws"), 1);
+    ASSERT_EQ(ImportBytes(file, "/d/scan.jws"), ImportResult::Loaded);
     const SpectrumSlot& s = SpectrumTable.slots[1];
     ASSERT_EQ(s.pointCount, 5);
     // The points keep the file's order, descending here.
@@ -66,18 +67,19 @@ TEST_F(CompoundFileTest, StreamsAroundTheCutoffAndMultiSectorTables) {
   EXPECT_EQ(StreamOf(file, "Large"), large);
   EXPECT_EQ(StreamOf(file, "Other"), std::string(3800, 'o'));
   CompoundFile cf;
-  ASSERT_EQ(OpenCompoundFile({reinterpret_cast<const unsigned char*>(file.data()), file.size()}, &cf), 1);
+  ASSERT_EQ(OpenCompoundFile({reinterpret_cast<const unsigned char*>(file.data()), file.size()}, &cf),
+            ImportResult::Loaded);
   EXPECT_GT(cf.miniFat.size(), 128u);
   EXPECT_EQ(DirectoryEntryCount(cf), 20u);
   EXPECT_EQ(StreamOf(file, "Absent"), "<absent>");
-  ASSERT_EQ(ImportBytes(file), 1);
+  ASSERT_EQ(ImportBytes(file), ImportResult::Loaded);
   EXPECT_EQ(SpectrumTable.slots[1].pointCount, 3);
 }
 
 TEST_F(CompoundFileTest, ANamePrefixFindsTheFirstMatchingEntry) {
   std::vector<CompoundStream> streams = SpectrumStreams(Ramp(2), 200, 1);
   streams.insert(streams.begin(), {"DataInfoOld", DataInfoStream(1, 300, 300, 1)});
-  ASSERT_EQ(ImportBytes(BuildCompoundFile(streams)), 1);
+  ASSERT_EQ(ImportBytes(BuildCompoundFile(streams)), ImportResult::Loaded);
   EXPECT_EQ(SpectrumTable.slots[1].pointCount, 1);
   EXPECT_EQ(SpectrumTable.slots[1].x[0], 300.0);
 }
@@ -85,14 +87,14 @@ TEST_F(CompoundFileTest, ANamePrefixFindsTheFirstMatchingEntry) {
 TEST_F(CompoundFileTest, StepZeroTakesTheAbscissaeFromXData) {
   std::vector<CompoundStream> streams = SpectrumStreams(Ramp(3), 95, 0);
   streams.push_back({"X-Data", FloatStream({95.0f, 90.5f, 80.25f})});
-  ASSERT_EQ(ImportBytes(BuildCompoundFile(streams)), 1);
+  ASSERT_EQ(ImportBytes(BuildCompoundFile(streams)), ImportResult::Loaded);
   const SpectrumSlot& s = SpectrumTable.slots[1];
   EXPECT_EQ(s.x[0], 95.0);
   EXPECT_EQ(s.x[1], 90.5);
   EXPECT_EQ(s.x[2], 80.25);
   // Without the stream every point sits at the first abscissa.
   CloseDocument(false);
-  ASSERT_EQ(ImportBytes(BuildCompoundFile(SpectrumStreams(Ramp(3), 95, 0))), 1);
+  ASSERT_EQ(ImportBytes(BuildCompoundFile(SpectrumStreams(Ramp(3), 95, 0))), ImportResult::Loaded);
   EXPECT_EQ(SpectrumTable.slots[1].x[2], 95.0);
 }
 
@@ -128,7 +130,7 @@ TEST_F(CompoundFileTest, TheHtChannelIsFoundByItsUnitCode) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     CloseDocument(false);
-    ASSERT_EQ(ImportBytes(BuildCompoundFile(ChannelStreams(5, c.channels, c.codes, c.yFloats))), 1);
+    ASSERT_EQ(ImportBytes(BuildCompoundFile(ChannelStreams(5, c.channels, c.codes, c.yFloats))), ImportResult::Loaded);
     const SpectrumSlot& s = SpectrumTable.slots[1];
     ASSERT_EQ(s.pointCount, 5);
     // The spectrum is the first channel whatever follows it.
@@ -138,7 +140,7 @@ TEST_F(CompoundFileTest, TheHtChannelIsFoundByItsUnitCode) {
   }
   // Thinned with the spectrum: every 2nd of 6001 points.
   CloseDocument(false);
-  ASSERT_EQ(ImportBytes(BuildCompoundFile(ChannelStreams(6001, 2, {0x1001, 0x2001}, 12002))), 1);
+  ASSERT_EQ(ImportBytes(BuildCompoundFile(ChannelStreams(6001, 2, {0x1001, 0x2001}, 12002))), ImportResult::Loaded);
   const SpectrumSlot& s = SpectrumTable.slots[1];
   ASSERT_EQ(s.pointCount, 3001);
   ASSERT_NE(s.ht, nullptr);
@@ -153,7 +155,7 @@ TEST_F(CompoundFileTest, ImportIntoASpectrumDocumentChangesNoHeaderField) {
   SpectrumTable.slotCount = 1;
   strcpy(SpectrumTable.header.dataNotation, "CD");
   strcpy(SpectrumTable.header.fileName, "/a.spf");
-  ASSERT_EQ(ImportBytes(BuildCompoundFile(SpectrumStreams(Ramp(2), 200, 1))), 1);
+  ASSERT_EQ(ImportBytes(BuildCompoundFile(SpectrumStreams(Ramp(2), 200, 1))), ImportResult::Loaded);
   EXPECT_STREQ(SpectrumTable.header.dataNotation, "CD");
   EXPECT_STREQ(SpectrumTable.header.fileName, "/a.spf");
   EXPECT_EQ(SpectrumTable.slotCount, 2);
@@ -161,7 +163,8 @@ TEST_F(CompoundFileTest, ImportIntoASpectrumDocumentChangesNoHeaderField) {
 
 TEST_F(CompoundFileTest, MorePointsThanASlotKeepEveryKthAndWarnOnce) {
   // A 6001-point scan from 800 nm down to 200 nm keeps its whole range at a 0.2 step.
-  ASSERT_EQ(ImportBytes(BuildCompoundFile(SpectrumStreams(Ramp(6001), 800, -0.1)), "/d/long.jws"), 1);
+  ASSERT_EQ(ImportBytes(BuildCompoundFile(SpectrumStreams(Ramp(6001), 800, -0.1)), "/d/long.jws"),
+            ImportResult::Loaded);
   const SpectrumSlot& s = SpectrumTable.slots[1];
   ASSERT_EQ(s.pointCount, 3001);
   EXPECT_EQ(s.y[1], 2 * 0.25);
@@ -222,7 +225,7 @@ TEST_F(CompoundFileTest, StructuralFaultsAreRefused) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     CloseDocument(false);
-    EXPECT_EQ(ImportBytes(c.bytes), -1);
+    EXPECT_EQ(ImportBytes(c.bytes), ImportResult::NotMine);
     EXPECT_NE(LastImportRejection(), 0);
     EXPECT_EQ(SpectrumTable.slotCount, 0);
   }
@@ -235,14 +238,14 @@ TEST_F(CompoundFileTest, LoopingAndOutOfRangeChainsEnd) {
     Bytes b{good};
     b.U32(512 + 4 * e, e);
     SCOPED_TRACE(e);
-    int r = ImportBytes(b.data);
-    EXPECT_TRUE(r == 1 || r == -1);
+    ImportResult r = ImportBytes(b.data);
+    EXPECT_TRUE(r == ImportResult::Loaded || r == ImportResult::NotMine);
     CloseDocument(false);
   }
   Bytes all{good};
   for (uint32_t e = 0; e < 128; ++e) all.U32(512 + 4 * e, e == 127 ? 0 : e + 1);  // one ring through the table
-  int r = ImportBytes(all.data);
-  EXPECT_TRUE(r == 1 || r == -1);
+  ImportResult r = ImportBytes(all.data);
+  EXPECT_TRUE(r == ImportResult::Loaded || r == ImportResult::NotMine);
 }
 
 }  // namespace

@@ -47,7 +47,7 @@ TEST_F(CsvImportTest, ColumnAnalysis) {
 }
 
 TEST_F(CsvImportTest, SeveralColumnsWithNoDocumentMakeADataMatrix) {
-  ASSERT_EQ(ImportBytes("190,1,2\r\n191,3,4\r\n", "/d/mix.csv"), 1);
+  ASSERT_EQ(ImportBytes("190,1,2\r\n191,3,4\r\n", "/d/mix.csv"), ImportResult::Loaded);
   EXPECT_EQ(SpectrumTable.documentKind, DocumentKind::Data);
   ASSERT_EQ(SpectrumTable.slotCount, 2);
   EXPECT_STREQ(SpectrumTable.slots[0].name, "/d/mix.csv column 1");
@@ -58,7 +58,7 @@ TEST_F(CsvImportTest, SeveralColumnsWithNoDocumentMakeADataMatrix) {
   EXPECT_STREQ(SpectrumTable.header.owner, "");  // a new data matrix keeps its header
   EXPECT_STREQ(SpectrumTable.header.fileName, "");
   // The same file added to the open matrix: two more slots and list entries.
-  ASSERT_EQ(ImportBytes("190,1,2\r\n191,3,4\r\n", "/d/mix.csv"), 1);
+  ASSERT_EQ(ImportBytes("190,1,2\r\n191,3,4\r\n", "/d/mix.csv"), ImportResult::Loaded);
   EXPECT_EQ(SpectrumTable.slotCount, 4);
   EXPECT_EQ(ListEntryCount(), 4);
 }
@@ -70,7 +70,7 @@ TEST_F(CsvImportTest, HeadingLinesNameTheColumns) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
     CloseDocument(false);
-    ASSERT_EQ(ImportBytes(c.text), 1);
+    ASSERT_EQ(ImportBytes(c.text), ImportResult::Loaded);
     ASSERT_EQ(SpectrumTable.slotCount, 2);
     EXPECT_STREQ(SpectrumTable.slots[0].name, "native");
     EXPECT_STREQ(SpectrumTable.slots[1].label, "Spectrum: denatured, Intensity: 1.00.");
@@ -81,7 +81,7 @@ TEST_F(CsvImportTest, HeadingLinesNameTheColumns) {
 }
 
 TEST_F(CsvImportTest, SingleColumnStartsASpectrumDocument) {
-  ASSERT_EQ(ImportBytes("260.0 0.5\n259.0 -0.25\n", "/d/olis.txt"), 1);
+  ASSERT_EQ(ImportBytes("260.0 0.5\n259.0 -0.25\n", "/d/olis.txt"), ImportResult::Loaded);
   EXPECT_EQ(SpectrumTable.documentKind, DocumentKind::Spectrum);
   ASSERT_EQ(SpectrumTable.slotCount, 2);
   EXPECT_EQ(ListEntryText(0), "Summarized spectrum");
@@ -93,7 +93,7 @@ TEST_F(CsvImportTest, SingleColumnStartsASpectrumDocument) {
 }
 
 TEST_F(CsvImportTest, SemicolonsWithDecimalCommas) {
-  ASSERT_EQ(ImportBytes("190,5;1,25;-2,5\r\n191,5;3,5;4\r\n"), 1);
+  ASSERT_EQ(ImportBytes("190,5;1,25;-2,5\r\n191,5;3,5;4\r\n"), ImportResult::Loaded);
   ASSERT_EQ(SpectrumTable.slotCount, 2);
   EXPECT_EQ(SpectrumTable.slots[0].x[0], 190.5);
   EXPECT_EQ(SpectrumTable.slots[0].y[0], 1.25);
@@ -105,7 +105,7 @@ TEST_F(CsvImportTest, AShortLineDoesNotShiftTheRest) {
   // A line without separators is a row too: the second row has no ordinates and
   // the third is still read in place. The final note is a row whose field is
   // refused: the abscissa carries forward.
-  ASSERT_EQ(ImportBytes("190,1,2\n191\n192,5,6\nnote\n"), 1);
+  ASSERT_EQ(ImportBytes("190,1,2\n191\n192,5,6\nnote\n"), ImportResult::Loaded);
   const SpectrumSlot& a = SpectrumTable.slots[0];
   const SpectrumSlot& b = SpectrumTable.slots[1];
   ASSERT_EQ(a.pointCount, 4);
@@ -120,10 +120,10 @@ TEST_F(CsvImportTest, AShortLineDoesNotShiftTheRest) {
 TEST_F(CsvImportTest, PreviewRules) {
   SpectrumTable.documentKind = DocumentKind::Data;
   SpectrumTable.slotCount = 1999;
-  ASSERT_EQ(ImportBytes("190,1,2\n191,3,4\n", "/d/a.csv", true), 1);
+  ASSERT_EQ(ImportBytes("190,1,2\n191,3,4\n", "/d/a.csv", true), ImportResult::Loaded);
   EXPECT_EQ(SpectrumTable.slotCount, 1999);
   EXPECT_EQ(SpectrumTable.slots[1999].kind, SlotKind::Empty);
-  ASSERT_EQ(ImportBytes("190,1\n191,3\n", "/d/a.csv", true), 1);
+  ASSERT_EQ(ImportBytes("190,1\n191,3\n", "/d/a.csv", true), ImportResult::Loaded);
   EXPECT_EQ(SpectrumTable.slotCount, 2000);  // the preview's caller restores its count
   EXPECT_EQ(SpectrumTable.slots[1999].y[1], 3);
   EXPECT_EQ(ListEntryCount(), 0);
@@ -132,7 +132,7 @@ TEST_F(CsvImportTest, PreviewRules) {
 TEST_F(CsvImportTest, MoreColumnsThanTheTableHoldsAreRefused) {
   std::string wide = "1";
   for (int c = 0; c < 2001; ++c) wide += ",2";
-  EXPECT_LT(ImportBytes(wide + "\n", "/d/wide.csv"), 0);
+  EXPECT_EQ(ImportBytes(wide + "\n", "/d/wide.csv"), ImportResult::Refused);
   EXPECT_EQ(SpectrumTable.slotCount, 0);
   EXPECT_EQ(SpectrumTable.documentKind, DocumentKind::None);
   ASSERT_EQ(headless::RecordedMessages().size(), 1u);
@@ -142,7 +142,7 @@ TEST_F(CsvImportTest, MoreColumnsThanTheTableHoldsAreRefused) {
   // a second message about an unidentifiable file.
   headless::ResetMessages();
   std::string path = WriteFile("wide.csv", wide + "\n");
-  EXPECT_EQ(LoadDocumentFile(path.c_str(), false), -1);
+  EXPECT_EQ(LoadDocumentFile(path.c_str(), false), ImportResult::Refused);
   ASSERT_EQ(headless::RecordedMessages().size(), 1u);
   EXPECT_NE(headless::RecordedMessages()[0].text.find("Loading aborted."), std::string::npos);
   EXPECT_EQ(headless::RecordedMessages()[0].text.find("identify"), std::string::npos);
@@ -151,7 +151,7 @@ TEST_F(CsvImportTest, MoreColumnsThanTheTableHoldsAreRefused) {
 TEST_F(CsvImportTest, MoreRowsThanASlotHoldsKeepEveryKthWithOneWarning) {
   std::string rows;
   for (int i = 0; i < 10002; ++i) rows += std::to_string(i) + "," + std::to_string(2 * i) + "\n";
-  ASSERT_EQ(ImportBytes(rows, "/d/long.csv"), 1);
+  ASSERT_EQ(ImportBytes(rows, "/d/long.csv"), ImportResult::Loaded);
   const SpectrumSlot& s = SpectrumTable.slots[1];
   ASSERT_EQ(s.pointCount, 3334);
   EXPECT_EQ(s.x[1], 3);

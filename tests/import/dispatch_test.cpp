@@ -1,12 +1,22 @@
 // The importer's entry: recognition precedence, the label search, slot
 // preparation, naming, the new-document rules, preview and the table limit.
+#include <functional>
 #include <string>
+#include <vector>
 
+#include "document/native_reader.h"
 #include "document/sectioned_text.h"
 #include "document/spectrum_table.h"
 #include "files/load_document.h"
 #include "import/import_common.h"
+#include "import/binary_formats.h"
+#include "import/csv_import.h"
+#include "import/described_csv.h"
 #include "import/import_dispatch.h"
+#include "import/jcamp_reader.h"
+#include "import/labelled_text.h"
+#include "import/pcddb_reader.h"
+#include "import/prodata_csv.h"
 #include "import_fixtures.h"
 #include "platform/spectrum_list.h"
 #include "test_support.h"
@@ -103,7 +113,7 @@ TEST_F(ImportDispatchTest, ANativeFileIsNotRecognisedFromItsFirstBytesAlone) {
 }
 
 TEST_F(ImportDispatchTest, ImportWithNoDocumentStartsASpectrumDocument) {
-  ASSERT_EQ(ImportBytes(kDataName, "/home/u/abc.txt"), 1);
+  ASSERT_EQ(ImportBytes(kDataName, "/home/u/abc.txt"), ImportResult::Loaded);
   EXPECT_EQ(SpectrumTable.documentKind, DocumentKind::Spectrum);
   EXPECT_EQ(SpectrumTable.slotCount, 2);
   ASSERT_EQ(ListEntryCount(), 2);
@@ -129,13 +139,13 @@ TEST_F(ImportDispatchTest, NamingUsesTheBaseNameOfThePath) {
   cd611 += "190 2 1\n";
   for (int i = 118; i < 156; ++i) cd611 += "\n";
   cd611 += "5\n6\n";
-  ASSERT_EQ(ImportBytes(cd611, "/data/run 1/abc.txt"), 1);
+  ASSERT_EQ(ImportBytes(cd611, "/data/run 1/abc.txt"), ImportResult::Loaded);
   const SpectrumSlot& s = SpectrumTable.slots[1];
   EXPECT_STREQ(s.name, "/data/run 1/abc.txt");
   EXPECT_STREQ(s.columnTitle, "abc");
   EXPECT_STREQ(s.label, "Spectrum: abc, Intensity: 1.00.");
   CloseDocument(false);
-  ASSERT_EQ(ImportBytes(cd611, "C:\\data\\abc.def.spc"), 1);
+  ASSERT_EQ(ImportBytes(cd611, "C:\\data\\abc.def.spc"), ImportResult::Loaded);
   EXPECT_STREQ(SpectrumTable.slots[1].columnTitle, "abc.def");
 }
 
@@ -146,7 +156,7 @@ TEST_F(ImportDispatchTest, ImportIntoAnOpenDataDocumentAddsOneSlotAndKeepsTheHea
   SpectrumTable.slotCount = 1;
   ListAddEntry("existing");
   strcpy(SpectrumTable.header.owner, "me");
-  ASSERT_EQ(ImportBytes(kDataName), 1);
+  ASSERT_EQ(ImportBytes(kDataName), ImportResult::Loaded);
   EXPECT_EQ(SpectrumTable.slotCount, 2);
   EXPECT_EQ(ListEntryCount(), 2);
   EXPECT_EQ(SpectrumTable.documentKind, DocumentKind::Data);
@@ -157,7 +167,7 @@ TEST_F(ImportDispatchTest, ImportIntoAnOpenDataDocumentAddsOneSlotAndKeepsTheHea
 TEST_F(ImportDispatchTest, PreviewFillsTheSlotWithoutCountingIt) {
   SpectrumTable.documentKind = DocumentKind::Data;
   SpectrumTable.slotCount = 1999;
-  ASSERT_EQ(ImportBytes(kDataName, "/x/a.txt", true), 1);
+  ASSERT_EQ(ImportBytes(kDataName, "/x/a.txt", true), ImportResult::Loaded);
   EXPECT_EQ(SpectrumTable.slotCount, 1999);
   EXPECT_EQ(ListEntryCount(), 0);
   EXPECT_EQ(SpectrumTable.slots[1999].pointCount, 2);
@@ -168,7 +178,7 @@ TEST_F(ImportDispatchTest, PreviewFillsTheSlotWithoutCountingIt) {
 TEST_F(ImportDispatchTest, AFullTableRefusesTheFileWithAMessage) {
   SpectrumTable.documentKind = DocumentKind::Data;
   SpectrumTable.slotCount = 2000;
-  EXPECT_LT(ImportBytes(kDataName, "/x/a.txt"), 0);
+  EXPECT_EQ(ImportBytes(kDataName, "/x/a.txt"), ImportResult::Refused);
   EXPECT_EQ(SpectrumTable.slotCount, 2000);
   ASSERT_EQ(headless::RecordedMessages().size(), 1u);
   EXPECT_EQ(headless::RecordedMessages()[0].caption, "Open");
@@ -177,16 +187,85 @@ TEST_F(ImportDispatchTest, AFullTableRefusesTheFileWithAMessage) {
 
 TEST_F(ImportDispatchTest, LoadDocumentFileRoutesInstrumentFilesThroughTheImporter) {
   std::string path = WriteFile("spectrum.txt", kDataName);
-  ASSERT_EQ(LoadDocumentFile(path.c_str(), false), 1);
+  ASSERT_EQ(LoadDocumentFile(path.c_str(), false), ImportResult::Loaded);
   EXPECT_EQ(SpectrumTable.slotCount, 2);
   EXPECT_STREQ(SpectrumTable.slots[1].name, "sample");
   // An undecodable instrument file falls through to the native reader's message.
   CloseDocument(false);
   std::string bad = WriteFile("bad.jws", "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1 short");
-  EXPECT_EQ(LoadDocumentFile(bad.c_str(), false), -1);
+  EXPECT_EQ(LoadDocumentFile(bad.c_str(), false), ImportResult::Refused);
   EXPECT_EQ(SpectrumTable.documentKind, DocumentKind::None);
   ASSERT_EQ(headless::RecordedMessages().size(), 1u);
   EXPECT_NE(headless::RecordedMessages()[0].text.find("Can't identify file type"), std::string::npos);
+}
+
+// Each reader, given a file of another format, answers NotMine, so that the
+// next reader may take it and nothing is shown; Refused comes only from a
+// reader that owns the file and has told the user why it did not load it.
+TEST_F(ImportDispatchTest, EachReaderTurnsDownAForeignFileAndRefusesOnlyWhatItOwns) {
+  const std::string native = "[Parameters]\r\nIdentifier=Spectrum\r\n[Components]\r\nData=1 1\r\n";
+  using Reader = std::function<ImportResult(ImportedSpectrum*)>;
+  std::vector<ImportedSpectrum> several;
+  const struct {
+    const char* name;
+    Reader read;
+  } readers[] = {
+      {"compound file", [](ImportedSpectrum* s) { return ReadCompoundFileSpectrum("/x/f", s); }},
+      {"L~S header", [](ImportedSpectrum* s) { return ReadLsHeader("/x/f", s); }},
+      {"$$$$ header", [](ImportedSpectrum* s) { return ReadDollarHeader("/x/f", s); }},
+      {"J header", [](ImportedSpectrum* s) { return ReadJHeader("/x/f", s); }},
+      {"JCAMP-DX", [](ImportedSpectrum* s) { return ReadJcampDx("/x/f", s); }},
+      {"PCDDB", [](ImportedSpectrum* s) { return ReadPcddbFile("/x/f", s); }},
+      {"ProDataCSV", [&](ImportedSpectrum*) { return ReadProDataCsv("/x/f", &several); }},
+      {"described columns", [&](ImportedSpectrum*) { return ReadDescribedColumnFile("/x/f", ',', &several); }},
+  };
+  SectionedText saved = UseText(native.data(), static_cast<int32_t>(native.size()));
+  for (const auto& r : readers) {
+    SCOPED_TRACE(r.name);
+    ImportedSpectrum s;
+    InitImportedSpectrum(&s);
+    EXPECT_EQ(r.read(&s), ImportResult::NotMine);
+  }
+  EXPECT_EQ(ImportInstrumentFile("/x/f.spf", false), ImportResult::NotMine);
+  UseText(saved.data, saved.size);
+  EXPECT_EQ(SpectrumTable.documentKind, DocumentKind::None);
+  EXPECT_TRUE(headless::RecordedMessages().empty());
+
+  // Owned but refused, one file of each way of storing: a single spectrum, the
+  // columns of a column file, the spectra of a ProDataCSV export; and the native
+  // reader and the appending of rows, each with its own message.
+  std::string prodata = "ProDataCSV\r\nData:\r\n\r\nWavelength,Repeat\r\nCircularDichroism\r\n,1,2\r\n"
+                        "200,1,2\r\n201,3,4\r\n";
+  const struct {
+    const char* name;
+    std::string bytes;
+    int slotCount;  // of an open data matrix
+    const char* message;
+  } refused[] = {
+      {"single spectrum", kDataName, 2000, "needs more spectra"},
+      {"column file", "190,1,2\n191,3,4\n", 1999, "needs more spectra"},
+      {"ProDataCSV", prodata, 1999, "needs more spectra"},
+      {"native file", "[Components]\r\nData=1 1\r\n", 0, "Can't identify file type"},
+  };
+  for (const auto& c : refused) {
+    SCOPED_TRACE(c.name);
+    CloseDocument(false);
+    headless::ResetMessages();
+    SpectrumTable.documentKind = c.slotCount > 0 ? DocumentKind::Data : DocumentKind::None;
+    SpectrumTable.slotCount = c.slotCount;
+    EXPECT_EQ(LoadDocumentFile(WriteFile("refused", c.bytes).c_str(), false), ImportResult::Refused);
+    EXPECT_EQ(SpectrumTable.slotCount, c.slotCount);
+    ASSERT_EQ(headless::RecordedMessages().size(), 1u);
+    EXPECT_NE(headless::RecordedMessages()[0].text.find(c.message), std::string::npos);
+  }
+  CloseDocument(false);
+  headless::ResetMessages();
+  SectionedText before = UseText(native.data(), static_cast<int32_t>(native.size()));
+  EXPECT_EQ(AppendDataRows("/x/f.spf"), ImportResult::Refused);
+  EXPECT_EQ(LoadNativeDocument("/x/f.spf", false), ImportResult::Loaded);
+  UseText(before.data, before.size);
+  ASSERT_EQ(headless::RecordedMessages().size(), 1u);
+  EXPECT_NE(headless::RecordedMessages()[0].text.find("Invalid file type"), std::string::npos);
 }
 
 }  // namespace

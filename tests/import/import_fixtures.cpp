@@ -164,9 +164,9 @@ std::vector<CompoundStream> SpectrumStreams(const std::vector<float>& y, double 
           {"MeasParam", std::string(200, '\3')}};
 }
 
-int ImportBytes(const std::string& bytes, const char* path, bool preview) {
+ImportResult ImportBytes(const std::string& bytes, const char* path, bool preview) {
   SectionedText saved = UseText(bytes.data(), static_cast<int32_t>(bytes.size()));
-  int result = ImportInstrumentFile(path, preview);
+  ImportResult result = ImportInstrumentFile(path, preview);
   UseText(saved.data, saved.size);
   DocumentKind k = SpectrumTable.documentKind;
   if (k == DocumentKind::Spectrum || k == DocumentKind::Data || k == DocumentKind::Output) UpdateExtremes();

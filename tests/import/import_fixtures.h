@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "document/import_result.h"
+
 // A growing byte buffer written at fixed offsets.
 struct Bytes {
   std::string data;
@@ -37,4 +39,4 @@ std::vector<CompoundStream> SpectrumStreams(const std::vector<float>& y, double 
 
 // Runs the importer on bytes as the current text; restores the previous text and
 // recomputes the extremes afterwards, as a load does.
-int ImportBytes(const std::string& bytes, const char* path = "/data/sample.txt", bool preview = false);
+ImportResult ImportBytes(const std::string& bytes, const char* path = "/data/sample.txt", bool preview = false);

@@ -30,7 +30,8 @@ TEST_F(JcampReaderTest, TenOrdinatesPerLineFallingAbscissae) {
     for (int k = 0; k < 10; ++k) table += " " + std::to_string(260 - 10 * line - k);
     table += "\r\n";
   }
-  ASSERT_EQ(ImportBytes(Jcamp("##NPOINTS= 30\r\n##FIRSTX= 260\r\n##LASTX= 231\r\n##DELTAX= -1\r\n", table)), 1);
+  ASSERT_EQ(ImportBytes(Jcamp("##NPOINTS= 30\r\n##FIRSTX= 260\r\n##LASTX= 231\r\n##DELTAX= -1\r\n", table)),
+            ImportResult::Loaded);
   const SpectrumSlot& s = SpectrumTable.slots[1];
   ASSERT_EQ(s.pointCount, 30);
   for (int i = 0; i < 30; ++i) {
@@ -48,7 +49,7 @@ TEST_F(JcampReaderTest, FactorsScaleAbscissaAtLineStartAndEveryOrdinate) {
   ASSERT_EQ(ImportBytes(Jcamp("##NPOINTS= 6\r\n##FIRSTX= 260\r\n##LASTX= 255\r\n##DELTAX= -1.0\r\n"
                               "##XFACTOR= 0.1\r\n##YFACTOR= 0.001\r\n",
                               table)),
-            1);
+            ImportResult::Loaded);
   const SpectrumSlot& s = SpectrumTable.slots[1];
   ASSERT_EQ(s.pointCount, 6);
   EXPECT_EQ(s.x[5], 260);
@@ -60,7 +61,8 @@ TEST_F(JcampReaderTest, FactorsScaleAbscissaAtLineStartAndEveryOrdinate) {
 }
 
 TEST_F(JcampReaderTest, ANumberStartingWithAPointKeepsIt) {
-  ASSERT_EQ(ImportBytes(Jcamp("##NPOINTS= 2\r\n##FIRSTX= 1\r\n##LASTX= 2\r\n##YFACTOR= .5\r\n", "1 4 6\r\n")), 1);
+  ASSERT_EQ(ImportBytes(Jcamp("##NPOINTS= 2\r\n##FIRSTX= 1\r\n##LASTX= 2\r\n##YFACTOR= .5\r\n", "1 4 6\r\n")),
+            ImportResult::Loaded);
   EXPECT_EQ(SpectrumTable.slots[1].y[0], 2);
   EXPECT_EQ(SpectrumTable.slots[1].y[1], 3);
 }
@@ -69,7 +71,7 @@ TEST_F(JcampReaderTest, IncrementWithoutDeltaXAndLineEnds) {
   // Trailing blanks after a line's last ordinate do not carry the next line's
   // abscissa into the ordinates; one ordinate per line reads the same.
   std::string table = "1 10 11   \r\n3 12 13 \t\r\n5 14\r\n6 15\r\n";
-  ASSERT_EQ(ImportBytes(Jcamp("##NPOINTS= 6\r\n##FIRSTX= 1\r\n##LASTX= 6\r\n", table)), 1);
+  ASSERT_EQ(ImportBytes(Jcamp("##NPOINTS= 6\r\n##FIRSTX= 1\r\n##LASTX= 6\r\n", table)), ImportResult::Loaded);
   const SpectrumSlot& s = SpectrumTable.slots[1];
   ASSERT_EQ(s.pointCount, 6);
   for (int i = 0; i < 6; ++i) {
@@ -110,7 +112,7 @@ TEST_F(JcampReaderTest, CompressedTableReadsLikeThePlainOne) {
   std::vector<double> ys[2];
   for (int k = 0; k < 2; ++k) {
     CloseDocument(false);
-    ASSERT_EQ(ImportBytes(k == 0 ? plain : compressed), 1);
+    ASSERT_EQ(ImportBytes(k == 0 ? plain : compressed), ImportResult::Loaded);
     const SpectrumSlot& s = SpectrumTable.slots[1];
     ASSERT_EQ(s.pointCount, 8);
     EXPECT_EQ(s.x[7], 8);
@@ -119,7 +121,7 @@ TEST_F(JcampReaderTest, CompressedTableReadsLikeThePlainOne) {
   EXPECT_EQ(ys[0], ys[1]);
   // With a difference at the end of each line the next line's first value is only a check.
   CloseDocument(false);
-  ASSERT_EQ(ImportBytes(Jcamp(header, "1A0KKJ\r\n4A5JJJ\r\n7A8J\r\n")), 1);
+  ASSERT_EQ(ImportBytes(Jcamp(header, "1A0KKJ\r\n4A5JJJ\r\n7A8J\r\n")), ImportResult::Loaded);
   const SpectrumSlot& s = SpectrumTable.slots[1];
   ASSERT_EQ(s.pointCount, 8);
   for (int i = 0; i < 8; ++i) {
@@ -140,7 +142,7 @@ TEST_F(JcampReaderTest, FilesThatCannotBePlacedAreRefused) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    EXPECT_EQ(ImportBytes(c.bytes), -1);
+    EXPECT_EQ(ImportBytes(c.bytes), ImportResult::NotMine);
     EXPECT_EQ(SpectrumTable.slotCount, 0);
   }
 }
@@ -154,7 +156,7 @@ TEST_F(JcampReaderTest, ExportedFileComesBackPointForPoint) {
       "##LASTX=192.000000\r\n##YUNITS=Delta epsilon\r\n##XFACTOR=1\r\n"
       "##YFACTOR=1\r\n##NPOINTS=3\r\n##XYDATA=(X++(Y..Y))\r\n   190.000 -12.500000\r\n   191.000 -10.000000\r\n"
       "   192.000 1.000000e-04\r\n##END=\r\n##END=\r\n";
-  ASSERT_EQ(ImportBytes(exported, "/d/out.jdx"), 1);
+  ASSERT_EQ(ImportBytes(exported, "/d/out.jdx"), ImportResult::Loaded);
   const SpectrumSlot& s = SpectrumTable.slots[1];
   ASSERT_EQ(s.pointCount, 3);
   EXPECT_EQ(s.y[0], -12.5);
@@ -172,7 +174,7 @@ TEST_F(JcampReaderTest, TitleWithAFileNameIsShownWhole) {
   ASSERT_EQ(ImportBytes("##TITLE= simple curve (fixinc4.jdx)\r\n##JCAMP-DX= 4.24\r\n##DATA TYPE= LINK\r\n"
                         "##OWNER= public domain\r\n##NPOINTS=2\r\n##FIRSTX=1\r\n##LASTX=2\r\n"
                         "##XYDATA=(X++(Y..Y))\r\n1 5 6\r\n##END=\r\n"),
-            1);
+            ImportResult::Loaded);
   EXPECT_STREQ(SpectrumTable.slots[1].columnTitle, "simple curve (fixinc4.jdx)");
   EXPECT_STREQ(SpectrumTable.header.owner, "public domain");
 }

@@ -44,7 +44,7 @@ TEST_F(LabelledTextTest, FileNameReportDirectionsAndCounts) {
     CloseDocument(false);
     std::string file = Report("Wavelength[nm]\tCD[mdeg]\tHT[V]", c.start, c.end, c.resolution) +
                        Rows(static_cast<int>(c.start), static_cast<int>(c.end), "\t", 3);
-    ASSERT_EQ(ImportBytes(file), 1);
+    ASSERT_EQ(ImportBytes(file), ImportResult::Loaded);
     const SpectrumSlot& s = SpectrumTable.slots[1];
     if (c.resolution != 1) {
       EXPECT_EQ(s.pointCount, 71);  // the table holds 71 rows; no phantom points after it
@@ -68,7 +68,7 @@ TEST_F(LabelledTextTest, FileNameReportDirectionsAndCounts) {
 TEST_F(LabelledTextTest, FileNameReportRowsStartOnTheLineAfterTheHeading) {
   // Without further headings on its line the first row is still read.
   std::string file = Report("Wavelength[nm]", 192, 190, 1) + "192\t3\t0\r\n191\t2\t0\r\n190\t1\t0\r\n";
-  ASSERT_EQ(ImportBytes(file), 1);
+  ASSERT_EQ(ImportBytes(file), ImportResult::Loaded);
   const SpectrumSlot& s = SpectrumTable.slots[1];
   ASSERT_EQ(s.pointCount, 3);
   EXPECT_EQ(s.x[2], 192);
@@ -98,7 +98,7 @@ TEST_F(LabelledTextTest, TitleExportsOfEveryShape) {
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.sep) + std::to_string(c.columns) + (c.comma ? "comma" : "point"));
     CloseDocument(false);
-    ASSERT_EQ(ImportBytes(TitleFile(c.sep, c.comma, c.columns)), 1);
+    ASSERT_EQ(ImportBytes(TitleFile(c.sep, c.comma, c.columns)), ImportResult::Loaded);
     const SpectrumSlot& s = SpectrumTable.slots[1];
     ASSERT_EQ(s.pointCount, 11);
     for (int i = 0; i < 11; ++i) {
@@ -143,7 +143,7 @@ TEST_F(LabelledTextTest, TitleExportsKeepTheHtColumnTheirUnitsName) {
     const Case& c = cases[k];
     SCOPED_TRACE(k);
     CloseDocument(false);
-    ASSERT_EQ(ImportBytes(file(c.units, c.claimed, c.cutRow)), 1);
+    ASSERT_EQ(ImportBytes(file(c.units, c.claimed, c.cutRow)), ImportResult::Loaded);
     const SpectrumSlot& s = SpectrumTable.slots[1];
     ASSERT_EQ(s.pointCount, 11);
     for (int i = 0; i < 11; ++i) {
@@ -157,7 +157,7 @@ TEST_F(LabelledTextTest, TitleExportsKeepTheHtColumnTheirUnitsName) {
 
 TEST_F(LabelledTextTest, EmptyLinesBetweenRowsAreSkipped) {
   // Found by fuzzing: LF-only empty lines once stopped the row scan from advancing.
-  ASSERT_EQ(ImportBytes("TITLE\tt\nNPOINTS\t2\nXYDATA\n\n\n190\t1\n\n191\t2\n\n"), 1);
+  ASSERT_EQ(ImportBytes("TITLE\tt\nNPOINTS\t2\nXYDATA\n\n\n190\t1\n\n191\t2\n\n"), ImportResult::Loaded);
   const SpectrumSlot& s = SpectrumTable.slots[1];
   ASSERT_EQ(s.pointCount, 2);
   EXPECT_EQ(s.x[1], 191);
@@ -169,7 +169,7 @@ TEST_F(LabelledTextTest, TextValuesAreWholeLinesAndAnEmptyTitleTakesTheFileName)
   ASSERT_EQ(ImportBytes("TITLE\tsimple curve (run.2) \r\nDATA TYPE\t\r\nOWNER\tExample lab  \r\n"
                         "YUNITS\tDelta epsilon\r\nNPOINTS\t1\r\nXYDATA\r\n190\t1\r\n",
                         "/x/file.txt"),
-            1);
+            ImportResult::Loaded);
   EXPECT_STREQ(SpectrumTable.slots[1].name, "simple curve (run.2)");
   EXPECT_STREQ(SpectrumTable.slots[1].columnTitle, "simple curve (run.2)");
   EXPECT_STREQ(SpectrumTable.header.owner, "Example lab");
@@ -178,14 +178,15 @@ TEST_F(LabelledTextTest, TextValuesAreWholeLinesAndAnEmptyTitleTakesTheFileName)
   // The X unit a file states, in the plot's own names where it knows them.
   for (const char* unit : {"Temperature[C]", "NANOMETERS", "Seconds"}) {
     CloseDocument(false);
-    ASSERT_EQ(ImportBytes(std::string("TITLE\tramp\r\nXUNITS\t") + unit + "\r\nNPOINTS\t1\r\nXYDATA\r\n35\t1\r\n"), 1);
+    ASSERT_EQ(ImportBytes(std::string("TITLE\tramp\r\nXUNITS\t") + unit + "\r\nNPOINTS\t1\r\nXYDATA\r\n35\t1\r\n"),
+              ImportResult::Loaded);
     EXPECT_STREQ(DocumentSource.xUnit, unit[0] == 'T'   ? "Temperature (\xC2\xB0" "C)"
                                              : unit[0] == 'N' ? "Wavelength (nm)"
                                                               : "Seconds");
   }
   // Without "DATA TYPE" no title is taken: the spectrum is named after the file.
   CloseDocument(false);
-  ASSERT_EQ(ImportBytes(TitleFile("\t", false, 2, false), "/x/file.txt"), 1);
+  ASSERT_EQ(ImportBytes(TitleFile("\t", false, 2, false), "/x/file.txt"), ImportResult::Loaded);
   EXPECT_STREQ(SpectrumTable.slots[1].name, "/x/file.txt");
   EXPECT_STREQ(SpectrumTable.slots[1].columnTitle, "file");
   EXPECT_STREQ(SpectrumTable.slots[1].label, "Spectrum: file, Intensity: 1.00.");
@@ -193,7 +194,7 @@ TEST_F(LabelledTextTest, TextValuesAreWholeLinesAndAnEmptyTitleTakesTheFileName)
 
 TEST_F(LabelledTextTest, DataNameFiles) {
   std::string down = "data_name lysozyme run\n_n_points 3\nx_decr\ny_unit mdeg\n_data_\n260 3\n259 2\n258 1\n";
-  ASSERT_EQ(ImportBytes(down), 1);
+  ASSERT_EQ(ImportBytes(down), ImportResult::Loaded);
   const SpectrumSlot& s = SpectrumTable.slots[1];
   ASSERT_EQ(s.pointCount, 3);
   EXPECT_EQ(s.x[0], 258);
@@ -203,7 +204,7 @@ TEST_F(LabelledTextTest, DataNameFiles) {
   EXPECT_STREQ(SpectrumTable.header.dataNotation, "mdeg");
   EXPECT_STREQ(SpectrumTable.header.owner, "Unknown");
   CloseDocument(false);
-  ASSERT_EQ(ImportBytes("data_name \"lysozyme run\"\n_n_points 2\n_data_\n258 1\n259 2\n"), 1);
+  ASSERT_EQ(ImportBytes("data_name \"lysozyme run\"\n_n_points 2\n_data_\n258 1\n259 2\n"), ImportResult::Loaded);
   EXPECT_STREQ(SpectrumTable.slots[1].name, "lysozyme run");
   EXPECT_EQ(SpectrumTable.slots[1].x[0], 258);
 }
@@ -214,7 +215,7 @@ TEST_F(LabelledTextTest, Cd611ValuesOnFixedLines) {
   f += "190\n71 1\n";  // line 118 onward: first abscissa, count, step
   for (int line = 120; line < 157; ++line) f += "\n";
   for (int i = 0; i < 71; ++i) f += std::to_string(i) + "\n";
-  ASSERT_EQ(ImportBytes(f), 1);
+  ASSERT_EQ(ImportBytes(f), ImportResult::Loaded);
   const SpectrumSlot& s = SpectrumTable.slots[1];
   ASSERT_EQ(s.pointCount, 71);
   EXPECT_EQ(s.x[0], 190);
@@ -226,7 +227,7 @@ TEST_F(LabelledTextTest, Cd611ValuesOnFixedLines) {
 TEST_F(LabelledTextTest, ClaimedCountsBeyondTheTableOrTheSlot) {
   // A table shorter than its claim keeps its rows, moved to the front.
   std::string shortTable = "data_name s\n_n_points 400\nx_decr\n_data_\n260 3\n259 2\n";
-  ASSERT_EQ(ImportBytes(shortTable), 1);
+  ASSERT_EQ(ImportBytes(shortTable), ImportResult::Loaded);
   EXPECT_EQ(SpectrumTable.slots[1].pointCount, 2);
   EXPECT_EQ(SpectrumTable.slots[1].x[0], 259);
   EXPECT_TRUE(headless::RecordedMessages().empty());
@@ -235,7 +236,7 @@ TEST_F(LabelledTextTest, ClaimedCountsBeyondTheTableOrTheSlot) {
   CloseDocument(false);
   std::string f = "data_name big\n_n_points 5004\nx_decr\n_data_\n";
   for (int i = 5003; i >= 0; --i) f += std::to_string(i) + " 1\n";
-  ASSERT_EQ(ImportBytes(f, "/d/big.txt"), 1);
+  ASSERT_EQ(ImportBytes(f, "/d/big.txt"), ImportResult::Loaded);
   const SpectrumSlot& s = SpectrumTable.slots[1];
   ASSERT_EQ(s.pointCount, 2502);
   EXPECT_EQ(s.x[2501], 5003);  // the file's first row

@@ -83,7 +83,8 @@ TEST_F(PrepFormatTest, NewFormatsComeAfterEveryOlderOne) {
 
 TEST_F(PrepFormatTest, DatabankFileGivesFinalColumnHeaderAndHt) {
   // The column order follows the heading, not a fixed layout.
-  ASSERT_EQ(ImportBytes(SmallPcddb("DATA (1. Wavelength. 2. HT. 3. Final. 4.Smoothed.)"), "/d/CD0000099000.pcd"), 1);
+  ASSERT_EQ(ImportBytes(SmallPcddb("DATA (1. Wavelength. 2. HT. 3. Final. 4.Smoothed.)"), "/d/CD0000099000.pcd"),
+            ImportResult::Loaded);
   ASSERT_EQ(SpectrumTable.slotCount, 2);
   const SpectrumSlot& s = SpectrumTable.slots[1];
   ASSERT_EQ(s.pointCount, 3);
@@ -101,12 +102,12 @@ TEST_F(PrepFormatTest, DatabankFileGivesFinalColumnHeaderAndHt) {
   EXPECT_STREQ(s.columnTitle, "CD0000099000");
 
   CloseDocument(false);
-  ASSERT_EQ(ImportBytes(SmallPcddb("DATA (1. Wavelength. 2. Final. 3. HT. 4.Smoothed.)")), 1);
+  ASSERT_EQ(ImportBytes(SmallPcddb("DATA (1. Wavelength. 2. Final. 3. HT. 4.Smoothed.)")), ImportResult::Loaded);
   EXPECT_EQ(SpectrumTable.slots[1].y[0], 3.0);
   EXPECT_EQ(SpectrumTable.slots[1].y[1], 0.25);
   // Without a Final column there is nothing to read.
   CloseDocument(false);
-  EXPECT_EQ(ImportBytes(SmallPcddb("DATA (1. Wavelength. 2. Smoothed.)")), -1);
+  EXPECT_EQ(ImportBytes(SmallPcddb("DATA (1. Wavelength. 2. Smoothed.)")), ImportResult::NotMine);
 }
 
 TEST_F(PrepFormatTest, ProDataCsvWithRepeatsGivesOneSpectrumEach) {
@@ -114,7 +115,7 @@ TEST_F(PrepFormatTest, ProDataCsvWithRepeatsGivesOneSpectrumEach) {
       "ProDataCSV\r\n\r\nTitle: run 3\r\n#Sample1: lysozyme\r\n#Cell1 Pathlength: 1 mm\r\n\r\nData:\r\n\r\n"
       "Wavelength,Repeat\r\nCircularDichroism\r\n,1,2\r\n202,1,4\r\n201,2,5\r\n200,3,6\r\n\r\n"
       "Wavelength,Repeat\r\nHV\r\n,1,2\r\n202,300,310\r\n201,301,311\r\n200,302,312\r\n\r\nHistory: \r\nx\r\n";
-  ASSERT_EQ(ImportBytes(bytes, "/d/run3.csv"), 1);
+  ASSERT_EQ(ImportBytes(bytes, "/d/run3.csv"), ImportResult::Loaded);
   EXPECT_EQ(SpectrumTable.documentKind, DocumentKind::Data);
   ASSERT_EQ(SpectrumTable.slotCount, 2);
   EXPECT_STREQ(SpectrumTable.slots[0].columnTitle, "run3 Repeat 1");
@@ -132,16 +133,16 @@ TEST_F(PrepFormatTest, ProDataCsvWithRepeatsGivesOneSpectrumEach) {
   // A preview shows files of one spectrum only.
   CloseDocument(false);
   ListReset();
-  EXPECT_EQ(ImportBytes(bytes, "/d/run3.csv", true), 1);
+  EXPECT_EQ(ImportBytes(bytes, "/d/run3.csv", true), ImportResult::Loaded);
   EXPECT_EQ(SpectrumTable.slotCount, 0);
   // Without a CircularDichroism block the file is not read.
-  EXPECT_EQ(ImportBytes("ProDataCSV\r\nData:\r\n\r\nWavelength,\r\nHV\r\n200,1\r\n201,2\r\n"), -1);
+  EXPECT_EQ(ImportBytes("ProDataCSV\r\nData:\r\n\r\nWavelength,\r\nHV\r\n200,1\r\n201,2\r\n"), ImportResult::NotMine);
 }
 
 TEST_F(PrepFormatTest, RealProDataCsvExport) {
   std::string path = SharedDataPath("real/instrument/unrecognised/chirascan_buffer.csv");
   if (path.empty()) GTEST_SKIP() << "no shared data";
-  ASSERT_EQ(ImportBytes(ReadWholeFile(path), path.c_str()), 1);
+  ASSERT_EQ(ImportBytes(ReadWholeFile(path), path.c_str()), ImportResult::Loaded);
   ASSERT_EQ(SpectrumTable.documentKind, DocumentKind::Spectrum);
   ASSERT_EQ(SpectrumTable.slotCount, 2);
   const SpectrumSlot& s = SpectrumTable.slots[1];
@@ -162,7 +163,7 @@ TEST_F(PrepFormatTest, RealProDataCsvExport) {
 TEST_F(PrepFormatTest, DescribedColumnsFromTheRealFileAndAFixture) {
   std::string path = SharedDataPath("real/instrument/unrecognised/modlamp_Peptide1_T.csv");
   if (!path.empty()) {
-    ASSERT_EQ(ImportBytes(ReadWholeFile(path), path.c_str()), 1);
+    ASSERT_EQ(ImportBytes(ReadWholeFile(path), path.c_str()), ImportResult::Loaded);
     const SpectrumSlot& s = SpectrumTable.slots[1];
     ASSERT_EQ(s.pointCount, 81);  // the history after the rows is not read
     EXPECT_EQ(s.x[0], 180);
@@ -173,7 +174,7 @@ TEST_F(PrepFormatTest, DescribedColumnsFromTheRealFileAndAFixture) {
     CloseDocument(false);
   }
   // Two ordinate columns separated by tabs make a data matrix.
-  ASSERT_EQ(ImportBytes("sample A\r\n\r\n200\t1\t2\r\n201\t3\t4\r\nend\r\n", "/d/two.txt"), 1);
+  ASSERT_EQ(ImportBytes("sample A\r\n\r\n200\t1\t2\r\n201\t3\t4\r\nend\r\n", "/d/two.txt"), ImportResult::Loaded);
   EXPECT_EQ(SpectrumTable.documentKind, DocumentKind::Data);
   ASSERT_EQ(SpectrumTable.slotCount, 2);
   EXPECT_STREQ(SpectrumTable.slots[1].columnTitle, "two column 2");
@@ -205,7 +206,7 @@ TEST_F(PrepFormatTest, DatabankFinalColumnsAgreeWithTheReferenceMatrix) {
     SCOPED_TRACE(name);
     CloseDocument(false);
     std::string path = dir + name;
-    ASSERT_EQ(ImportBytes(ReadWholeFile(path), path.c_str()), 1);
+    ASSERT_EQ(ImportBytes(ReadWholeFile(path), path.c_str()), ImportResult::Loaded);
     const SpectrumSlot& s = SpectrumTable.slots[1];
     ASSERT_EQ(s.x[0], 175);
     ASSERT_GE(s.x[s.pointCount - 1], 269);

@@ -76,7 +76,7 @@ TEST_F(RealFileTest, EachLoadsWithWhatItsTextStates) {
     CloseDocument(false);
     ListReset();
     headless::ResetMessages();
-    ASSERT_EQ(ImportBytes(bytes, path.c_str()), 1);
+    ASSERT_EQ(ImportBytes(bytes, path.c_str()), ImportResult::Loaded);
     ASSERT_EQ(SpectrumTable.documentKind, DocumentKind::Spectrum);
     ASSERT_EQ(SpectrumTable.slotCount, 2);
     const SpectrumSlot& s = SpectrumTable.slots[1];
@@ -105,7 +105,7 @@ TEST_F(RealFileTest, EachLoadsWithWhatItsTextStates) {
 TEST_F(RealFileTest, ThermalRampTakesItsAbscissaeFromTheXDataStream) {
   std::string path = SharedDataPath("real/instrument/compound/j815_PNA_120920_ThermCool-1-215nm-Cell_1.jws");
   if (path.empty()) GTEST_SKIP();
-  ASSERT_EQ(ImportBytes(ReadWholeFile(path), path.c_str()), 1);
+  ASSERT_EQ(ImportBytes(ReadWholeFile(path), path.c_str()), ImportResult::Loaded);
   const SpectrumSlot& s = SpectrumTable.slots[1];
   EXPECT_EQ(s.x[1], double(94.41000366210938f));
   EXPECT_EQ(s.x[2], double(93.91999816894531f));
@@ -114,7 +114,7 @@ TEST_F(RealFileTest, ThermalRampTakesItsAbscissaeFromTheXDataStream) {
 TEST_F(RealFileTest, FlatFileHeaderFields) {
   std::string path = SharedDataPath("real/instrument/ls_flat/v730_uvvis_abs.jws");
   if (path.empty()) GTEST_SKIP();
-  ASSERT_EQ(ImportBytes(ReadWholeFile(path), path.c_str()), 1);
+  ASSERT_EQ(ImportBytes(ReadWholeFile(path), path.c_str()), ImportResult::Loaded);
   const DocumentHeader& h = SpectrumTable.header;
   EXPECT_STREQ(h.substance, "test");
   EXPECT_STREQ(h.annotation, "1");
@@ -125,7 +125,7 @@ TEST_F(RealFileTest, FlatFileHeaderFields) {
   std::vector<double> fromBinary(s.y, s.y + s.pointCount);
   CloseDocument(false);
   std::string text = SharedDataPath("real/instrument/ls_flat/v730_uvvis_abs.txt");
-  ASSERT_EQ(ImportBytes(ReadWholeFile(text), text.c_str()), 1);
+  ASSERT_EQ(ImportBytes(ReadWholeFile(text), text.c_str()), ImportResult::Loaded);
   for (int i = 0; i < 61; ++i) EXPECT_NEAR(SpectrumTable.slots[1].y[i], fromBinary[i], 1e-9) << i;
 }
 
@@ -133,13 +133,13 @@ TEST_F(RealFileTest, CompoundFileAndItsTextExportAgree) {
   std::string jws = SharedDataPath("real/instrument/compound/j815_D2T_T35_120919e_BfDenat-1.jws");
   std::string csv = SharedDataPath("real/instrument/title/j815_D2T_T35_120919e_BfDenat-1.csv");
   if (jws.empty()) GTEST_SKIP();
-  ASSERT_EQ(ImportBytes(ReadWholeFile(jws), jws.c_str()), 1);
+  ASSERT_EQ(ImportBytes(ReadWholeFile(jws), jws.c_str()), ImportResult::Loaded);
   std::vector<double> y(SpectrumTable.slots[1].y, SpectrumTable.slots[1].y + 131);
   ASSERT_NE(SpectrumTable.slots[1].ht, nullptr);
   std::vector<double> ht(SpectrumTable.slots[1].ht, SpectrumTable.slots[1].ht + 131);
   EXPECT_EQ(ht[0], double(260.5570983886719f));
   CloseDocument(false);
-  ASSERT_EQ(ImportBytes(ReadWholeFile(csv), csv.c_str()), 1);
+  ASSERT_EQ(ImportBytes(ReadWholeFile(csv), csv.c_str()), ImportResult::Loaded);
   // The binary runs 260 -> 195, the export is stored ascending; its HT column
   // has three decimals.
   ASSERT_NE(SpectrumTable.slots[1].ht, nullptr);
@@ -169,7 +169,7 @@ TEST_F(RealFileTest, InstrumentFilesCarryTheirHtChannel) {
     SCOPED_TRACE(c.file);
     CloseDocument(false);
     std::string path = SharedDataPath(std::string("real/instrument/") + c.file);
-    ASSERT_EQ(ImportBytes(ReadWholeFile(path), path.c_str()), 1);
+    ASSERT_EQ(ImportBytes(ReadWholeFile(path), path.c_str()), ImportResult::Loaded);
     const SpectrumSlot& s = SpectrumTable.slots[1];
     EXPECT_EQ(s.ht != nullptr, c.ht);
     if (c.ht) {
@@ -198,14 +198,16 @@ TEST_F(RealFileTest, TheAxisShowsTheUnitTheFileStates) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
     headless::ResetMessages();
-    ASSERT_NE(OpenDocumentPath(SharedDataPath(std::string("real/instrument/") + c.file).c_str()), -1);
+    ASSERT_NE(OpenDocumentPath(SharedDataPath(std::string("real/instrument/") + c.file).c_str()),
+              ImportResult::Refused);
     EXPECT_STREQ(AppSettings.XAxisUnit, c.unit);
     EXPECT_EQ(AppSettings.XAxisDirection, c.direction);
   }
   // With the automatic unit off, the user's unit stays.
   AppSettings.XAxisAutoUnit = 0;
   CopyText(AppSettings.XAxisUnit, kTextSize, "Angstrom");
-  ASSERT_NE(OpenDocumentPath(SharedDataPath("real/instrument/compound/j815_PNA_120920_ThermCool-1-215nm-Cell_1.jws").c_str()), -1);
+  ASSERT_NE(OpenDocumentPath(SharedDataPath("real/instrument/compound/j815_PNA_120920_ThermCool-1-215nm-Cell_1.jws").c_str()),
+            ImportResult::Refused);
   EXPECT_STREQ(AppSettings.XAxisUnit, "Angstrom");
 }
 

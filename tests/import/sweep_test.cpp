@@ -15,8 +15,8 @@ using ImportSweepTest = VelmoraTest;
 
 void ExpectCleanImport(const std::string& bytes) {
   CloseDocument(false);
-  int r = ImportBytes(bytes, "/sweep/file.dat");
-  ASSERT_TRUE(r == 1 || r == -1 || r == -2);
+  ImportResult r = ImportBytes(bytes, "/sweep/file.dat");
+  ASSERT_TRUE(r == ImportResult::Loaded || r == ImportResult::NotMine || r == ImportResult::Refused);
   ASSERT_LE(SpectrumTable.slotCount, kMaxSlots);
   for (int i = 0; i < SpectrumTable.slotCount; ++i) {
     ASSERT_GE(SpectrumTable.slots[i].pointCount, 0);

@@ -50,7 +50,7 @@ class JobCancelTest : public VelmoraTest {
       RunJobWithProgress(caption, [&request] { RunMixfitJob(request); });
     } else {
       std::string source = WriteFile("source.dat", ReadWholeFile(TestDataPath("testgen/source.dat")));
-      ASSERT_EQ(LoadDocumentFile(source.c_str(), false), 1);
+      ASSERT_EQ(LoadDocumentFile(source.c_str(), false), ImportResult::Loaded);
       TestDataRequest request;
       CopyText(request.outputPath, kPathSize, Output().c_str());
       request.spectrumCount = 5;

@@ -91,7 +91,7 @@ class TestgenTest : public VelmoraTest {
   // Opens a copy of the fixture source as the document.
   std::string OpenSource() {
     std::string path = WriteFile("source.dat", ReadWholeFile(TestDataPath("testgen/source.dat")));
-    EXPECT_EQ(LoadDocumentFile(path.c_str(), false), 1);
+    EXPECT_EQ(LoadDocumentFile(path.c_str(), false), ImportResult::Loaded);
     return path;
   }
 };
@@ -169,7 +169,7 @@ TEST_F(TestgenTest, SourceNamesLoseTheirFolderAndExtension) {
   ASSERT_NE(at, std::string::npos);
   text.replace(at, 15, "\"C:\\spectra\\alpha.spf\" \"dir/beta.x.dat\"");
   std::string path = WriteFile("named.dat", text);
-  ASSERT_EQ(LoadDocumentFile(path.c_str(), false), 1);
+  ASSERT_EQ(LoadDocumentFile(path.c_str(), false), ImportResult::Loaded);
   TestDataRequest request;
   FormatText(request.outputPath, kPathSize, "%s/gen.dat", TempDir().c_str());
   request.spectrumCount = 1;

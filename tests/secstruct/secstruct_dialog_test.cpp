@@ -43,7 +43,7 @@ class SecstructDialogTest : public VelmoraTest {
     }
     std::string path = WriteFile("aldo.spf", "[Parameters]\r\nIdentifier=Spectrum\r\nData notation=Delta epsilon\r\n\r\n"
                                              "[Components]\r\nData=1 66\r\n[Data]\r\n          \"aldo\"\r\n" + rows);
-    EXPECT_EQ(OpenDocumentPath(path.c_str()), 1);
+    EXPECT_EQ(OpenDocumentPath(path.c_str()), ImportResult::Loaded);
     return path;
   }
 };

@@ -1,5 +1,5 @@
 // Formats the topic reference from the help file path and hands it to the viewer.
-#include "platform/help_viewer.h"
+#include "settings/help_topics.h"
 
 #include <cstdio>
 

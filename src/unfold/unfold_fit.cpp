@@ -202,7 +202,7 @@ bool FitUnfolding(const UnfoldModelSettings& settings, const std::vector<double>
     return false;
   }
   if (covar1(m, n, squares, fjac.data(), m, ipvt.data(), tol, wa1.data()) != 0) {
-    *error = "The fit did not converge: its parameters cannot be told apart by these data.";
+    *error = "No transition lies inside the range of the data: the fit cannot tell its parameters apart.";
     return false;
   }
 
@@ -238,6 +238,16 @@ bool FitUnfolding(const UnfoldModelSettings& settings, const std::vector<double>
     mid = cm;
     midError = out.cm.se;
   }
+  // A steepness that cannot be told from zero (or is negative: the native state
+  // at the high end) means the curve holds no unfolding transition, whatever
+  // the midpoint says.
+  if (!(out.steepness.low > 0))
+    return Refuse(error,
+                  thermal ? "No transition lies inside the range of the data: the fitted dHm, %.4g +- %.3g kJ/mol, "
+                            "cannot be told from zero (its 95 %% interval reaches %.4g)."
+                          : "No transition lies inside the range of the data: the fitted m, %.4g +- %.3g kJ/mol/M, "
+                            "cannot be told from zero (its 95 %% interval reaches %.4g).",
+                  out.steepness.value, out.steepness.se, out.steepness.low);
   const char* name = thermal ? "Tm" : "Cm";
   if (!(mid >= xFirst && mid <= xLast))
     return Refuse(error,

@@ -2,7 +2,8 @@
 # needs that are not yet present (apt-get as root, through sudo otherwise; when
 # neither is possible, prints the line to run and fails).
 VELMORA_PACKAGES="build-essential cmake ninja-build pkg-config libgtest-dev libgmock-dev libbenchmark-dev
-  nlohmann-json3-dev libcli11-dev qt6-base-dev qt6-svg-dev fonts-dejavu-core poppler-utils clang libclang-rt-14-dev liblapack-dev"
+  nlohmann-json3-dev libcli11-dev qt6-base-dev qt6-svg-dev fonts-dejavu-core poppler-utils clang libclang-rt-14-dev liblapack-dev
+  libcminpack-dev"
 
 velmora_install_missing() {
   local missing=()

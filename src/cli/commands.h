@@ -11,3 +11,5 @@ int RunTestgenCommand(int argc, char** argv);
 int RunProcessCommand(int argc, char** argv);
 int RunSecstructCommand(int argc, char** argv);
 int RunPlotCommand(int argc, char** argv);
+int RunUnfoldCommand(int argc, char** argv);
+int RunSvdCommand(int argc, char** argv);

@@ -28,6 +28,8 @@ const Subcommand kSubcommands[] = {
     {"process", RunProcessCommand, "prepare spectra: blank, average, zero, smooth, HT cut-off, units"},
     {"secstruct", RunSecstructCommand, "estimate secondary-structure fractions from a reference set"},
     {"plot", RunPlotCommand, "save the plot of files as a PNG, SVG or PDF picture"},
+    {"unfold", RunUnfoldCommand, "fit a thermal or chemical unfolding curve, or a series of spectra"},
+    {"svd", RunSvdCommand, "singular values of a data matrix and a suggested component count"},
 };
 
 void PrintUsage(FILE* out) {

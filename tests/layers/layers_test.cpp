@@ -27,8 +27,8 @@ struct Layer {
 // side by side.
 const Layer kLayers[] = {
     {"platform", 0}, {"resources", 0}, {"settings", 1}, {"document", 2}, {"import", 3},
-    {"files", 3},    {"jobs", 4},      {"prepare", 4},  {"secstruct", 4}, {"options", 5},
-    {"app", 6},      {"cli", 7},       {"gui", 7},
+    {"files", 3},    {"jobs", 4},      {"prepare", 4},  {"secstruct", 4}, {"unfold", 4},
+    {"options", 5},  {"app", 6},       {"cli", 7},      {"gui", 7},
 };
 
 // A path belongs to its first folder.

@@ -9,6 +9,7 @@
 
 #include "app/main_window.h"
 #include "document/spectrum_table.h"
+#include "platform/spectrum_list.h"
 #include "platform/text_util.h"
 #include "settings/app_settings.h"
 
@@ -325,12 +326,17 @@ void DrawCurve(Canvas* canvas, const Layout& l, const DataRange& r, int top, con
   run.Flush(canvas);
 }
 
+CanvasColor CurveColour(const int* colours, int i) {
+  int index = colours ? colours[i] : i;
+  return CurvePalette[(index < 0 ? 0 : index) % kCurvePaletteSize];
+}
+
 // The HT axis on the right: its line, ticks and labels as on the Y axis, the
 // caption above it (a line below the top, where the cursor read-out goes), and
 // each listed slot's HT as a dotted curve in the colour of the slot's own
 // curve, scaled from the axis's lower end to htTop.
 void DrawHtChannel(Canvas* canvas, const Layout& l, const DataRange& r, int top, int n, const int* slots,
-                   PolylineRun& run) {
+                   const int* colours, PolylineRun& run) {
   const HtAxis& a = l.ht;
   int span = l.axisBottom - l.htTop;
   if (span <= 0) return;
@@ -369,7 +375,7 @@ void DrawHtChannel(Canvas* canvas, const Layout& l, const DataRange& r, int top,
   for (int i = 0; i < n; ++i) {
     if (!HasHt(slots[i])) continue;
     const SpectrumSlot& s = SpectrumTable.slots[slots[i]];
-    CanvasSetPen(canvas, PenStyle::Dot, 2, CurvePalette[i % kCurvePaletteSize]);
+    CanvasSetPen(canvas, PenStyle::Dot, 2, CurveColour(colours, i));
     DrawCurve(canvas, hl, hr, top + l.htTop, s.x, s.ht, s.pointCount, 1.0, run);
   }
 }
@@ -404,7 +410,7 @@ TickSteps ComputeTickSteps(double range) {
   return {step, static_cast<int>(count)};
 }
 
-void DrawPlot(Canvas* canvas, PlotRect rect, int n, const int* slots) {
+void DrawPlot(Canvas* canvas, PlotRect rect, int n, const int* slots, const int* colours) {
   DataRange r;
   if (!ComputeDataRange(n, slots, &r)) return;
   int top = rect.top;
@@ -430,11 +436,11 @@ void DrawPlot(Canvas* canvas, PlotRect rect, int n, const int* slots) {
   CanvasSetSmoothing(canvas, CountPoints(n, slots) <= kSmoothedPointBudget);
   for (int i = 0; i < n; ++i) {
     if (!HasArrays(slots[i])) continue;
-    CanvasSetPen(canvas, PenStyle::Solid, 2, CurvePalette[i % kCurvePaletteSize]);
+    CanvasSetPen(canvas, PenStyle::Solid, 2, CurveColour(colours, i));
     const SpectrumSlot& s = SpectrumTable.slots[slots[i]];
     DrawCurve(canvas, l, r, top, s.x, s.y, s.pointCount, s.multiplier, run);
   }
-  if (l.ht.shown) DrawHtChannel(canvas, l, r, top, n, slots, run);
+  if (l.ht.shown) DrawHtChannel(canvas, l, r, top, n, slots, colours, run);
 
   if (r.ymin < 0 && 0 < r.ymax) {
     CanvasSetPen(canvas, PenStyle::Dot, 1, kBlack);
@@ -448,6 +454,31 @@ void DrawPlot(Canvas* canvas, PlotRect rect, int n, const int* slots) {
   CanvasSetTransparentBackground(canvas, false);
   CanvasSetPen(canvas, PenStyle::Solid, 1, kBlack);
   CanvasSetSmoothing(canvas, true);
+}
+
+PlotCurves TickedPlotCurves() {
+  PlotCurves curves;
+  int colour = DrawListLead;
+  for (int s = 0; s < SpectrumTable.slotCount && s < kMaxSlots; ++s) {
+    if (!SpectrumTable.slots[s].shown) continue;
+    curves.slots.push_back(s);
+    curves.colours.push_back(colour++ % kCurvePaletteSize);
+  }
+  return curves;
+}
+
+PlotCurves ShownPlotCurves() {
+  PlotCurves ticked = TickedPlotCurves();
+  int row = ListCurrentRow();
+  if (DrawListLead != 1 || row < 0 || row >= SpectrumTable.slotCount || row >= kMaxSlots ||
+      SpectrumTable.slots[row].shown)
+    return ticked;
+  PlotCurves curves;
+  curves.slots.push_back(row);
+  curves.colours.push_back(0);
+  curves.slots.insert(curves.slots.end(), ticked.slots.begin(), ticked.slots.end());
+  curves.colours.insert(curves.colours.end(), ticked.colours.begin(), ticked.colours.end());
+  return curves;
 }
 
 void FormatReadoutValue(char* out, size_t size, double value) {

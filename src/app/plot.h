@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstddef>
+#include <vector>
 
 #include "platform/canvas.h"
 
@@ -24,8 +25,22 @@ struct PlotRect {
 };
 
 // Draws the curves of the n slots in `slots` into rect. Horizontal positions are
-// measured from x = 0 of the canvas, vertical ones from rect.top.
-void DrawPlot(Canvas* canvas, PlotRect rect, int n, const int* slots);
+// measured from x = 0 of the canvas, vertical ones from rect.top. Curve i takes
+// CurvePalette[colours[i] % 22], or CurvePalette[i % 22] without colours.
+void DrawPlot(Canvas* canvas, PlotRect rect, int n, const int* slots, const int* colours = nullptr);
+
+// The curves of a drawing that is not the screen's (paper, pictures): each slot
+// once, with the palette index the screen gives it, so a row keeps its colour
+// everywhere.
+struct PlotCurves {
+  std::vector<int> slots;
+  std::vector<int> colours;
+};
+// The ticked slots in slot order, coloured as their swatches in the list.
+PlotCurves TickedPlotCurves();
+// What the window draws: the current row in black unless it is ticked (its
+// ticked curve lies on top of the black one), then the ticked slots.
+PlotCurves ShownPlotCurves();
 
 // Draws "X=... Y=..." in the top right corner of the pane's client rectangle,
 // text only, so the curves under it stay visible; returns the area the text

@@ -114,7 +114,8 @@ bool PictureFormatOfPath(const char* path, PictureFormat* format) {
   return false;
 }
 
-void DrawFigure(Canvas* canvas, int width, int height, int n, const int* slots) {
+void DrawFigure(Canvas* canvas, int width, int height, const PlotCurves& curves) {
+  int n = static_cast<int>(curves.slots.size());
   CanvasFillRect(canvas, 0, 0, width, height, kWhite);
   int lineHeight = CanvasTextExtent(canvas, "0").height;
   if (lineHeight <= 0) lineHeight = 1;
@@ -124,8 +125,8 @@ void DrawFigure(Canvas* canvas, int width, int height, int n, const int* slots) 
   if (cut) legendLines = height / 2 / lineHeight - 2;
   if (legendLines < 0) legendLines = 0;
   int bottom = height - lineHeight * (legendLines + (cut ? 2 : 1));
-  DrawPlot(canvas, {0, 0, width, bottom}, n, slots);
-  DrawPlotLegend(canvas, bottom, legendLines, slots);
+  DrawPlot(canvas, {0, 0, width, bottom}, n, curves.slots.data(), curves.colours.data());
+  DrawPlotLegend(canvas, bottom, legendLines, curves.slots.data(), curves.colours.data());
   if (cut) {
     char more[64];
     FormatText(more, sizeof more, "and %d more", n - legendLines);
@@ -134,25 +135,16 @@ void DrawFigure(Canvas* canvas, int width, int height, int n, const int* slots) 
   }
 }
 
-ExportResult ExportPlotFile(const char* path, PictureFormat format, int width, int height, int n, const int* slots) {
+ExportResult ExportPlotFile(const char* path, PictureFormat format, int width, int height, const PlotCurves& curves) {
   Canvas* canvas = BeginPicture(format, width, height);
   if (!canvas) return ExportResult::NoPictures;
-  DrawFigure(canvas, width, height, n, slots);
+  DrawFigure(canvas, width, height, curves);
   return FinishPicture(canvas, path) ? ExportResult::Written : ExportResult::Failed;
 }
 
-std::vector<int> ShownPlotSlots() {
-  std::vector<int> slots;
-  int row = ListCurrentRow();
-  if (DrawListLead == 1 && row >= 0 && row < SpectrumTable.slotCount) slots.push_back(row);
-  for (int s = 0; s < SpectrumTable.slotCount && s < kMaxSlots; ++s)
-    if (SpectrumTable.slots[s].shown) slots.push_back(s);
-  return slots;
-}
-
 void ExportPlotCommand() {
-  std::vector<int> slots = ShownPlotSlots();
-  if (slots.empty()) {
+  PlotCurves curves = ShownPlotCurves();
+  if (curves.slots.empty()) {
     ShowExportError("No spectrum selected");
     return;
   }
@@ -184,8 +176,7 @@ void ExportPlotCommand() {
     path += std::string(".") + kPictureExtensions[filter - 1];
     PictureFormatOfPath(path.c_str(), &format);
   }
-  ExportResult result = ExportPlotFile(path.c_str(), format, size.width, size.height,
-                                       static_cast<int>(slots.size()), slots.data());
+  ExportResult result = ExportPlotFile(path.c_str(), format, size.width, size.height, curves);
   if (result != ExportResult::Written) {
     char text[kTextSize];
     FormatText(text, sizeof text, "Can't write file: %s.", path.c_str());

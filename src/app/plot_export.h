@@ -2,8 +2,7 @@
 // below it, a legend as the printout has it, drawn by the same DrawPlot.
 #pragma once
 
-#include <vector>
-
+#include "app/plot.h"
 #include "platform/canvas.h"
 #include "platform/picture.h"
 
@@ -11,12 +10,9 @@
 bool PictureFormatOfPath(const char* path, PictureFormat* format);
 // White background, the plot of the slots and their legend. A legend that would
 // take more than half the height ends with a line "and N more".
-void DrawFigure(Canvas* canvas, int width, int height, int n, const int* slots);
+void DrawFigure(Canvas* canvas, int width, int height, const PlotCurves& curves);
 enum class ExportResult { Written, NoPictures, Failed };
-ExportResult ExportPlotFile(const char* path, PictureFormat format, int width, int height, int n, const int* slots);
-// The slots the window draws now: the current row (when the list has one) and
-// then every ticked slot.
-std::vector<int> ShownPlotSlots();
+ExportResult ExportPlotFile(const char* path, PictureFormat format, int width, int height, const PlotCurves& curves);
 
 constexpr int kMinFigureSize = 100;
 constexpr int kMaxFigureSize = 10000;

@@ -13,21 +13,13 @@
 
 namespace {
 
-// The ticked slots in slot order.
-std::vector<int> BuildPrintList() {
-  std::vector<int> list;
-  for (int s = 0; s < SpectrumTable.slotCount && s < kMaxSlots; ++s)
-    if (SpectrumTable.slots[s].shown) list.push_back(s);
-  return list;
-}
-
 // One header line at y; returns its height.
 int HeaderLine(Canvas* canvas, int y, const char* text) {
   CanvasTextOut(canvas, 0, y, text);
   return CanvasTextExtent(canvas, text).height;
 }
 
-void DrawPage(Canvas* canvas, int pageWidth, int pageHeight, const std::vector<int>& list) {
+void DrawPage(Canvas* canvas, int pageWidth, int pageHeight, const PlotCurves& list) {
   const DocumentHeader& h = SpectrumTable.header;
   char line[kTextSize];
   CanvasSetTextAlign(canvas, TextAlign::Left);
@@ -42,21 +34,21 @@ void DrawPage(Canvas* canvas, int pageWidth, int pageHeight, const std::vector<i
   int lastHeight = HeaderLine(canvas, y, line);
   y += lastHeight;
 
-  int n = static_cast<int>(list.size());
+  int n = static_cast<int>(list.slots.size());
   int bottom = pageHeight - lastHeight * (n + 1);
-  DrawPlot(canvas, {0, y, pageWidth, bottom}, n, list.data());
-  DrawPlotLegend(canvas, bottom, n, list.data());
+  DrawPlot(canvas, {0, y, pageWidth, bottom}, n, list.slots.data(), list.colours.data());
+  DrawPlotLegend(canvas, bottom, n, list.slots.data(), list.colours.data());
 }
 
 }  // namespace
 
-void DrawPlotLegend(Canvas* canvas, int top, int n, const int* slots) {
+void DrawPlotLegend(Canvas* canvas, int top, int n, const int* slots, const int* colours) {
   CanvasTextSize zero = CanvasTextExtent(canvas, "0");
   int cw = zero.width, ch = zero.height;
   int y = top + ch / 2;
   CanvasSetTextAlign(canvas, TextAlign::Left);
   for (int i = 0; i < n; ++i) {
-    CanvasSetPen(canvas, PenStyle::Solid, ch / 3, CurvePalette[i % kCurvePaletteSize]);
+    CanvasSetPen(canvas, PenStyle::Solid, ch / 3, CurvePalette[colours[i] % kCurvePaletteSize]);
     int strokeY = static_cast<int>(y + ch / 3.0);
     CanvasLine(canvas, 0, strokeY, 5 * cw, strokeY);
     if (slots[i] >= 0 && slots[i] < kMaxSlots) CanvasTextOut(canvas, 6 * cw, y, SpectrumTable.slots[slots[i]].label);
@@ -66,8 +58,8 @@ void DrawPlotLegend(Canvas* canvas, int top, int n, const int* slots) {
 }
 
 void PrintPlot() {
-  std::vector<int> list = BuildPrintList();
-  if (SpectrumTable.slotCount == 0 || list.empty()) {
+  PlotCurves list = TickedPlotCurves();
+  if (SpectrumTable.slotCount == 0 || list.slots.empty()) {
     ShowMessageBox("No spectrum selected", "Printing", MessageButtons::Ok, MessageIcon::Error,
                    MessageOwner::MainWindow);
     return;

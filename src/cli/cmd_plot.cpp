@@ -84,7 +84,10 @@ int RunPlotCommand(int argc, char** argv) {
     fprintf(stderr, "velmora-cli plot: the document has no curve to draw\n");
     return 1;
   }
-  switch (ExportPlotFile(output.c_str(), format, width, height, static_cast<int>(slots.size()), slots.data())) {
+  PlotCurves curves;
+  curves.slots = slots;
+  for (size_t i = 0; i < slots.size(); ++i) curves.colours.push_back(static_cast<int>(i % kCurvePaletteSize));
+  switch (ExportPlotFile(output.c_str(), format, width, height, curves)) {
     case ExportResult::Written:
       return refused ? 1 : 0;
     case ExportResult::NoPictures:

@@ -9,6 +9,7 @@
 
 #include "app/file_drop.h"
 #include "app/help_menu.h"
+#include "app/list_rows.h"
 #include "app/main_window.h"
 #include "app/plot.h"
 #include "app/plot_export.h"
@@ -212,9 +213,9 @@ TEST_F(ShellTest, FigureLegendKeepsToTheLowerHalf) {
   MakeTickedDocument(40);
   CapturedPicture picture;
   CapturePictures(&picture);
-  std::vector<int> slots = ShownPlotSlots();
-  ASSERT_EQ(slots.size(), 40u);
-  ASSERT_EQ(ExportPlotFile("x.png", PictureFormat::Png, 400, 300, 40, slots.data()), ExportResult::Written);
+  PlotCurves curves = ShownPlotCurves();
+  ASSERT_EQ(curves.slots.size(), 40u);
+  ASSERT_EQ(ExportPlotFile("x.png", PictureFormat::Png, 400, 300, curves), ExportResult::Written);
   // 150 / 16 = 9 lines: 7 labels and "and 33 more".
   EXPECT_NE(FindText(picture.recording, "row 6"), nullptr);
   EXPECT_EQ(FindText(picture.recording, "row 7"), nullptr);
@@ -222,10 +223,62 @@ TEST_F(ShellTest, FigureLegendKeepsToTheLowerHalf) {
   EXPECT_EQ(OpsOf(picture.recording, CanvasOp::Rectangle)[0]->points[1].y, 300 - 16 * 9);
 }
 
+// The colour of a row's curve and legend stroke on paper and in a picture is the
+// colour of its swatch in the list, and each row is in the legend once.
+TEST_F(ShellTest, EachRowHasOneColourOnScreenPaperAndPicture) {
+  struct Case {
+    int current;  // -1: no current row
+    std::vector<int> ticked;
+    std::vector<int> legendSlots;  // the picture's legend, in order
+  } cases[] = {
+      {0, {1, 2}, {0, 1, 2}},  // current row unticked: black, then the ticked rows
+      {2, {0, 2}, {0, 2}},     // current row ticked: listed once, in its swatch colour
+      {-1, {0, 2}, {0, 2}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.current);
+    ResetProgramState();
+    headless::PrintedPages().clear();
+    MakeDocument(DocumentKind::Spectrum, 3);
+    for (int s : c.ticked) SpectrumTable.slots[s].shown = 1;
+    ListSetCurrentRow(c.current);
+    DrawListLead = c.current >= 0 ? 1 : 0;
+
+    auto strokesOf = [](const Canvas& canvas) {
+      std::vector<const CanvasOp*> strokes;
+      for (const CanvasOp* op : OpsOf(canvas, CanvasOp::Line))
+        if (op->penWidth == 5) strokes.push_back(op);
+      return strokes;
+    };
+    CapturedPicture picture;
+    CapturePictures(&picture);
+    ASSERT_EQ(ExportPlotFile("x.png", PictureFormat::Png, 600, 400, ShownPlotCurves()), ExportResult::Written);
+    std::vector<const CanvasOp*> strokes = strokesOf(picture.recording);
+    ASSERT_EQ(strokes.size(), c.legendSlots.size());
+    for (size_t i = 0; i < strokes.size(); ++i) {
+      int slot = c.legendSlots[i];
+      CanvasColor expected = SpectrumTable.slots[slot].shown ? CurvePalette[ListRowColourIndex(slot)] : kBlack;
+      EXPECT_EQ(strokes[i]->penColor, expected) << "slot " << slot;
+      EXPECT_EQ(CurvesIn(picture.recording, expected).size(), 1u) << "slot " << slot;
+    }
+
+    headless::QueuePrintAnswer(true, 1100, 800);
+    PrintPlot();
+    ASSERT_EQ(headless::PrintedPages().size(), 1u);
+    const Canvas& page = headless::PrintedPages()[0].canvas;
+    strokes = strokesOf(page);
+    ASSERT_EQ(strokes.size(), c.ticked.size());
+    for (size_t i = 0; i < strokes.size(); ++i) {
+      CanvasColor expected = CurvePalette[ListRowColourIndex(c.ticked[i])];
+      EXPECT_EQ(strokes[i]->penColor, expected);
+      EXPECT_EQ(CurvesIn(page, expected).size(), 1u);
+    }
+  }
+}
+
 TEST_F(ShellTest, WithoutAPictureWriterThereAreNoPictures) {
   MakeTickedDocument(1);
-  int slot = 0;
-  EXPECT_EQ(ExportPlotFile("x.png", PictureFormat::Png, 400, 300, 1, &slot), ExportResult::NoPictures);
+  EXPECT_EQ(ExportPlotFile("x.png", PictureFormat::Png, 400, 300, ShownPlotCurves()), ExportResult::NoPictures);
   PictureFormat format;
   EXPECT_TRUE(PictureFormatOfPath("/a.b/Figure.Svg", &format));
   EXPECT_EQ(format, PictureFormat::Svg);

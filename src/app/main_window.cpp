@@ -58,6 +58,8 @@ void ResetMainWindowState() {
   CursorOnlyRepaint = false;
   ExtraRepaints = 0;
   PlotShowHt = 0;
+  PlotYFollowsCurves = 0;
+  ResetPlotZoom();
   DropPlotImage();
 }
 
@@ -103,6 +105,23 @@ static void DropPlotImage() {
   if (PlotImage) CanvasDestroyOffscreen(PlotImage);
   PlotImage = nullptr;
   ReadoutArea = {0, 0, 0, 0};
+}
+
+bool PlotPaneZoomRectangle(Canvas* pane, int width, int height, CanvasPoint a, CanvasPoint b) {
+  int n = RebuildDrawList();
+  return ZoomPlotToRectangle(pane, {0, 0, width, height}, n, DrawList, a.x, a.y, b.x, b.y);
+}
+
+bool PlotPaneWheel(Canvas* pane, int width, int height, CanvasPoint at, int steps) {
+  // Each step of the wheel shows a fifth less (or a quarter more) of the range.
+  double factor = std::pow(0.8, steps);
+  int n = RebuildDrawList();
+  return steps != 0 && ZoomPlotAbout(pane, {0, 0, width, height}, n, DrawList, at.x, at.y, factor);
+}
+
+bool PlotPanePan(Canvas* pane, int width, int height, int dx, int dy) {
+  int n = RebuildDrawList();
+  return (dx || dy) && PanPlot(pane, {0, 0, width, height}, n, DrawList, dx, dy);
 }
 
 void PaintMainWindow(Canvas* pane, int width, int height, CanvasPoint mouse) {
@@ -293,6 +312,12 @@ static void WriteCursorMode(int mode) {
 }
 
 // The HT channel's axis is a view choice, kept beside the preparation settings.
+static void ToggleYFollowsCurves() {
+  PlotYFollowsCurves = PlotYFollowsCurves ? 0 : 1;
+  MenuCheckItem(kCmdYFollowsCurves, PlotYFollowsCurves != 0);
+  SettingsWriteDword(kSettingsKey, "PlotYFollowsCurves", static_cast<uint32_t>(PlotYFollowsCurves));
+}
+
 static void ToggleHtChannel() {
   PlotShowHt = PlotShowHt ? 0 : 1;
   MenuCheckItem(kCmdProcessShowHt, PlotShowHt != 0);
@@ -321,6 +346,7 @@ static void WriteThreshold(int command) {
 
 // After Open: the first row of a spectrum or data document is current and drawn first.
 void ShowFirstRowOfOpenedDocument() {
+  ResetPlotZoom();  // a new document is shown whole
   if (SpectrumTable.documentKind == DocumentKind::Spectrum || SpectrumTable.documentKind == DocumentKind::Data) {
     ListSetCurrentRow(0);
     DrawList[0] = 0;
@@ -381,6 +407,12 @@ void MainWindowCommand(int command) {
     case kCmdProcessShowHt:
       ToggleHtChannel();
       break;
+    case kCmdResetZoom:
+      ResetPlotZoom();
+      break;
+    case kCmdYFollowsCurves:
+      ToggleYFollowsCurves();
+      break;
     case kCmdSaveAppended:
       SaveAppendedDataCommand();
       break;
@@ -428,6 +460,7 @@ void MainWindowCommand(int command) {
       break;
     case kCmdXAxisSettings:
       XAxisSettingsCommand();
+      ResetPlotZoom();  // the range just chosen is shown, not the zoom over the old one
       break;
     case kCmdPrint:
       PrintPlot();
@@ -474,6 +507,9 @@ int StartProgram() {
   uint32_t showHt = 0;
   PlotShowHt = SettingsReadDword(kProcessKey, "ShowHT", &showHt) && showHt != 0 ? 1 : 0;
   MenuCheckItem(kCmdProcessShowHt, PlotShowHt != 0);
+  uint32_t yFollows = 0;
+  PlotYFollowsCurves = SettingsReadDword(kSettingsKey, "PlotYFollowsCurves", &yFollows) && yFollows != 0 ? 1 : 0;
+  MenuCheckItem(kCmdYFollowsCurves, PlotYFollowsCurves != 0);
   EnableRecentFiles();
   WindowFocusSpectrumList();
   return 0;

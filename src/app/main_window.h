@@ -52,6 +52,13 @@ void SpectrumListDoubleClick();
 void SpectrumListSelectionChanged();
 // The mouse moved over the window: redraw only the cross-hair and read-out.
 void MainWindowMouseMoved();
+// Zoom gestures on the plot, in pixels of the pane's client area of width x
+// height measured with pane: a dragged rectangle, wheel steps at a point
+// (positive: in), a pan by a drag of (dx, dy). True when the range changed and
+// the window is to be repainted (once the caller is done with pane).
+bool PlotPaneZoomRectangle(Canvas* pane, int width, int height, CanvasPoint a, CanvasPoint b);
+bool PlotPaneWheel(Canvas* pane, int width, int height, CanvasPoint at, int steps);
+bool PlotPanePan(Canvas* pane, int width, int height, int dx, int dy);
 // F1 in the main window.
 void MainWindowHelpKey();
 void MainWindowFocused();

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -14,6 +15,8 @@
 #include "settings/app_settings.h"
 
 int PlotShowHt = 0;
+PlotZoom PlotZoomState{false, 0, 0, 0, 0};
+int PlotYFollowsCurves = 0;
 const char* const kHtAxisCaption = "HT (V)";
 
 const CanvasColor CurvePalette[kCurvePaletteSize] = {
@@ -76,6 +79,27 @@ void SlotYExtent(const SpectrumSlot& s, double* ymax, double* ymin) {
   }
 }
 
+// The Y extent of the points whose X lies in [xmin, xmax]; unchanged when no
+// point does.
+void FitYToVisiblePoints(int n, const int* slots, double xmin, double xmax, double* ymin, double* ymax) {
+  double low = kLargestDouble, high = -kLargestDouble;
+  for (int i = 0; i < n; ++i) {
+    if (!HasArrays(slots[i])) continue;
+    const SpectrumSlot& s = SpectrumTable.slots[slots[i]];
+    int count = s.pointCount < 0 ? 0 : (s.pointCount > kMaxPoints ? kMaxPoints : s.pointCount);
+    for (int j = 0; j < count; ++j) {
+      if (!(s.x[j] >= xmin && s.x[j] <= xmax)) continue;
+      double v = s.multiplier * s.y[j];
+      if (!std::isfinite(v)) continue;
+      if (v > high) high = v;
+      if (v < low) low = v;
+    }
+  }
+  if (high < low) return;
+  *ymin = low;
+  *ymax = high;
+}
+
 // The ranges the plot shows: the drawn curves' extremes (or the fixed X scale),
 // with a default width where a range is empty. False when there is nothing to draw.
 bool ComputeDataRange(int n, const int* slots, DataRange* r) {
@@ -97,6 +121,13 @@ bool ComputeDataRange(int n, const int* slots, DataRange* r) {
   }
   if (xmax == -kLargestDouble || xmin == kLargestDouble || ymax == -kLargestDouble || ymin == kLargestDouble)
     return false;
+  if (PlotZoomState.active) {
+    xmin = PlotZoomState.xmin;
+    xmax = PlotZoomState.xmax;
+    ymin = PlotZoomState.ymin;
+    ymax = PlotZoomState.ymax;
+  }
+  if (PlotYFollowsCurves) FitYToVisiblePoints(n, slots, xmin, xmax, &ymin, &ymax);
   double xr = xmax - xmin, yr = ymax - ymin;
   if (xr == 0) {
     xmin = 180;
@@ -167,11 +198,46 @@ struct Layout {
   int width, height;
   int half, th, cw, ch;
   int axisLeft, axisRight, plotWidth, axisBottom;
+  int yTop;  // device y of ymax: below the data notation, so the top label clears it
   TickSteps xt, yt;
   double x0, y0;
   HtAxis ht;
   int htTop;  // device y (from the rectangle's top) of the HT range's upper end
 };
+
+void FormatXLabel(char* out, size_t size, double u);
+
+// Where tick k lies along the X axis, as a fraction of its length from the left.
+double XTickFraction(const Layout& l, const DataRange& r, int k) {
+  double f = (TickValue(l.x0, k, l.xt.step) - r.xmin) / r.xr;
+  return AppSettings.XAxisDirection == 0 ? 1 - f : f;
+}
+
+// The outermost X labels are centred on their ticks and would stick out of the
+// frame at the ends of the axis: the axis gives up as much length as they need,
+// and no more, so a plot whose labels fit keeps its usual axis.
+void FitXLabels(Canvas* canvas, const DataRange& r, Layout* l) {
+  char label[kLabelSize];
+  for (int pass = 0; pass < 2; ++pass) {
+    for (int k = 0; k < l->xt.count; ++k) {
+      double f = XTickFraction(*l, r, k);
+      if (!(f >= 0 && f <= 1)) continue;
+      FormatXLabel(label, sizeof label, TickValue(l->x0, k, l->xt.step));
+      int reach = (CanvasTextExtent(canvas, label).width + 1) / 2 + 1;
+      double leftEdge = l->axisLeft + f * l->plotWidth - reach;
+      if (leftEdge < 0) l->axisLeft += static_cast<int>(std::ceil(-leftEdge));
+      if (f > 0) {
+        double room = (l->width - reach - l->axisLeft) / f;
+        if (l->axisLeft + room < l->axisRight) l->axisRight = l->axisLeft + static_cast<int>(room);
+      }
+      l->plotWidth = l->axisRight - l->axisLeft;
+    }
+  }
+  if (l->plotWidth < 1) {
+    l->axisRight = l->axisLeft + 1;
+    l->plotWidth = 1;
+  }
+}
 
 Layout MeasureLayout(Canvas* canvas, int width, int height, const DataRange& r, const HtAxis& ht) {
   Layout l{};
@@ -201,7 +267,10 @@ Layout MeasureLayout(Canvas* canvas, int width, int height, const DataRange& r, 
   if (ht.shown) l.axisRight = width - l.half - ht.labelWidth - 2 * l.cw;
   l.plotWidth = l.axisRight - l.axisLeft;
   l.axisBottom = height - l.half - (2 * l.th + 2);
+  l.yTop = l.half + l.ch + (l.th + 1) / 2;
+  if (l.yTop >= l.axisBottom) l.yTop = 0;
   l.htTop = l.half + 3 * l.ch;
+  FitXLabels(canvas, r, &l);
   return l;
 }
 
@@ -211,7 +280,9 @@ double DeltaX(const Layout& l, const DataRange& r, double u) { return (u - r.xmi
 double DeviceX(const Layout& l, double dx) {
   return AppSettings.XAxisDirection == 0 ? l.axisLeft + l.plotWidth - dx : l.axisLeft + dx;
 }
-double DeltaY(const Layout& l, const DataRange& r, double v) { return (v - r.ymin) * l.axisBottom / r.yr; }
+double DeltaY(const Layout& l, const DataRange& r, double v) {
+  return (v - r.ymin) * (l.axisBottom - l.yTop) / r.yr;
+}
 
 void DrawYTicks(Canvas* canvas, const Layout& l, const DataRange& r, int top) {
   int lastLabel = 0;
@@ -220,7 +291,7 @@ void DrawYTicks(Canvas* canvas, const Layout& l, const DataRange& r, int top) {
     double v = TickValue(l.y0, k, l.yt.step);
     double dy = DeltaY(l, r, v);
     double y = l.axisBottom - dy;
-    if (y < 0) continue;
+    if (y < l.yTop) continue;
     int yi = top + ToDevice(y);
     FormatText(label, sizeof label, "%.6g", v);
     if (dy > lastLabel) {
@@ -245,6 +316,10 @@ void FormatXLabel(char* out, size_t size, double u) {
   FormatText(out, size, " %.3g ", u);
 }
 
+// The last tick can lie up to a step beyond the range: it would be drawn past
+// the end of the axis, outside the frame.
+bool TickInside(double dx, int plotWidth) { return dx >= -1e-6 * plotWidth && dx <= plotWidth * (1 + 1e-6); }
+
 void DrawXTicks(Canvas* canvas, const Layout& l, const DataRange& r, int top) {
   int lastRight = 0;
   int axisY = top + l.axisBottom;
@@ -253,6 +328,7 @@ void DrawXTicks(Canvas* canvas, const Layout& l, const DataRange& r, int top) {
     double u = TickValue(l.x0, k, l.xt.step);
     double dx = DeltaX(l, r, u);
     int x = ToDevice(DeviceX(l, dx));
+    if (!TickInside(dx, l.plotWidth)) continue;
     FormatXLabel(label, sizeof label, u);
     int lw2 = CanvasTextExtent(canvas, label).width;
     CanvasSetTextAlign(canvas, TextAlign::Center);
@@ -290,6 +366,20 @@ double XAtHeight(double ax, double ay, double bx, double by, double t) {
   return ax + (t - ay) * (bx - ax) / (by - ay);
 }
 
+// Cuts the segment (ax, ay)-(bx, by) to the X range, so that a fixed X scale
+// narrower than the data keeps the curves inside the frame; false when nothing
+// of it lies in the range.
+bool ClipToXRange(const DataRange& r, double* ax, double* ay, double* bx, double* by) {
+  if ((*ax < r.xmin && *bx < r.xmin) || (*ax > r.xmax && *bx > r.xmax)) return false;
+  if (*ax == *bx) return true;
+  double x0 = *ax, y0 = *ay, x1 = *bx, y1 = *by;
+  if (x0 < r.xmin) *ay = XAtHeight(y0, x0, y1, x1, r.xmin), *ax = r.xmin;
+  if (x1 < r.xmin) *by = XAtHeight(y0, x0, y1, x1, r.xmin), *bx = r.xmin;
+  if (x0 > r.xmax) *ay = XAtHeight(y0, x0, y1, x1, r.xmax), *ax = r.xmax;
+  if (x1 > r.xmax) *by = XAtHeight(y0, x0, y1, x1, r.xmax), *bx = r.xmax;
+  return true;
+}
+
 // The curve through (x[j], m x y[j]).
 void DrawCurve(Canvas* canvas, const Layout& l, const DataRange& r, int top, const double* x, const double* y,
                int pointCount, double m, PolylineRun& run) {
@@ -310,6 +400,7 @@ void DrawCurve(Canvas* canvas, const Layout& l, const DataRange& r, int top, con
         if (ay > r.ymax) cax = XAtHeight(ax, ay, bx, by, r.ymax), cay = r.ymax;
         if (by > r.ymax) cbx = XAtHeight(ax, ay, bx, by, r.ymax), cby = r.ymax;
       }
+      if (!ClipToXRange(r, &cax, &cay, &cbx, &cby)) skip = true;
       double dax = DeviceX(l, DeltaX(l, r, cax)), dbx = DeviceX(l, DeltaX(l, r, cbx));
       double day = l.axisBottom - DeltaY(l, r, cay), dby = l.axisBottom - DeltaY(l, r, cby);
       if (std::isnan(dax) || std::isnan(dbx) || std::isnan(day) || std::isnan(dby)) skip = true;
@@ -368,6 +459,7 @@ void DrawHtChannel(Canvas* canvas, const Layout& l, const DataRange& r, int top,
   // over the shorter span.
   Layout hl = l;
   hl.axisBottom = span;
+  hl.yTop = 0;
   DataRange hr = r;
   hr.ymin = a.vmin;
   hr.ymax = a.vmax;
@@ -444,7 +536,7 @@ void DrawPlot(Canvas* canvas, PlotRect rect, int n, const int* slots, const int*
 
   if (r.ymin < 0 && 0 < r.ymax) {
     CanvasSetPen(canvas, PenStyle::Dot, 1, kBlack);
-    int y = top + ToDevice(l.axisBottom - (-r.ymin) * l.axisBottom / r.yr);
+    int y = top + ToDevice(l.axisBottom - DeltaY(l, r, 0));
     CanvasLine(canvas, l.axisLeft, y, l.ht.shown ? l.axisRight : l.width - 5, y);
   }
 
@@ -481,6 +573,77 @@ PlotCurves ShownPlotCurves() {
   return curves;
 }
 
+namespace {
+
+// The scaling of the pane as the last drawing had it.
+bool MeasurePane(Canvas* pane, PlotRect client, int n, const int* slots, DataRange* r, Layout* l) {
+  if (!ComputeDataRange(n, slots, r)) return false;
+  *l = MeasureLayout(pane, client.right - client.left, client.bottom - client.top, *r, ComputeHtAxis(pane, n, slots));
+  return l->plotWidth > 0 && l->axisBottom > l->yTop;
+}
+
+// Data coordinates of a pane position.
+double PaneToX(const Layout& l, const DataRange& r, int x) {
+  double d = AppSettings.XAxisDirection == 0 ? l.plotWidth - (x - l.axisLeft) : x - l.axisLeft;
+  return r.xmin + d * r.xr / l.plotWidth;
+}
+double PaneToY(const Layout& l, const DataRange& r, int y) {
+  return r.ymin + (l.axisBottom - y) * r.yr / (l.axisBottom - l.yTop);
+}
+
+// A range narrower than this fraction of its magnitude has no digits left to
+// tell its ends apart; wider than kLargestZoom it has left every curve behind.
+bool UsableRange(double low, double high) {
+  if (!std::isfinite(low) || !std::isfinite(high) || !(high > low)) return false;
+  double magnitude = std::fmax(std::fabs(low), std::fabs(high));
+  return high - low > magnitude * 1e-9 && high - low < 1e200;
+}
+
+bool SetZoom(double xmin, double xmax, double ymin, double ymax) {
+  if (!UsableRange(xmin, xmax) || !UsableRange(ymin, ymax)) return false;
+  PlotZoomState = {true, xmin, xmax, ymin, ymax};
+  return true;
+}
+
+}  // namespace
+
+void ResetPlotZoom() { PlotZoomState = {false, 0, 0, 0, 0}; }
+
+bool ZoomPlotToRectangle(Canvas* pane, PlotRect client, int n, const int* slots, int x0, int y0, int x1, int y1) {
+  // A few pixels are a click that shook, not a range.
+  constexpr int kSmallestDrag = 4;
+  DataRange r;
+  Layout l;
+  if (!MeasurePane(pane, client, n, slots, &r, &l)) return false;
+  if (std::abs(x1 - x0) < kSmallestDrag) return false;
+  bool yFromDrag = !PlotYFollowsCurves;
+  if (yFromDrag && std::abs(y1 - y0) < kSmallestDrag) return false;
+  double ua = PaneToX(l, r, x0), ub = PaneToX(l, r, x1);
+  double va = yFromDrag ? PaneToY(l, r, y0) : r.ymin, vb = yFromDrag ? PaneToY(l, r, y1) : r.ymax;
+  return SetZoom(std::fmin(ua, ub), std::fmax(ua, ub), std::fmin(va, vb), std::fmax(va, vb));
+}
+
+bool ZoomPlotAbout(Canvas* pane, PlotRect client, int n, const int* slots, int x, int y, double factor) {
+  DataRange r;
+  Layout l;
+  if (!MeasurePane(pane, client, n, slots, &r, &l) || !(factor > 0)) return false;
+  // The widened default ranges keep their stored upper end: go by the width.
+  double xmax = r.xmin + r.xr, ymax = r.ymin + r.yr;
+  double u = PaneToX(l, r, x), v = PaneToY(l, r, y);
+  return SetZoom(u - (u - r.xmin) * factor, u + (xmax - u) * factor, v - (v - r.ymin) * factor,
+                 v + (ymax - v) * factor);
+}
+
+bool PanPlot(Canvas* pane, PlotRect client, int n, const int* slots, int dx, int dy) {
+  DataRange r;
+  Layout l;
+  if (!MeasurePane(pane, client, n, slots, &r, &l)) return false;
+  double du = dx * r.xr / l.plotWidth;
+  if (AppSettings.XAxisDirection != 0) du = -du;
+  double dv = dy * r.yr / (l.axisBottom - l.yTop);
+  return SetZoom(r.xmin + du, r.xmin + r.xr + du, r.ymin + dv, r.ymin + r.yr + dv);
+}
+
 void FormatReadoutValue(char* out, size_t size, double value) {
   double magnitude = std::log10(std::fabs(value));
   if (magnitude >= 0 && magnitude < 6)
@@ -515,7 +678,7 @@ PlotRect DrawCursorReadout(Canvas* pane, PlotRect client, int n, const int* slot
       int q = descending ? j : j + 1;
       if (s.x[p] <= xd && xd < s.x[q]) {
         double yc = s.multiplier * (s.y[p] + (xd - s.x[p]) / (s.x[q] - s.x[p]) * (s.y[q] - s.y[p]));
-        double y = l.axisBottom - (yc - r.ymin) * l.axisBottom / r.yr;
+        double y = l.axisBottom - DeltaY(l, r, yc);
         if (!std::isnan(y)) CursorPosition.y = ToDevice(y);
         onCurve = true;
         curveY = yc;
@@ -524,7 +687,7 @@ PlotRect DrawCursorReadout(Canvas* pane, PlotRect client, int n, const int* slot
   }
 
   double xv = CursorOffset() / (l.plotWidth / r.xr) + r.xmin;
-  double yv = onCurve ? curveY : (l.axisBottom - CursorPosition.y) / (l.axisBottom / r.yr) + r.ymin;
+  double yv = onCurve ? curveY : (l.axisBottom - CursorPosition.y) / (static_cast<double>(l.axisBottom - l.yTop) / r.yr) + r.ymin;
   char xs[64], ys[64], text[160];
   FormatReadoutValue(xs, sizeof xs, xv);
   FormatReadoutValue(ys, sizeof ys, yv);

@@ -24,6 +24,29 @@ struct PlotRect {
   int left, top, right, bottom;
 };
 
+// The window's zoom: while active, its X range and, unless Y follows the
+// curves, its Y range replace the ranges computed from the curves and the X
+// settings. Paper and pictures are drawn with it too, so they show what the
+// window shows.
+struct PlotZoom {
+  bool active;
+  double xmin, xmax, ymin, ymax;
+};
+extern PlotZoom PlotZoomState;
+// 1 when the Y range fits the parts of the curves inside the X range shown
+// (Options, "Y follows visible curves"; kept in the settings store).
+extern int PlotYFollowsCurves;
+void ResetPlotZoom();
+
+// The pane's zoom gestures, in pane pixels measured like the cursor; each
+// returns false and leaves the zoom as it was when nothing is plotted or the
+// gesture is too small to mean a range.
+bool ZoomPlotToRectangle(Canvas* pane, PlotRect client, int n, const int* slots, int x0, int y0, int x1, int y1);
+// factor < 1 zooms in, > 1 out; the data point under (x, y) stays where it is.
+bool ZoomPlotAbout(Canvas* pane, PlotRect client, int n, const int* slots, int x, int y, double factor);
+// Moves the shown range so that the curves follow a drag of (dx, dy) pixels.
+bool PanPlot(Canvas* pane, PlotRect client, int n, const int* slots, int dx, int dy);
+
 // Draws the curves of the n slots in `slots` into rect. Horizontal positions are
 // measured from x = 0 of the canvas, vertical ones from rect.top. Curve i takes
 // CurvePalette[colours[i] % 22], or CurvePalette[i % 22] without colours.

@@ -8,6 +8,7 @@
 #include <QListWidget>
 #include <QMainWindow>
 #include <QPainter>
+#include <QRubberBand>
 #include <QString>
 #include <functional>
 #include <memory>
@@ -57,10 +58,25 @@ class GraphicsPane : public QFrame {
  protected:
   void paintEvent(QPaintEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
+  // Zoom and pan: a left drag zooms to its rectangle, a middle or Shift+left drag
+  // pans, the wheel zooms about the pointer.
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void wheelEvent(QWheelEvent* event) override;
 
  private:
   void EnsureImage();
+  QPoint ClientPos(const QPointF& position) const;
+  // Runs a gesture of the core with a canvas measuring like the plot's and
+  // repaints the window when it changed the range.
+  void Gesture(const std::function<bool(Canvas*, int, int)>& apply);
+  enum class Drag { None, Zoom, Pan };
   QImage image_;
+  Drag drag_ = Drag::None;
+  QPoint dragStart_, dragLast_;
+  QRubberBand* band_ = nullptr;
+  int wheelRest_ = 0;  // eighths of a degree not yet a whole step
 };
 
 class SpectrumListWidget : public QListWidget {

@@ -2,12 +2,20 @@
 // references. The pages come from the folder named by the help file path when it
 // holds the page, otherwise from the pages built into the program. Nothing is
 // reported when a page cannot be found.
+//
+// Help asked for from a modal dialog must be usable while the dialog waits: a
+// modal window blocks every window but those that belong to it, so the help
+// window is made to belong to the dialog (as a transient, not a child: it stays
+// open when the dialog closes, and nothing of the dialog is blocked by it).
+#include <QAction>
+#include <QApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QPointer>
 #include <QTextBrowser>
 #include <QToolBar>
 #include <QVBoxLayout>
+#include <QWindow>
 
 #include "gui/qt_backend.h"
 #include "platform/help_viewer.h"
@@ -28,6 +36,9 @@ class HelpWindow : public QWidget {
     tools->addAction(QStringLiteral("Contents"), this, [this] { browser->setSource(home); });
     tools->addAction(QStringLiteral("Back"), browser, &QTextBrowser::backward);
     tools->addAction(QStringLiteral("Forward"), browser, &QTextBrowser::forward);
+    // Closes it from inside: the window manager's button is not the only way out.
+    QAction* close = tools->addAction(QStringLiteral("Close"), this, &QWidget::close);
+    close->setShortcut(QKeySequence(Qt::Key_Escape));
     layout->addWidget(tools);
     layout->addWidget(browser);
     resize(720, 560);
@@ -37,6 +48,16 @@ class HelpWindow : public QWidget {
 };
 
 QPointer<HelpWindow> window;
+
+// The help window follows the innermost modal window, or stands alone when
+// there is none, so it is never blocked by the dialog that asked for it.
+void AttachToModalWindow(HelpWindow* help) {
+  QWindow* handle = help->windowHandle();
+  if (!handle) return;
+  QWidget* modal = QApplication::activeModalWidget();
+  QWindow* owner = modal && modal != help ? modal->windowHandle() : nullptr;
+  if (handle->transientParent() != owner) handle->setTransientParent(owner);
+}
 
 }  // namespace
 
@@ -64,6 +85,7 @@ int ShowHelpReference(const char* reference, HelpCommand command) {
   window->home = home;
   window->browser->setSource(command == HelpCommand::DisplayToc ? home : url);
   window->show();
+  AttachToModalWindow(window);
   window->raise();
   window->activateWindow();
   return 1;

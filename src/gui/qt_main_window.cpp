@@ -7,9 +7,11 @@
 #include <QCursor>
 #include <QKeyEvent>
 #include <QMenuBar>
+#include <QMouseEvent>
 #include <QPainterPath>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
+#include <QWheelEvent>
 #include <QWindow>
 
 #include "app/list_rows.h"
@@ -143,6 +145,78 @@ void GraphicsPane::paintEvent(QPaintEvent* event) {
 void GraphicsPane::resizeEvent(QResizeEvent* event) {
   QFrame::resizeEvent(event);
   EnsureImage();
+}
+
+QPoint GraphicsPane::ClientPos(const QPointF& position) const {
+  return position.toPoint() - contentsRect().topLeft();
+}
+
+void GraphicsPane::Gesture(const std::function<bool(Canvas*, int, int)>& apply) {
+  if (JobRunning()) return;
+  // The plot measures its text on the screen, whatever it paints on.
+  QImage scratch(1, 1, QImage::Format_RGB32);
+  bool changed;
+  {
+    QPainter painter(&scratch);
+    Canvas canvas;
+    InitCanvas(&canvas, &painter);
+    QSize size = ClientSize();
+    changed = apply(&canvas, size.width(), size.height());
+  }
+  if (changed) RepaintMainWindow();
+}
+
+void GraphicsPane::mousePressEvent(QMouseEvent* event) {
+  bool pan = event->button() == Qt::MiddleButton ||
+             (event->button() == Qt::LeftButton && (event->modifiers() & Qt::ShiftModifier));
+  if (pan) {
+    drag_ = Drag::Pan;
+  } else if (event->button() == Qt::LeftButton) {
+    drag_ = Drag::Zoom;
+    if (!band_) band_ = new QRubberBand(QRubberBand::Rectangle, this);
+    band_->setGeometry(QRect(event->position().toPoint(), QSize()));
+    band_->show();
+  } else {
+    QFrame::mousePressEvent(event);
+    return;
+  }
+  dragStart_ = dragLast_ = ClientPos(event->position());
+  event->accept();
+}
+
+void GraphicsPane::mouseMoveEvent(QMouseEvent* event) {
+  QPoint at = ClientPos(event->position());
+  if (drag_ == Drag::Zoom && band_) {
+    band_->setGeometry(QRect(dragStart_ + contentsRect().topLeft(), event->position().toPoint()).normalized());
+  } else if (drag_ == Drag::Pan) {
+    QPoint step = at - dragLast_;
+    dragLast_ = at;
+    Gesture([step](Canvas* c, int w, int h) { return PlotPanePan(c, w, h, step.x(), step.y()); });
+  }
+  QFrame::mouseMoveEvent(event);
+}
+
+void GraphicsPane::mouseReleaseEvent(QMouseEvent* event) {
+  QPoint at = ClientPos(event->position());
+  Drag ended = drag_;
+  drag_ = Drag::None;
+  if (band_) band_->hide();
+  if (ended == Drag::Zoom) {
+    QPoint start = dragStart_;
+    Gesture([start, at](Canvas* c, int w, int h) {
+      return PlotPaneZoomRectangle(c, w, h, {start.x(), start.y()}, {at.x(), at.y()});
+    });
+  }
+  if (ended == Drag::None) QFrame::mouseReleaseEvent(event);
+}
+
+void GraphicsPane::wheelEvent(QWheelEvent* event) {
+  wheelRest_ += event->angleDelta().y();
+  int steps = wheelRest_ / 120;
+  wheelRest_ -= steps * 120;
+  QPoint at = ClientPos(event->position());
+  if (steps != 0) Gesture([at, steps](Canvas* c, int w, int h) { return PlotPaneWheel(c, w, h, {at.x(), at.y()}, steps); });
+  event->accept();
 }
 
 // ---------------------------------------------------------------------------

@@ -48,6 +48,7 @@ const struct {
 } kShortcuts[] = {
     {kCmdNew, "Ctrl+N"},    {kCmdOpen, "Ctrl+O"},  {kCmdSave, "Ctrl+S"},        {kCmdSaveAs, "Ctrl+Shift+S"},
     {kCmdClose, "Ctrl+W"},  {kCmdPrint, "Ctrl+P"}, {kCmdExit, "Ctrl+Q"},        {kCmdHelpIndex, "F1"},
+    {kCmdResetZoom, "Ctrl+0"},
 };
 
 const MenuEntry kSpectrumEditor[] = {
@@ -98,6 +99,9 @@ const MenuEntry kOptions[] = {
     Item(kCmdThreshold5, "5 nm"),
     EndPopup(),
     Item(kCmdXAxisSettings, "X-Axis settings"),
+    Separator(),
+    Item(kCmdResetZoom, "&Reset zoom"),
+    Item(kCmdYFollowsCurves, "&Y follows visible curves"),
 };
 
 const MenuEntry kHelp[] = {

@@ -45,6 +45,8 @@ enum MenuCommand : int {
   kCmdProcessHt = 184,
   kCmdProcessUnits = 185,
   kCmdProcessShowHt = 186,
+  kCmdResetZoom = 190,
+  kCmdYFollowsCurves = 191,
   kCmdSelectSpectrum = 1100,
   kCmdExportPlot = 170,
   kCmdRecentFile1 = 171,  // ... kCmdRecentFile1 + kRecentFileCount - 1

@@ -165,7 +165,7 @@ TEST_F(MainWindowTest, CursorModesDriveTheCrossHair) {
   // then the new read-out is drawn as text alone.
   auto copies = OpsOf(headless::PaneCanvas(), CanvasOp::Copy);
   ASSERT_EQ(copies.size(), 1u);
-  const CanvasOp* readout = FindText(headless::PaneCanvas(), "X=200.3 Y=2.4");
+  const CanvasOp* readout = FindText(headless::PaneCanvas(), "X=200.3 Y=2.7");
   ASSERT_NE(readout, nullptr);
   EXPECT_TRUE(readout->transparent);
   EXPECT_EQ(copies[0]->points[1].x, readout->points[0].x + 8 * 13);  // the earlier text ended where this one does

@@ -80,8 +80,9 @@ TEST_F(MenuSetsTest, TablesHoldEveryCommandOnce) {
     }
     EXPECT_EQ(depth, 0);
   }
-  EXPECT_EQ(seen.size(), 49u);  // the 32 of the resource script, Secondary structure, Export plot, eight recent
-                                // files, the six Process steps and Show HT channel
+  EXPECT_EQ(seen.size(), 51u);  // the 32 of the resource script, Secondary structure, Export plot, eight recent
+                                // files, the six Process steps, Show HT channel, Reset zoom and Y follows
+                                // visible curves
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <functional>
 
 #include "app/main_window.h"
 #include "app/plot.h"
@@ -16,7 +17,8 @@ namespace {
 class PlotTest : public VelmoraTest {
  protected:
   // 540 wide: with Y labels of two characters the X axis runs from 32 to 532
-  // (500 units); the X axis lies at 293.
+  // (500 units); the X axis lies at 293 and ymax at 32, below the data notation
+  // (8 + 16) and half a label (8), so the Y scale spans 261 units.
   Canvas canvas;
   void Draw(std::vector<int> slots, int width = 540, int height = 335) {
     canvas.ops.clear();
@@ -69,7 +71,7 @@ TEST_F(PlotTest, FrameAxesLabelsAndUnitFollowTheMeasuredText) {
   EXPECT_EQ(Texts(TextsAt(canvas, TextAlign::Left, false)),
             (std::vector<std::string>{"10", "20", "30", "40", "50", "60", "70", "80", "90", "Wavelength (nm)"}));
   const CanvasOp* ten = FindText(canvas, "10");
-  EXPECT_EQ(ten->points[0], (CanvasPoint{8, 263 - 8}));
+  EXPECT_EQ(ten->points[0], (CanvasPoint{8, 266 - 8}));
   const CanvasOp* unit = FindText(canvas, "Wavelength (nm)");
   EXPECT_EQ(unit->points[0], (CanvasPoint{532 - 120, 293 + 4 + 16 + 2}));
 
@@ -115,7 +117,7 @@ TEST_F(PlotTest, SegmentsTwoHundredUnitsApartAreNotJoined) {
   EXPECT_TRUE(CurvesIn(canvas, CurvePalette[0]).empty());
   auto red = CurvesIn(canvas, CurvePalette[1]);
   ASSERT_EQ(red.size(), 1u);
-  EXPECT_EQ(red[0]->points, (std::vector<CanvasPoint>{{32, 293}, {115, 146}, {198, 0}}));
+  EXPECT_EQ(red[0]->points, (std::vector<CanvasPoint>{{32, 293}, {115, 162}, {198, 32}}));
 }
 
 TEST_F(PlotTest, CurvesAreClippedToTheYRange) {
@@ -126,8 +128,8 @@ TEST_F(PlotTest, CurvesAreClippedToTheYRange) {
   Draw({0});
   auto curves = CurvesIn(canvas, CurvePalette[0]);
   ASSERT_EQ(curves.size(), 2u);
-  EXPECT_EQ(curves[0]->points, (std::vector<CanvasPoint>{{32, 293}, {94, 0}}));
-  EXPECT_EQ(curves[1]->points, (std::vector<CanvasPoint>{{344, 0}, {407, 293}, {532, 293}}));
+  EXPECT_EQ(curves[0]->points, (std::vector<CanvasPoint>{{32, 293}, {94, 32}}));
+  EXPECT_EQ(curves[1]->points, (std::vector<CanvasPoint>{{344, 32}, {407, 293}, {532, 293}}));
 }
 
 TEST_F(PlotTest, PaletteRepeatsAfterTwentyTwoCurves) {
@@ -145,18 +147,19 @@ TEST_F(PlotTest, ZeroLineAndReversedDirection) {
   MakeSlot(0, SlotKind::Spectrum, {{190, -50}, {210, -20}, {230, 20}, {250, 50}});
   AppSettings.XAxisDirection = 0;
   Draw({0});
-  // Labels "-50".."40": three characters, so the Y axis is at 40.
+  // Labels "-50".."40": three characters, so the Y axis is at 40; the label of
+  // 190 at the right end needs 29 units, so the axis ends at 511.
   const CanvasOp* dotted = nullptr;
   for (const CanvasOp* op : OpsOf(canvas, CanvasOp::Line))
     if (op->penStyle == PenStyle::Dot) dotted = op;
   ASSERT_NE(dotted, nullptr);
-  EXPECT_EQ(dotted->points, (std::vector<CanvasPoint>{{40, 146}, {535, 146}}));
+  EXPECT_EQ(dotted->points, (std::vector<CanvasPoint>{{40, 162}, {535, 162}}));
   // The smallest X is at the right end of the axis.
-  EXPECT_EQ(FindText(canvas, " 190.0 ")->points[0].x, 532);
-  EXPECT_EQ(FindText(canvas, " 240.0 ")->points[0].x, 532 - 410);
+  EXPECT_EQ(FindText(canvas, " 190.0 ")->points[0].x, 511);
+  EXPECT_EQ(FindText(canvas, " 240.0 ")->points[0].x, 118);  // 511 - 50 / 60 x 471
   auto curve = CurvesIn(canvas, CurvePalette[0]);
   ASSERT_EQ(curve.size(), 1u);
-  EXPECT_EQ(curve[0]->points.front().x, 532);
+  EXPECT_EQ(curve[0]->points.front().x, 511);
   EXPECT_EQ(curve[0]->points.back().x, 40);
 
   canvas.ops.clear();
@@ -180,6 +183,65 @@ TEST_F(PlotTest, VerticalPositionsFollowTheRectangleTop) {
   canvas.ops.clear();
   DrawPlot(&canvas, {0, 100, 540, 435}, 1, std::vector<int>{0}.data());
   EXPECT_EQ(OpsOf(canvas, CanvasOp::Line)[1]->points, (std::vector<CanvasPoint>{{32, 393}, {532, 393}}));
+}
+
+// Everything is drawn inside the frame: the curves within the axes' range, the
+// X labels with room at both ends, the top Y label below the data notation.
+TEST_F(PlotTest, CurvesAndLabelsStayInsideTheFrame) {
+  struct Case {
+    const char* name;
+    int autoScale, direction;
+    double from, to;
+  } cases[] = {
+      {"last tick at the end of the axis", 1, 1, 0, 0},  // 175..280: " 280.0 " at the right end
+      {"reversed manual range", 0, 0, 270, 180},
+      {"manual range", 0, 1, 180, 270},
+      {"decreasing axis, 175 at the right end", 1, 0, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    MakeSlot(0, SlotKind::Spectrum, {{175, -20}, {190, 100}, {220, -50}, {250, 80}, {280, 0}});
+    snprintf(SpectrumTable.header.dataNotation, kTextSize, "CD");
+    AppSettings.XAxisAutoScale = c.autoScale;
+    AppSettings.XAxisDirection = c.direction;
+    AppSettings.XAxisScaleFrom = c.from;
+    AppSettings.XAxisScaleTo = c.to;
+    Draw({0});
+    auto lines = OpsOf(canvas, CanvasOp::Line);
+    ASSERT_GE(lines.size(), 2u);
+    int axisLeft = lines[1]->points[0].x, axisRight = lines[1]->points[1].x, axisBottom = lines[1]->points[0].y;
+    auto curves = CurvesIn(canvas, CurvePalette[0]);
+    ASSERT_FALSE(curves.empty());
+    for (const CanvasOp* curve : curves)
+      for (CanvasPoint p : curve->points) {
+        EXPECT_GE(p.x, axisLeft);
+        EXPECT_LE(p.x, axisRight);
+        EXPECT_GT(p.y, 8 + 16);  // below the data notation, off the frame
+        EXPECT_LE(p.y, axisBottom);
+      }
+    auto xLabels = TextsAt(canvas, TextAlign::Center, false);
+    ASSERT_GE(xLabels.size(), 3u);
+    for (const CanvasOp* label : xLabels) {
+      int half = static_cast<int>(label->text.size()) * 8 / 2;
+      EXPECT_GT(label->points[0].x - half, 0) << label->text;
+      EXPECT_LT(label->points[0].x + half, 540) << label->text;
+      EXPECT_GE(label->points[0].x, axisLeft) << label->text;
+      EXPECT_LE(label->points[0].x, axisRight) << label->text;
+    }
+    for (const CanvasOp* label : TextsAt(canvas, TextAlign::Left, false)) {
+      if (label->text == "Wavelength (nm)") continue;
+      EXPECT_GE(label->points[0].y, 8 + 16) << label->text;
+    }
+  }
+  // With the last tick at the end, its label keeps its last digits and the axis
+  // gives up only the room the label needs.
+  AppSettings.XAxisAutoScale = 1;
+  AppSettings.XAxisDirection = 1;
+  Draw({0});
+  const CanvasOp* last = FindText(canvas, " 280.0 ");
+  ASSERT_NE(last, nullptr);
+  EXPECT_EQ(last->points[0].x, 540 - 29);
+  EXPECT_EQ(FindText(canvas, " 300.0 "), nullptr);  // a tick beyond the range is not drawn
 }
 
 TEST_F(PlotTest, LongXLabelsAreShortened) {
@@ -208,6 +270,77 @@ TEST_F(PlotTest, GaussianRangeScalesWithItsIntensity) {
   EXPECT_EQ(Texts(TextsAt(canvas, TextAlign::Left, false)).front(), "-18");
 }
 
+// Zoom gestures in pane pixels: the plot of 190..250 x 0..100 has its X axis
+// from 32 to 532 (500 units for 60 nm) and its Y scale from 293 up to 32.
+TEST_F(PlotTest, ZoomAndPanSetTheRangeTheNextDrawingShows) {
+  MakeSlot(0, SlotKind::Spectrum, {{190, 0}, {200, 10}, {210, 40}, {220, 90}, {230, 100}, {240, 50}, {250, 0}});
+  int list[] = {0};
+  PlotRect pane{0, 0, 540, 335};
+  struct Case {
+    const char* name;
+    int direction;
+    std::function<bool()> gesture;
+    double xmin, xmax;
+  } cases[] = {
+      {"rectangle", 1, [&] { return ZoomPlotToRectangle(&canvas, pane, 1, list, 407, 97, 157, 228); }, 205, 235},
+      // Decreasing: the label of 190 at the right end takes the axis back to 511
+      // (479 units), and X is counted from there.
+      {"rectangle, decreasing axis", 0,
+       [&] { return ZoomPlotToRectangle(&canvas, pane, 1, list, 157, 97, 407, 228); }, 190 + 104 * 60 / 479.0,
+       190 + 354 * 60 / 479.0},
+      {"wheel about 205", 1, [&] { return ZoomPlotAbout(&canvas, pane, 1, list, 157, 200, 0.5); }, 197.5, 227.5},
+      {"pan right", 1, [&] { return PanPlot(&canvas, pane, 1, list, 50, 0); }, 184, 244},
+      {"pan right, decreasing axis", 0, [&] { return PanPlot(&canvas, pane, 1, list, 50, 0); },
+       190 + 50 * 60 / 479.0, 250 + 50 * 60 / 479.0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ResetPlotZoom();
+    AppSettings.XAxisDirection = c.direction;
+    ASSERT_TRUE(c.gesture());
+    EXPECT_TRUE(PlotZoomState.active);
+    EXPECT_NEAR(PlotZoomState.xmin, c.xmin, 1e-9);
+    EXPECT_NEAR(PlotZoomState.xmax, c.xmax, 1e-9);
+  }
+  // The drawing shows the zoomed range: its first X tick at the low end, the
+  // curve cut at both ends of the axis.
+  ResetPlotZoom();
+  AppSettings.XAxisDirection = 1;
+  ASSERT_TRUE(ZoomPlotToRectangle(&canvas, pane, 1, list, 157, 97, 407, 228));
+  EXPECT_NEAR(PlotZoomState.ymin, 24.904, 1e-3);  // (293 - 228) x 100 / 261
+  EXPECT_NEAR(PlotZoomState.ymax, 75.096, 1e-3);
+  Draw({0});
+  auto xLabels = TextsAt(canvas, TextAlign::Center, false);
+  ASSERT_FALSE(xLabels.empty());
+  EXPECT_EQ(xLabels[0]->text, " 205.0 ");
+  EXPECT_EQ(xLabels[0]->points[0].x, 32);
+  for (const CanvasOp* curve : CurvesIn(canvas, CurvePalette[0]))
+    for (CanvasPoint p : curve->points) {
+      EXPECT_GE(p.x, 32);
+      EXPECT_LE(p.x, 532);
+      EXPECT_GE(p.y, 32);
+    }
+  // A click that shook a little is not a rectangle; nothing plotted, no zoom.
+  PlotZoom before = PlotZoomState;
+  EXPECT_FALSE(ZoomPlotToRectangle(&canvas, pane, 1, list, 157, 97, 159, 228));
+  EXPECT_FALSE(ZoomPlotAbout(&canvas, pane, 0, list, 157, 97, 0.5));
+  EXPECT_EQ(PlotZoomState.xmin, before.xmin);
+
+  // Y follows the points inside the X range shown (10 and 40 between 195 and
+  // 215), whatever the rectangle's height; the reset shows everything again.
+  PlotYFollowsCurves = 1;
+  ResetPlotZoom();
+  ASSERT_TRUE(ZoomPlotToRectangle(&canvas, pane, 1, list, 32 + 42, 300, 32 + 208, 301));
+  Draw({0});
+  std::vector<std::string> yLabels = Texts(TextsAt(canvas, TextAlign::Left, false));
+  EXPECT_EQ(yLabels.front(), "15");
+  EXPECT_EQ(yLabels[yLabels.size() - 2], "35");
+  ResetPlotZoom();
+  PlotYFollowsCurves = 0;
+  Draw({0});
+  EXPECT_EQ(TextsAt(canvas, TextAlign::Center, false)[0]->text, " 190.0 ");
+}
+
 TEST(ReadoutFormat, OneDecimalBetweenOneAndAMillionElseExponent) {
   struct Case {
     double value;
@@ -229,10 +362,10 @@ TEST_F(PlotTest, ReadoutFollowsTheCurveInDataMode) {
     int expectedY;
     const char* text;
   } cases[] = {
-      {126, false, 0, 146, "X=220.0 Y=50.0"},  // the curve's value, not its pixel row's
-      {126, true, 0, 146, "X=220.0 Y=50.0"},
-      {124, false, 0, 10, "X=220.0 Y=96.6"},   // independent: the mouse's row
-      {126, false, 1, 10, "X=220.0"},          // left of the selected curve: no Y to show
+      {126, false, 0, 162, "X=220.0 Y=50.0"},  // the curve's value, not its pixel row's
+      {126, true, 0, 162, "X=220.0 Y=50.0"},
+      {124, false, 0, 40, "X=220.0 Y=96.9"},   // independent: the mouse's row
+      {126, false, 1, 40, "X=220.0"},          // left of the selected curve: no Y to show
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
@@ -242,7 +375,7 @@ TEST_F(PlotTest, ReadoutFollowsTheCurveInDataMode) {
       MakeSlot(0, SlotKind::Spectrum, {{190, 0}, {250, 100}});
     MakeSlot(1, SlotKind::Spectrum, {{230, 0}, {250, 50}});
     AppSettings.CursorDisplayMode = c.mode;
-    CursorPosition = {32 + 250, 10};
+    CursorPosition = {32 + 250, 40};
     canvas.ops.clear();
     int list[] = {0, 1};
     PlotRect area = DrawCursorReadout(&canvas, {0, 0, 540, 335}, 2, list, c.row);
@@ -354,14 +487,14 @@ TEST_F(HtPlotTest, AxisCaptionLabelsAndCurveOnTheRight) {
   EXPECT_EQ(labels, (std::vector<std::string>{"250", "300", "350", "400", "450", "500", "550", "600", "650"}));
   EXPECT_EQ(FindText(canvas, "450")->points[0].y, 174 - 8);
   // The HT curve: dotted, in the colour of its slot's curve, 700 V at the top of
-  // the HT scale; the spectrum itself keeps the full height.
+  // the HT scale; the spectrum itself keeps its own height, up to the plot's top.
   auto ht = Dotted(canvas, CurvePalette[0]);
   ASSERT_EQ(ht.size(), 1u);
   EXPECT_EQ(ht[0]->points, (std::vector<CanvasPoint>{{32, 293}, {141, 174}, {250, 56}, {359, 174}, {468, 293}}));
   auto curves = CurvesIn(canvas, CurvePalette[0]);
   ASSERT_EQ(curves.size(), 2u);
   EXPECT_EQ(curves[0]->penStyle, PenStyle::Solid);
-  EXPECT_EQ(curves[0]->points[2], (CanvasPoint{250, 0}));
+  EXPECT_EQ(curves[0]->points[2], (CanvasPoint{250, 32}));
 }
 
 TEST_F(HtPlotTest, OnlySlotsWithHtGetAnHtCurveAndTheirRangeIgnoresNonNumbers) {

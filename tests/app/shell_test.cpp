@@ -276,6 +276,27 @@ TEST_F(ShellTest, EachRowHasOneColourOnScreenPaperAndPicture) {
   }
 }
 
+// Paper and pictures show the range the window shows, zoomed or not; the reset
+// command shows everything again.
+TEST_F(ShellTest, PaperAndPictureShowTheZoomedRange) {
+  MakeTickedDocument(2);  // 190..250 nm
+  PlotZoomState = {true, 205, 235, 0, 5};
+  CapturedPicture picture;
+  CapturePictures(&picture);
+  ASSERT_EQ(ExportPlotFile("x.png", PictureFormat::Png, 600, 400, ShownPlotCurves()), ExportResult::Written);
+  headless::QueuePrintAnswer(true, 1100, 800);
+  PrintPlot();
+  ASSERT_EQ(headless::PrintedPages().size(), 1u);
+  for (const Canvas* c : {&picture.recording, &headless::PrintedPages()[0].canvas}) {
+    auto labels = TextsAt(*c, TextAlign::Center, false);
+    ASSERT_FALSE(labels.empty());
+    EXPECT_EQ(labels.front()->text, " 205.0 ");
+    EXPECT_EQ(labels.back()->text, " 230.0 ");
+  }
+  MainWindowCommand(kCmdResetZoom);
+  EXPECT_FALSE(PlotZoomState.active);
+}
+
 TEST_F(ShellTest, WithoutAPictureWriterThereAreNoPictures) {
   MakeTickedDocument(1);
   EXPECT_EQ(ExportPlotFile("x.png", PictureFormat::Png, 400, 300, ShownPlotCurves()), ExportResult::NoPictures);

@@ -17,10 +17,13 @@
 #include <QPrintDialog>
 #include <QProcess>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTextBrowser>
 #include <QTimer>
+#include <QWheelEvent>
+#include <QToolButton>
 #include <QtTest>
 #include <clocale>
 #include <functional>
@@ -133,6 +136,111 @@ class GuiTest : public QObject {
     QCOMPARE(list.pixelColor(20, 2 * rowHeight + 8), QColor(255, 0, 0));
     QVERIFY(window_->grab().save(QString(VELMORA_SCREENSHOT_DIR) + "/velmora-window.png"));
     QVERIFY(plot.save(QString(VELMORA_SCREENSHOT_DIR) + "/velmora-plot.png"));
+  }
+
+  // Curve pixels (the palette's red and green of the ticked rows) left of x.
+  static int CurvePixelsLeftOf(const QImage& plot, int x) {
+    int count = 0;
+    for (int y = 0; y < plot.height(); ++y)
+      for (int i = 0; i < x && i < plot.width(); ++i)
+        if (plot.pixel(i, y) == qRgb(255, 0, 0) || plot.pixel(i, y) == qRgb(0, 255, 0)) count++;
+    return count;
+  }
+
+  // The Y axis: the column of the left third with the most black pixels (the
+  // labels beside it are short runs).
+  static int YAxisColumn(const QImage& plot) {
+    int best = 0, bestCount = -1;
+    for (int x = 2; x < plot.width() / 3; ++x) {
+      int count = 0;
+      for (int y = 0; y < plot.height(); ++y)
+        if (plot.pixel(x, y) == qRgb(0, 0, 0)) count++;
+      if (count > bestCount) best = x, bestCount = count;
+    }
+    return best;
+  }
+
+  // Zoom and pan with the mouse and the wheel, the reset by key and menu; the
+  // cross-hair keeps following the mouse over a zoomed plot.
+  void zoomAndPanFollowTheMouse() {
+    GraphicsPane* pane = window_->pane;
+    QPoint origin = pane->contentsRect().topLeft();
+    QSize size = pane->ClientSize();
+    auto at = [&](double fx, double fy) { return origin + QPoint(int(size.width() * fx), int(size.height() * fy)); };
+    QVERIFY(!PlotZoomState.active);
+    QTest::mousePress(pane, Qt::LeftButton, {}, at(0.4, 0.2));
+    QTest::mouseMove(pane, at(0.6, 0.5));
+    QTest::mouseMove(pane, at(0.7, 0.8));
+    QTest::mouseRelease(pane, Qt::LeftButton, {}, at(0.7, 0.8));
+    QVERIFY(PlotZoomState.active);
+    PlotZoom zoomed = PlotZoomState;
+    const QImage& plot = pane->Image();
+    QVERIFY(plot.save(QString(VELMORA_SCREENSHOT_DIR) + "/velmora-zoomed.png"));
+    QCOMPARE(CurvePixelsLeftOf(plot, YAxisColumn(plot)), 0);  // nothing over the Y labels
+
+    // One notch of the wheel shows a fifth less, about the pointer.
+    QPoint notch = at(0.5, 0.5);
+    QWheelEvent wheel(notch, pane->mapToGlobal(notch), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QApplication::sendEvent(pane, &wheel);
+    double width = zoomed.xmax - zoomed.xmin;
+    QVERIFY(qAbs((PlotZoomState.xmax - PlotZoomState.xmin) - 0.8 * width) < 1e-9 * width);
+    QVERIFY(PlotZoomState.xmin > zoomed.xmin && PlotZoomState.xmax < zoomed.xmax);
+
+    // Middle drag and Shift+left drag pan without changing the width.
+    struct Pan {
+      Qt::MouseButton button;
+      Qt::KeyboardModifiers keys;
+      double to;
+    } pans[] = {{Qt::MiddleButton, {}, 0.6}, {Qt::LeftButton, Qt::ShiftModifier, 0.4}};
+    for (const Pan& p : pans) {
+      PlotZoom before = PlotZoomState;
+      QTest::mousePress(pane, p.button, p.keys, at(0.5, 0.5));
+      QTest::mouseMove(pane, at(p.to, 0.5));
+      QTest::mouseRelease(pane, p.button, p.keys, at(p.to, 0.5));
+      double shift = PlotZoomState.xmin - before.xmin;
+      QVERIFY2(p.to > 0.5 ? shift < 0 : shift > 0, qPrintable(QString::number(shift)));
+      QVERIFY(qAbs((PlotZoomState.xmax - PlotZoomState.xmin) - (before.xmax - before.xmin)) < 1e-9 * width);
+    }
+
+    FindAction(window_->menuBar(), "&Independent")->trigger();
+    QTRY_COMPARE_WITH_TIMEOUT(AppSettings.CursorDisplayMode, kCmdCursorIndependent, 10000);
+    QPoint over = at(0.5, 0.4);
+    QCursor::setPos(pane->mapToGlobal(over));
+    QTest::mouseMove(pane, over);
+    QTRY_VERIFY_WITH_TIMEOUT(CursorShown, 5000);
+    QCOMPARE(CursorPosition.x, over.x() - origin.x());
+    FindAction(window_->menuBar(), "&No")->trigger();
+    QTRY_COMPARE_WITH_TIMEOUT(CursorActive, false, 10000);
+
+    window_->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window_));
+    window_->list->setFocus();
+    QTest::keyClick(window_->list, Qt::Key_0, Qt::ControlModifier);
+    QTRY_VERIFY_WITH_TIMEOUT(!PlotZoomState.active, 5000);
+    PlotZoomState.active = true;
+    FindAction(window_->menuBar(), "&Reset zoom")->trigger();
+    QTRY_VERIFY_WITH_TIMEOUT(!PlotZoomState.active, 5000);
+  }
+
+  // A fixed X range given from high to low (the X-axis settings make the axis
+  // decrease) narrower than the data: the curves stay between the axes.
+  void reversedXRangeDrawsInsideTheFrame() {
+    ResetPlotZoom();
+    AppSettings.XAxisAutoScale = 0;
+    AppSettings.XAxisScaleFrom = 240;
+    AppSettings.XAxisScaleTo = 200;
+    AppSettings.XAxisDirection = 0;
+    RepaintMainWindow();
+    const QImage& plot = window_->pane->Image();
+    QVERIFY(plot.save(QString(VELMORA_SCREENSHOT_DIR) + "/velmora-reversed-range.png"));
+    int left = CurvePixelsLeftOf(plot, YAxisColumn(plot));
+    int all = CurvePixelsLeftOf(plot, plot.width());
+    AppSettings.XAxisAutoScale = 1;
+    AppSettings.XAxisDirection = 1;
+    RepaintMainWindow();
+    QCOMPARE(left, 0);
+    QVERIFY2(all > 100, qPrintable(QString::number(all)));
   }
 
   void crossHairFollowsTheMouse() {
@@ -288,6 +396,51 @@ class GuiTest : public QObject {
     QCOMPARE(browser->documentTitle(), QString("Velmora help"));
     QVERIFY(help->grab().save(QString(VELMORA_SCREENSHOT_DIR) + "/velmora-help.png"));
     help->close();
+  }
+
+  // F1 in a modal dialog opens help that can be clicked, scrolled and closed
+  // while the dialog waits. The input goes through the windows, as a user's
+  // does, so a window blocked by the dialog would not get it.
+  void helpFromAModalDialogCanBeUsed() {
+    QUrl opened, clicked;
+    bool played = false, scrolled = false, closed = false, dialogWaited = false;
+    OnModal("IDD_XAXIS_DIALOG", [&](QWidget* dialog) {
+      QTest::keyClick(dialog, Qt::Key_F1);
+      QWidget* help = nullptr;
+      for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->objectName() == "HelpWindow" && w->isVisible()) help = w;
+      if (!help) return false;
+      help->resize(360, 160);
+      QApplication::processEvents();
+      auto* browser = help->findChild<QTextBrowser*>();
+      opened = browser->source();
+      auto clickButton = [help](const QString& text) {
+        for (QToolButton* b : help->findChildren<QToolButton*>())
+          if (b->text() == text)
+            QTest::mouseClick(help->windowHandle(), Qt::LeftButton, {}, b->mapTo(help, b->rect().center()));
+      };
+      clickButton("Contents");
+      clicked = browser->source();
+      QScrollBar* bar = browser->verticalScrollBar();
+      int before = bar->value();
+      QPoint low = bar->mapTo(help, QPoint(bar->width() / 2, bar->height() - bar->width() - 2));
+      QTest::mouseClick(help->windowHandle(), Qt::LeftButton, {}, low);
+      scrolled = bar->isVisible() && bar->value() > before;
+      clickButton("Close");
+      QApplication::processEvents();
+      closed = !help->isVisible();
+      dialogWaited = dialog->isVisible();
+      CloseModalWindow(dialog);
+      played = true;
+      return true;
+    });
+    FindAction(window_->menuBar(), "X-Axis settings")->trigger();
+    QTRY_VERIFY_WITH_TIMEOUT(played, 15000);
+    QCOMPARE(opened, QUrl("qrc:/help/Options_xaxis_settings.htm"));
+    QCOMPARE(clicked, QUrl("qrc:/help/Main_menu.htm"));
+    QVERIFY(scrolled);
+    QVERIFY(closed);
+    QVERIFY(dialogWaited);
   }
 
   void droppedFilesOpenAndJoinTheOpenMatrix() {

@@ -181,6 +181,46 @@ TEST_F(UnfoldDialogTest, ARefusedInputStaysOpenWithTheReason) {
   EXPECT_EQ(CurrentMenuSet(), SpectrumTable.documentKind);
 }
 
+// A series whose titles name no temperature: the values typed in the dialog
+// give them, and the run is the command line's with --values.
+TEST_F(UnfoldDialogTest, ASeriesTakesItsValuesFromTheList) {
+  UnfoldModelSettings s;
+  std::string head = "          ", rows, values;
+  for (int t = 0; t < 12; ++t) {
+    head += "\"s\"\t";
+    values += (t ? "," : "") + std::to_string(20 + 6 * t);
+  }
+  for (int i = 0; i < 21; ++i) {
+    const double nm = 210 + i, band = std::exp(-((nm - 222) * (nm - 222)) / 30.0);
+    char line[2000];
+    int used = snprintf(line, sizeof line, "%10.3f", nm);
+    for (int t = 0; t < 12; ++t) {
+      const double fN = NativeFraction(s, 60.0, 300.0, 0.0, 20.0 + 6 * t);
+      used += snprintf(line + used, sizeof line - static_cast<size_t>(used), "\t%.5f",
+                       -10.0 * band * fN - 2.0 * (1 - fN) + 0.01 * std::sin(3.1 * (i * 12 + t)));
+    }
+    rows += std::string(line) + "\r\n";
+  }
+  const std::string series = Open(WriteFile("series.dat",
+      "[Parameters]\r\nIdentifier=Data\r\nData notation=CD [mdeg]\r\n\r\n[Components]\r\nData=12 21\r\n\r\n"
+      "[Data]\r\n" + head + "\r\n" + rows));
+  Command(kCmdUnfold, "IDD_UNFOLD_DIALOG", [](Dialog* d) { headless::PressButton(d, kUnfoldStart); });
+  EXPECT_EQ(Messages("\n").substr(0, 65), "Unfolding fit: The temperatures of the spectra are not known: \"s\"");
+  EXPECT_EQ(SpectrumTable.documentKind, DocumentKind::Data);
+  headless::ResetMessages();
+  Command(kCmdUnfold, "IDD_UNFOLD_DIALOG", [&](Dialog* d) {
+    headless::TypeText(d, kUnfoldValuesEdit, values.c_str());
+    headless::TypeText(d, kUnfoldFromEdit, "215");
+    headless::TypeText(d, kUnfoldToEdit, "229");
+    headless::PressButton(d, kUnfoldStart);
+  });
+  EXPECT_EQ(Messages("\n"), "");
+  EXPECT_EQ(SpectrumTable.documentKind, DocumentKind::Output);
+  CliRun run = RunCli("unfold '" + series + "' --values " + values + " --range 215:229 -o '" + TempDir() + "/cli.out'");
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_TRUE(ReadWholeFile(TempDir() + "/series-unfold.out") == ReadWholeFile(TempDir() + "/cli.out"));
+}
+
 TEST_F(UnfoldDialogTest, SingularValuesRunAsTheCliRunsThemAndTarskShowsTheirSuggestion) {
   const std::string matrix = Open(WriteFile("mix3.dat", ReadWholeFile(TestDataPath("tarsk/mix3.dat"))));
   CliRun json = RunCli("svd '" + matrix + "' --json");

@@ -72,7 +72,11 @@ AxisKind ClassifyAxis(const char* unit) {
   return AxisKind::Unknown;
 }
 
-AxisKind AxisKindOf(UnfoldAxisUnit unit) {
+// The unit the user gives names the X of a ramp: a file that states a wavelength,
+// or holds several spectra (a series, whose X is a wavelength), keeps its own.
+AxisKind AxisKindOf(UnfoldAxisUnit unit, size_t curves) {
+  const AxisKind stated = ClassifyAxis(DocumentSource.xUnit);
+  if (stated == AxisKind::Wavelength || curves != 1) return stated;
   switch (unit) {
     case UnfoldAxisUnit::Celsius:
       return AxisKind::Celsius;
@@ -83,7 +87,7 @@ AxisKind AxisKindOf(UnfoldAxisUnit unit) {
     case UnfoldAxisUnit::FromFile:
       break;
   }
-  return ClassifyAxis(DocumentSource.xUnit);
+  return stated;
 }
 
 struct Column {
@@ -444,7 +448,7 @@ bool RunUnfoldJob(const UnfoldRequest& request, UnfoldResult* result) {
     ShowError(kUnfoldCaption, "The file holds no curve of two points or more.");
     return false;
   }
-  AxisKind axis = AxisKindOf(request.axisUnit);
+  AxisKind axis = AxisKindOf(request.axisUnit, columns.size());
   // Native files state no unit. No protein is heated beyond 150 °C nor a
   // denaturant made stronger than 150 M: larger abscissae are wavelengths.
   if (axis == AxisKind::Unknown)

@@ -34,14 +34,14 @@ class UnfoldDialogTest : public VelmoraTest {
     CopyText(AppSettings.OutputDirectory, kPathSize, (TempDir() + "/").c_str());
   }
   // A thermal ramp as an instrument writes it: 20 to 90 °C, a transition at 55 °C.
-  std::string OpenRamp(const char* xUnits = "Temperature[C]") {
+  std::string OpenRamp(const char* xUnits = "Temperature[C]", double xShift = 0) {
     UnfoldModelSettings s;
     const double p[6] = {55.0, 250.0, -12.0, 0.02, -2.0, 0.01};
     std::string text = std::string("TITLE\tsynthetic ramp\nXUNITS\t") + xUnits +
                        "\nYUNITS\tCD [mdeg]\nNPOINTS\t71\nXYDATA\n";
     for (int i = 0; i < 71; ++i) {
       char line[100];
-      snprintf(line, sizeof line, "%.4f\t%.6f\n", 20.0 + i,
+      snprintf(line, sizeof line, "%.4f\t%.6f\n", 20.0 + i + xShift,
                UnfoldCurveValue(s, p, 20.0 + i) + 0.1 * std::sin(7.3 * i + 0.5));
       text += line;
     }
@@ -170,6 +170,22 @@ TEST_F(UnfoldDialogTest, TheModelDecidesWhichFieldsAreOpen) {
     headless::PressButton(d, kUnfoldCancel);
   });
   EXPECT_EQ(Text("IDD_UNFOLD_DIALOG", kUnfoldTemperatureEdit), "25");  // Cancel keeps nothing
+}
+
+// A ramp whose file states no unit and runs to 363: read as wavelengths unless
+// the dialog says kelvin.
+TEST_F(UnfoldDialogTest, TheUnitGivenInTheDialogNamesTheXOfARamp) {
+  OpenRamp("", kKelvinOffset);
+  Command(kCmdUnfold, "IDD_UNFOLD_DIALOG", [](Dialog* d) { headless::PressButton(d, kUnfoldStart); });
+  EXPECT_EQ(Messages("\n").substr(0, 50), "Unfolding fit: The X axis of this spectrum is a wa");
+  headless::ResetMessages();
+  Command(kCmdUnfold, "IDD_UNFOLD_DIALOG", [](Dialog* d) {
+    headless::ChooseItem(d, kUnfoldUnitList, 2);
+    headless::PressButton(d, kUnfoldStart);
+  });
+  EXPECT_EQ(Messages("\n"), "");
+  const std::string block = ReadOutputBlock((TempDir() + "/ramp-unfold.out").c_str(), "Unfolding_fit");
+  EXPECT_NE(block.find("from 20 to 90 \xC2\xB0" "C"), std::string::npos) << block;
 }
 
 TEST_F(UnfoldDialogTest, ARefusedInputStaysOpenWithTheReason) {

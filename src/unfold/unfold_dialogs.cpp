@@ -25,7 +25,7 @@ SvdDialogSettings SvdDialogState;
 namespace {
 
 const char* const kModelItems[] = {"Thermal: against temperature", "Chemical: against denaturant"};
-const char* const kUnitItems[] = {"As the file states it", "\xC2\xB0" "C", "K", "M (mol/L)"};
+const char* const kUnitItems[] = {"As the file states it", ("\xC2\xB0" "C"), "K", "M (mol/L)"};
 const UnfoldAxisUnit kUnits[] = {UnfoldAxisUnit::FromFile, UnfoldAxisUnit::Celsius, UnfoldAxisUnit::Kelvin,
                                  UnfoldAxisUnit::Molar};
 constexpr int kModelCount = 2, kUnitCount = 4;

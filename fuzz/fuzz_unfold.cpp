@@ -1,6 +1,7 @@
 // The unfolding fit and the singular values on arbitrary files: the first byte
-// chooses the model, a range, a wavelength or a list of values, and whether an
-// output is written; the rest is the file. The title scan reads the same bytes.
+// chooses the model, a range, a wavelength or a list of values, the unit of a
+// ramp and whether an output is written; the rest is the file. The title scan
+// and the list reader read the same bytes.
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -9,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "app/program_state.h"
 #include "document/spectrum_table.h"
@@ -65,6 +67,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string title(reinterpret_cast<const char*>(data + 1), size - 1);
   double value = 0;
   ValueFromTitle(title.c_str(), &value);
+  std::vector<double> listed;
+  ParseValueList(title, &listed);
   if (!WriteScratch(data + 1, size - 1)) return 0;
 
   UnfoldRequest request;
@@ -81,10 +85,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   if (mode & 16) request.values = {20, 30, 40, 50, 60, 70, 80, 90};
   if (mode & 32) request.outputFile = OutputPath();
+  // The unit the window's dialog may give, in the one that fits the model.
+  if (mode & 128) request.axisUnit = mode & 1 ? UnfoldAxisUnit::Molar : UnfoldAxisUnit::Kelvin;
   if (!ValidateUnfoldRequest(request).empty()) abort();
   UnfoldResult result;
   RunUnfoldJob(request, &result);
   CheckTable();
+
+  // What the Tarsk+ dialog shows beside its component count, for whatever loaded.
+  SuggestedComponentsOfDocument();
 
   SvdRequest svd;
   svd.inputFile = InputPath();

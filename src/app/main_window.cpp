@@ -37,6 +37,7 @@
 #include "resources/dialog_templates.h"
 #include "resources/menus.h"
 #include "secstruct/secstruct_dialog.h"
+#include "unfold/unfold_dialogs.h"
 #include "settings/app_settings.h"
 
 int DrawList[kMaxSlots + 1];
@@ -392,6 +393,12 @@ void MainWindowCommand(int command) {
       break;
     case kCmdSecstruct:
       SecstructCommand();
+      break;
+    case kCmdUnfold:
+      UnfoldCommand();
+      break;
+    case kCmdSvd:
+      SvdCommand();
       break;
     case kCmdAppendData:
       AppendDataFileCommand();

@@ -16,6 +16,7 @@
 #include "platform/settings_store.h"
 #include "platform/spectrum_list.h"
 #include "secstruct/secstruct_dialog.h"
+#include "unfold/unfold_dialogs.h"
 #include "settings/app_settings.h"
 
 void ResetProgramState() {
@@ -44,5 +45,6 @@ void ResetProgramState() {
   ResetTestgenSettings();
   ResetSpectrumSelectionState();
   ResetSecstructDialogState();
+  ResetUnfoldDialogStates();
   DisableRecentFiles();
 }

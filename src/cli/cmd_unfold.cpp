@@ -27,25 +27,6 @@ bool ParseRange(const char* command, const std::string& text, double* from, doub
   return true;
 }
 
-bool ParseValues(const std::string& text, std::vector<double>* values) {
-  const char* p = text.c_str();
-  while (*p) {
-    char* end = nullptr;
-    const double v = strtod(p, &end);
-    if (end == p) return false;
-    values->push_back(v);
-    p = end;
-    while (*p == ' ') ++p;
-    if (*p == ',') {
-      ++p;
-      if (!*p) return false;
-    } else if (*p) {
-      return false;
-    }
-  }
-  return !values->empty();
-}
-
 nlohmann::ordered_json Value(const UnfoldValue& v) {
   return {{"value", v.value}, {"stderr", v.se}, {"low", v.low}, {"high", v.high}};
 }
@@ -90,7 +71,7 @@ int RunUnfoldCommand(int argc, char** argv) {
     if (!ParseRange("unfold", range, &request.from, &request.to)) return 2;
     request.rangeGiven = true;
   }
-  if (!values.empty() && !ParseValues(values, &request.values)) {
+  if (!values.empty() && !ParseValueList(values, &request.values)) {
     fprintf(stderr, "velmora-cli unfold: --values wants numbers separated by commas, not '%s'\n", values.c_str());
     return 2;
   }

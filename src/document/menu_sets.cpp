@@ -46,6 +46,9 @@ void ApplyMenuSet(DocumentKind kind) {
   MenuEnableItem(kCmdTestgen, s.testgen);
   // The secondary-structure job estimates one spectrum: the summarized one.
   MenuEnableItem(kCmdSecstruct, kind == DocumentKind::Spectrum);
+  // The unfolding fit and the singular values read a ramp, a spectrum or a series.
+  MenuEnableItem(kCmdUnfold, kind == DocumentKind::Spectrum || kind == DocumentKind::Data);
+  MenuEnableItem(kCmdSvd, kind == DocumentKind::Spectrum || kind == DocumentKind::Data);
   MenuBarAppendPopup(MenuId::SpectrumEditor, "&Spectrum Editor", s.spectrumEditor);
   MenuBarAppendPopup(MenuId::DataMatrix, "&Data Matrix", s.dataMatrix);
   // Preparing spectra: for the documents whose slots are spectra.

@@ -17,6 +17,7 @@
 #include "platform/text_util.h"
 #include "resources/dialog_templates.h"
 #include "settings/app_settings.h"
+#include "unfold/unfold_job.h"
 
 namespace {
 
@@ -61,6 +62,13 @@ void FillTarskInput(Dialog* dialog) {
   SetControlText(dialog, kTarskOutputName, p.outputFile);
   SetControlText(dialog, kTarskInputFile, SpectrumTable.header.fileName);
   CopyText(p.inputFile, sizeof p.inputFile, SpectrumTable.header.fileName);
+  // The singular values' count is a hint beside the field, never its value: the
+  // user decides how many components the run looks for.
+  const int suggested = SuggestedComponentsOfDocument();
+  if (suggested > 0) {
+    FormatText(text, sizeof text, "suggested: %d", suggested);
+    SetControlText(dialog, kTarskSuggestion, text);
+  }
 }
 
 // The dialogs keep their values in TarskParameters for the next opening; a run

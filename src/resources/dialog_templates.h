@@ -22,6 +22,7 @@ constexpr int kTarskInputFile = 1097;
 constexpr int kTarskControlButton = 3;
 constexpr int kTarskStart = 1036;
 constexpr int kTarskCancel = 1037;
+constexpr int kTarskSuggestion = 1095;  // "suggested: N" beside the component count
 // IDD_TARSK_CONTROL_DIALOG: the seven control constants, edits in the order of
 // the constants (1005 is not used).
 extern const DialogTemplate kTarskControlDialogTemplate;
@@ -65,3 +66,27 @@ constexpr int kSecstructOutputEdit = 1206;
 constexpr int kSecstructStart = 1207;
 constexpr int kSecstructCancel = 1208;
 constexpr int kSecstructFolderButton = 1209;
+
+// IDD_UNFOLD_DIALOG: model, X unit, wavelength or range, dCp, temperature,
+// values of a series and output of the unfolding fit.
+extern const DialogTemplate kUnfoldDialogTemplate;
+constexpr int kUnfoldModelList = 1301;
+constexpr int kUnfoldUnitList = 1302;
+constexpr int kUnfoldWavelengthEdit = 1303;
+constexpr int kUnfoldFromEdit = 1304;
+constexpr int kUnfoldToEdit = 1305;
+constexpr int kUnfoldHeatCapacityEdit = 1306;
+constexpr int kUnfoldFitHeatCapacity = 1307;
+constexpr int kUnfoldTemperatureEdit = 1308;
+constexpr int kUnfoldValuesEdit = 1309;
+constexpr int kUnfoldOutputEdit = 1310;
+constexpr int kUnfoldStart = 1311;
+constexpr int kUnfoldCancel = 1312;
+// IDD_SVD_DIALOG: range, basis spectra and output of the singular values.
+extern const DialogTemplate kSvdDialogTemplate;
+constexpr int kSvdFromEdit = 1321;
+constexpr int kSvdToEdit = 1322;
+constexpr int kSvdBasisEdit = 1323;
+constexpr int kSvdOutputEdit = 1324;
+constexpr int kSvdStart = 1325;
+constexpr int kSvdCancel = 1326;

@@ -14,6 +14,7 @@ const ControlTemplate kTarskControls[] = {
     {kTarskOutputName, ControlKind::Edit, "", 0, 7, 66, 160, 12},
     {-1, ControlKind::Static, "&Number of components:", 0, 7, 85, 120, 8},
     {kTarskComponents, ControlKind::Edit, "", 0, 130, 83, 37, 12},
+    {kTarskSuggestion, ControlKind::Static, "", 0, 174, 85, 78, 8},
     {-1, ControlKind::Static, "&Number of &maximal large circles:", 0, 7, 101, 120, 8},
     {kTarskLargeCircles, ControlKind::Edit, "", 0, 130, 99, 37, 12},
     {kTarskStart, ControlKind::DefaultButton, "&Start", 0, 174, 7, 78, 14},

@@ -68,6 +68,8 @@ const MenuEntry kJobControl[] = {
     Item(kCmdTestgen, "&Test data generator"),
     Separator(),
     Item(kCmdSecstruct, "&Secondary structure…"),
+    Item(kCmdUnfold, "&Unfolding fit…"),
+    Item(kCmdSvd, "Si&ngular values…"),
 };
 
 const MenuEntry kProcess[] = {

@@ -38,6 +38,8 @@ enum MenuCommand : int {
   kCmdAppendData = 136,
   kCmdSaveAppended = 137,
   kCmdSecstruct = 160,
+  kCmdUnfold = 161,
+  kCmdSvd = 162,
   kCmdProcessBlank = 180,
   kCmdProcessAverage = 181,
   kCmdProcessZero = 182,

@@ -13,6 +13,7 @@
 
 #include "document/document_source.h"
 #include "document/menu_sets.h"
+#include "document/native_writer.h"
 #include "document/spectrum_table.h"
 #include "document/text_file_writer.h"
 #include "files/load_document.h"
@@ -69,6 +70,24 @@ AxisKind ClassifyAxis(const char* unit) {
       strcmp(unit, "M") == 0 || Contains(unit, "Concentration") || Contains(unit, "Denaturant"))
     return AxisKind::Molar;
   return AxisKind::Unknown;
+}
+
+// The unit the user gives names the X of a ramp: a file that states a wavelength,
+// or holds several spectra (a series, whose X is a wavelength), keeps its own.
+AxisKind AxisKindOf(UnfoldAxisUnit unit, size_t curves) {
+  const AxisKind stated = ClassifyAxis(DocumentSource.xUnit);
+  if (stated == AxisKind::Wavelength || curves != 1) return stated;
+  switch (unit) {
+    case UnfoldAxisUnit::Celsius:
+      return AxisKind::Celsius;
+    case UnfoldAxisUnit::Kelvin:
+      return AxisKind::Kelvin;
+    case UnfoldAxisUnit::Molar:
+      return AxisKind::Molar;
+    case UnfoldAxisUnit::FromFile:
+      break;
+  }
+  return stated;
 }
 
 struct Column {
@@ -244,11 +263,6 @@ void WriteCurve(TextFileWriter* out, const std::string& block, const std::vector
   WriteText(out, "\n");
 }
 
-void WriteHeader(TextFileWriter* out, const DocumentHeader& header) {
-  WriteText(out, "[Parameters]\nIdentifier=Output\nOwner=%s\nData notation=%s\nSolvent=%s\nAnnotation=%s\n\n",
-            header.owner, header.dataNotation, header.solvent, header.annotation);
-}
-
 struct OutputCurve {
   std::string title, block;
   std::vector<double> x, y;
@@ -261,7 +275,7 @@ bool WriteJobOutput(const char* path, const DocumentHeader& header, const std::v
   *cancelled = false;
   TextFileWriter out;
   if (!BeginTextFile(&out, path)) return false;
-  WriteHeader(&out, header);
+  WriteText(&out, "%s", FormatParametersSection("Output", header, HeaderKeys::AllTexts).c_str());
   WriteText(&out, "[Components]\n");
   int n = 1;
   for (const OutputCurve& c : curves) {
@@ -365,6 +379,44 @@ bool ValueFromTitle(const char* title, double* value) {
   return false;
 }
 
+bool ParseValueList(const std::string& text, std::vector<double>* values) {
+  const char* p = text.c_str();
+  while (*p) {
+    char* end = nullptr;
+    const double v = strtod(p, &end);
+    if (end == p) return false;
+    values->push_back(v);
+    p = end;
+    while (*p == ' ') ++p;
+    if (*p == ',') {
+      ++p;
+      if (!*p) return false;
+    } else if (*p) {
+      return false;
+    }
+  }
+  return !values->empty();
+}
+
+int SuggestedComponentsOfDocument() {
+  // A dialog computes this as it opens: a matrix beyond this many values would
+  // keep it waiting for seconds.
+  constexpr size_t kMaxCells = 1000000;
+  const std::vector<Column> columns = DocumentColumns();
+  if (columns.size() < 3) return 0;
+  std::vector<double> grid;
+  std::vector<std::vector<double>> rows;
+  MatrixRows(columns, false, 0, 0, &grid, &rows);
+  if (grid.size() < 3 || grid.size() * columns.size() > kMaxCells) return 0;
+  std::vector<std::vector<double>> matrix(columns.size(), std::vector<double>(grid.size()));
+  for (size_t i = 0; i < grid.size(); ++i)
+    for (size_t j = 0; j < columns.size(); ++j) matrix[j][i] = rows[i][j];
+  SingularValueResult svd;
+  std::string error;
+  if (!ComputeSingularValues(matrix, 1, &svd, &error)) return 0;
+  return svd.suggested;
+}
+
 std::string ValidateUnfoldRequest(const UnfoldRequest& r) {
   if (r.inputFile.empty()) return "Please give the file of a ramp or of a series of spectra.";
   if (r.inputFile.size() >= static_cast<size_t>(kPathSize) || r.outputFile.size() >= static_cast<size_t>(kPathSize))
@@ -374,6 +426,11 @@ std::string ValidateUnfoldRequest(const UnfoldRequest& r) {
     return "Please enter a valid wavelength in nm.";
   if (r.rangeGiven && !(std::isfinite(r.from) && std::isfinite(r.to) && r.from < r.to))
     return "Please enter a valid range: FROM below TO.";
+  const bool thermal = r.settings.model == UnfoldModel::Thermal;
+  if (thermal && r.axisUnit == UnfoldAxisUnit::Molar)
+    return "A ramp against a concentration in M is a chemical one: choose the chemical model or a temperature unit.";
+  if (!thermal && (r.axisUnit == UnfoldAxisUnit::Celsius || r.axisUnit == UnfoldAxisUnit::Kelvin))
+    return "A ramp against temperature is a thermal one: choose the thermal model or the unit M.";
   if (!std::isfinite(r.settings.heatCapacity)) return "Please enter a valid number for dCp.";
   if (!(std::isfinite(r.settings.temperature) && r.settings.temperature > -kKelvinOffset))
     return "Please enter a valid temperature above absolute zero (-273.15 \xC2\xB0" "C).";
@@ -391,7 +448,7 @@ bool RunUnfoldJob(const UnfoldRequest& request, UnfoldResult* result) {
     ShowError(kUnfoldCaption, "The file holds no curve of two points or more.");
     return false;
   }
-  AxisKind axis = ClassifyAxis(DocumentSource.xUnit);
+  AxisKind axis = AxisKindOf(request.axisUnit, columns.size());
   // Native files state no unit. No protein is heated beyond 150 °C nor a
   // denaturant made stronger than 150 M: larger abscissae are wavelengths.
   if (axis == AxisKind::Unknown)

@@ -14,8 +14,13 @@
 extern const char kUnfoldCaption[];
 extern const char kSvdCaption[];
 
+// The X unit of a ramp: as its file states it, or as the user says (a native
+// file states none and is taken as degrees Celsius).
+enum class UnfoldAxisUnit { FromFile, Celsius, Kelvin, Molar };
+
 struct UnfoldRequest {
   std::string inputFile;  // a ramp (X: temperature or concentration) or a series of spectra
+  UnfoldAxisUnit axisUnit = UnfoldAxisUnit::FromFile;
   UnfoldModelSettings settings;
   bool wavelengthGiven = false;  // series: fit the one row nearest this wavelength
   double wavelength = 0;
@@ -64,6 +69,14 @@ struct SvdJobResult {
 
 bool RunSvdJob(const SvdRequest& request, SvdJobResult* result);
 std::string SvdReport(const SvdJobResult& result);
+
+// "20, 25.5,30": numbers separated by commas. False for anything else or an empty text.
+bool ParseValueList(const std::string& text, std::vector<double>* values);
+
+// The suggested number of components of the open document's spectra taken as a
+// data matrix; 0 when it holds fewer than three spectra, shares too few points
+// or is too large to decompose while a dialog opens.
+int SuggestedComponentsOfDocument();
 
 // The number a spectrum's title gives for its temperature or concentration:
 // "25C", "T=25.0", "3.5 M", "310 K" (as °C). False when it names none.

@@ -40,6 +40,10 @@ TEST_F(MenuSetsTest, StatesFollowTheDocumentKind) {
     EXPECT_EQ(MenuItemEnabled(kCmdTarsk), c.tarsk);
     EXPECT_EQ(MenuItemEnabled(kCmdMixfit), c.mixfit);
     EXPECT_EQ(MenuItemEnabled(kCmdTestgen), c.testgen);
+    // The unfolding fit and the singular values read the spectra of either kind of document.
+    const bool spectra = c.kind == DocumentKind::Spectrum || c.kind == DocumentKind::Data;
+    EXPECT_EQ(MenuItemEnabled(kCmdUnfold), spectra);
+    EXPECT_EQ(MenuItemEnabled(kCmdSvd), spectra);
     EXPECT_EQ(MenuItemEnabled(kCmdSave), c.save);
     EXPECT_EQ(MenuItemEnabled(kCmdSaveAs), c.saveAs);
     EXPECT_EQ(MenuItemEnabled(kCmdAppendData), c.append);
@@ -80,9 +84,9 @@ TEST_F(MenuSetsTest, TablesHoldEveryCommandOnce) {
     }
     EXPECT_EQ(depth, 0);
   }
-  EXPECT_EQ(seen.size(), 51u);  // the 32 of the resource script, Secondary structure, Export plot, eight recent
-                                // files, the six Process steps, Show HT channel, Reset zoom and Y follows
-                                // visible curves
+  EXPECT_EQ(seen.size(), 53u);  // the 32 of the resource script, Secondary structure, Unfolding fit, Singular
+                                // values, Export plot, eight recent files, the six Process steps, Show HT
+                                // channel, Reset zoom and Y follows visible curves
 }
 
 }  // namespace

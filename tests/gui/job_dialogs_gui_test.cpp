@@ -36,6 +36,7 @@
 #include "resources/options_dialogs.h"
 #include "resources/process_templates.h"
 #include "settings/app_settings.h"
+#include "unfold/unfold_model.h"
 
 namespace {
 
@@ -131,7 +132,7 @@ class JobDialogsGuiTest : public QObject {
         &kExportPlotDialogTemplate,  &kSolventDialogTemplate,    &kDirectoryDialogTemplate,
         &kXAxisDialogTemplate,       &kProcessBlankTemplate,     &kProcessAverageTemplate,
         &kProcessZeroTemplate,       &kProcessSmoothTemplate,    &kProcessHtTemplate,
-        &kProcessUnitsTemplate};
+        &kProcessUnitsTemplate,      &kUnfoldDialogTemplate,     &kSvdDialogTemplate};
     QStringList clipped;
     for (const DialogTemplate* t : templates) {
       OnModal(t->resourceName, [&](QWidget* d) {
@@ -173,6 +174,40 @@ class JobDialogsGuiTest : public QObject {
     const QString args = QString("tarsk '%1' --components 3 -o '%2/cli.out'").arg(input, Dir());
     QCOMPARE(RunCli(args.toStdString()).status, 0);
     QVERIFY(Read(Dir() + "/mix3.out") == Read(Dir() + "/cli.out"));
+  }
+
+  // A heating ramp as an instrument writes it, fitted from Job Control: the
+  // plot shows the measured points with the fitted curve over them.
+  void unfoldingFitRunsFromItsDialog() {
+    UnfoldModelSettings model;
+    const double p[6] = {55.0, 250.0, -12.0, 0.02, -2.0, 0.01};
+    QByteArray text = "TITLE\tsynthetic ramp\nXUNITS\tTemperature[C]\nYUNITS\tCD [mdeg]\nNPOINTS\t71\nXYDATA\n";
+    for (int i = 0; i < 71; ++i)
+      text += QByteArray::number(20.0 + i, 'f', 4) + "\t" +
+              QByteArray::number(UnfoldCurveValue(model, p, 20.0 + i) + 0.15 * std::sin(7.3 * i + 0.5), 'f', 6) + "\n";
+    const QString ramp = Dir() + "/ramp.txt";
+    QFile file(ramp);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(text);
+    file.close();
+    Open(ramp);
+    QStringList clipped;
+    OnModal("IDD_UNFOLD_DIALOG", [&](QWidget* d) {
+      Shot(d, "velmora-unfold-dialog.png");
+      clipped = ClippedTexts(d);
+      Click(d, kUnfoldStart);
+      return true;
+    });
+    MainWindowCommand(kCmdUnfold);
+    QVERIFY2(clipped.isEmpty(), qPrintable(clipped.join(" | ")));
+    QCOMPARE(SpectrumTable.documentKind, DocumentKind::Output);
+    QVERIFY(SpectrumTable.slots[0].shown && SpectrumTable.slots[1].shown);
+    RepaintMainWindow();
+    QApplication::processEvents();
+    Shot(window_, "velmora-unfold-output.png");
+    const QString args = QString("unfold '%1' -o '%2/cli-unfold.out'").arg(ramp, Dir());
+    QCOMPARE(RunCli(args.toStdString()).status, 0);
+    QVERIFY(Read(Dir() + "/ramp-unfold.out") == Read(Dir() + "/cli-unfold.out"));
   }
 
   void mixfitRunsFromItsDialog() {

@@ -172,7 +172,11 @@ class LaterNumbers {
 // any column beyond are still read (so the rows stay aligned) and dropped.
 BlockResult ReadBlock(const char* heading, int columns, int rows, double factor, bool preview) {
   int at = FindText(heading);
-  if (at < 0) return BlockResult::Read;
+  if (at < 0) {
+    // The components name the block, so a file without it was cut short.
+    if (!preview && columns > 0 && rows > 0) NoteDamagedBlock(heading);
+    return BlockResult::Read;
+  }
   int position = EndOfLine(at + static_cast<int>(strlen(heading)));
 
   const int first = SpectrumTable.slotCount;
@@ -519,6 +523,13 @@ static ImportResult LoadNativeFile(const char* path, bool preview) {
     if (SpectrumTable.documentKind == DocumentKind::Spectrum && !preview && componentsRead > 0)
       return ImportResult::Loaded;
     if (ReadBlock("[Data]", columns, rows, 1, preview) == BlockResult::TableFull) return ImportResult::Loaded;
+  } else if (!preview && fileKind == DocumentKind::Data && FindText("[Components]") < 0) {
+    // A data matrix always lists its blocks: without the list the file was cut.
+    NoteDamagedBlock("[Components]");
+  } else if (FindText("[Data]") >= 0 && !preview) {
+    // A [Data] block that no readable entry of [Components] describes cannot be
+    // placed, and would be lost without a word.
+    NoteDamagedBlock("[Data]");
   }
 
   if (SpectrumTable.documentKind == DocumentKind::Output || SpectrumTable.documentKind == DocumentKind::Data)

@@ -127,7 +127,8 @@ bool RunMixfitJob(const MixfitRequest& request) {
     JobStatus = false;
   }
   ReleaseMixfitWorkspace(ws);
-  if (request.openOutput)
+  // A failed write left the previous file of that name: it is not this run's result.
+  if (request.openOutput && written)
     OpenOutput(request.outputFile);
   else
     CloseDocument(true);

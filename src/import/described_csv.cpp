@@ -82,8 +82,9 @@ bool RowFollows(int p, char separator, int fields) {
 void DescribeBadRow(const TextLine& line, char separator, long long row, int expected, char* dest) {
   int fields = CountFields(line, separator);
   if (fields != expected)
-    FormatText(dest, kTextSize, "row %lld has %d fields where the rows above have %d; the rows from there on are not read",
-               row, fields, expected);
+    FormatText(dest, kTextSize,
+               "row %lld has %d fields where the rows above have %d; the rows from there on are not read", row, fields,
+               expected);
   else
     FormatText(dest, kTextSize, "row %lld does not read as numbers; the rows from there on are not read", row);
 }

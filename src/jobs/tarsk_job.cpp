@@ -270,7 +270,8 @@ int RunTarskJob(const TarskRequest& request) {
   FILE* out = BeginTextFile(&writer, outputPath) ? writer.stream : nullptr;
   if (!out) {
     char text[kTextSize];
-    FormatText(text, sizeof text, "Can't create the output file\n%s.", outputPath);
+    FormatText(text, sizeof text, "Can't create the output file\n%s:\n%s.", outputPath,
+               TextFileFailure(writer).c_str());
     ShowJobError(text);
     ReleaseTarskWorkspace(ws);
     return 0;
@@ -311,7 +312,7 @@ int RunTarskJob(const TarskRequest& request) {
   ApplyMenuSet(DocumentKind::Output);
   if (!closed) {
     char text[kTextSize];
-    FormatText(text, sizeof text, "Can't write the output file\n%s.", outputPath);
+    FormatText(text, sizeof text, "Can't write the output file\n%s:\n%s.", outputPath, TextFileFailure(writer).c_str());
     ShowJobError(text);
     return 0;
   }

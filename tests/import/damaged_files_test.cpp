@@ -30,9 +30,11 @@ TEST_F(DamagedFileTest, DamageIsReportedWithItsPlaceAndTheCountRead) {
       {"whole databank file", Pcddb("192 1 5\r\n191 2 5\r\n190 3 5\r\n"), ImportResult::Loaded, 3, ""},
       {"unreadable unused column still gives the point",
        Pcddb("192 1 x\r\n191 2 5\r\n190 3 5\r\n"), ImportResult::Loaded, 3,
-       "Open: /d/f is damaged:\nrow 1 of the DATA block (line 6) does not parse.\n3 of the 3 points it states were read.|"},
+       "Open: /d/f is damaged:\nrow 1 of the DATA block (line 6) does not parse.\n"
+       "3 of the 3 points it states were read.|"},
       {"unreadable ordinate skips only its row", Pcddb("192 1 5\r\n191 z 5\r\n190 3 5\r\n"), ImportResult::Loaded, 2,
-       "Open: /d/f is damaged:\nrow 2 of the DATA block (line 7) does not parse.\n2 of the 3 points it states were read.|"},
+       "Open: /d/f is damaged:\nrow 2 of the DATA block (line 7) does not parse.\n"
+       "2 of the 3 points it states were read.|"},
       {"databank file cut inside the rows", Pcddb("192 1 5\r\n191 2 5\r\n", ""), ImportResult::Loaded, 2,
        "Open: /d/f is damaged:\nthe file ends inside the DATA block, before CALIBRATION or PCDDB-END.\n"
        "2 of the 3 points it states were read.|"},
@@ -43,7 +45,8 @@ TEST_F(DamagedFileTest, DamageIsReportedWithItsPlaceAndTheCountRead) {
        "Open: Can't load /d/f:\nthe header states 3 points (192 to 190 nm by 1 nm), the DATA block holds 0.\n"
        "No points were read.\nLoading aborted.|"},
       {"export without NPOINTS", "TITLE\tx\nXYDATA\n190\t1\n191\t2\n", ImportResult::Refused, 0,
-       "Open: Can't load /d/f:\nits NPOINTS label is missing or holds no number.\nNo points were read.\nLoading aborted.|"},
+       "Open: Can't load /d/f:\nits NPOINTS label is missing or holds no number.\nNo points were read.\n"
+       "Loading aborted.|"},
       {"export with an unreadable row", "TITLE\tx\nNPOINTS\t2\nXYDATA\n190\t1\n19?\t2\n", ImportResult::Loaded, 2,
        "Open: /d/f is damaged:\nrow 2 of the XYDATA table does not parse.\n2 of the 2 points it states were read.|"},
       {"JCAMP-DX without its end", "##TITLE= t\n##JCAMP-DX= 4.24\n##NPOINTS= 2\n##FIRSTX= 1\n##LASTX= 2\n"

@@ -180,7 +180,8 @@ TEST_F(TarskJobTest, OutputThatCannotBeCreatedIsNamedInAMessage) {
   std::string target = TempDir() + "/missing/r.out";
   CopyText(request.outputFile, kPathSize, target.c_str());
   EXPECT_EQ(RunTarskJob(request), 0);
-  EXPECT_EQ(Messages("\n"), "Tarsk+ job control: Can't create the output file\n" + target + ".\n");
+  EXPECT_EQ(Messages("\n"),
+            "Tarsk+ job control: Can't create the output file\n" + target + ":\nNo such file or directory.\n");
   // The reloaded data matrix stays open.
   EXPECT_EQ(SpectrumTable.documentKind, DocumentKind::Data);
   EXPECT_EQ(SpectrumTable.slotCount, 3);

@@ -4,6 +4,11 @@
 #include <unistd.h>
 
 #include <CLI/CLI.hpp>
+#include <charconv>
+#include <climits>
+#include <cmath>
+#include <cstdlib>
+#include <string>
 #include <csignal>
 #include <cstdio>
 
@@ -44,4 +49,41 @@ bool RunCliJob(const char* caption, const CliJobOptions& options, const std::fun
     return false;
   }
   return true;
+}
+
+void RefuseEmptyValue(CLI::App* app, const char* name) {
+  app->get_option(name)->check(CLI::Validator(
+      [](std::string& text) { return text.empty() ? std::string("an empty text names no file") : std::string(); },
+      "FILE"));
+}
+
+void RequireWholeCount(CLI::App* app, const char* name) {
+  app->get_option(name)->check(CLI::Validator(
+      [](std::string& text) {
+        // Parsed into a wider type first, so that a value beyond an int is caught instead of wrapped.
+        long long value = 0;
+        const char* end = text.data() + text.size();
+        auto parsed = std::from_chars(text.data() + (text[0] == '+' ? 1 : 0), end, value);
+        if (text.empty() || parsed.ec != std::errc() || parsed.ptr != end)
+          return std::string("'" + text + "' is not a whole number");
+        if (value < INT_MIN || value > INT_MAX) return std::string("'" + text + "' is out of range");
+        return std::string();
+      },
+      "INT"));
+}
+
+void RequireFiniteNumber(CLI::App* app, const char* name) {
+  app->get_option(name)->check(CLI::Validator(
+      [](std::string& text) {
+        // Only what a number is made of: strtod would also take "inf", "nan" and hex.
+        for (char c : text)
+          if (!((c >= '0' && c <= '9') || c == '.' || c == 'e' || c == 'E' || c == '+' || c == '-'))
+            return std::string("'" + text + "' is not a finite number");
+        char* end = nullptr;
+        double value = strtod(text.c_str(), &end);
+        if (text.empty() || *end != '\0' || !std::isfinite(value))
+          return std::string("'" + text + "' is not a finite number");
+        return std::string();
+      },
+      "NUMBER"));
 }

@@ -15,6 +15,14 @@ struct CliJobOptions {
 };
 void AddCliJobOptions(CLI::App* app, CliJobOptions* options);
 
+// Usage checks the parser does not make on its own; each turns the value down
+// as a usage error (its message, exit code 2). An option given as "" names no
+// file; a count must be a whole number an int holds (no wrap-around); a
+// tolerance or step given as text must be a finite number.
+void RefuseEmptyValue(CLI::App* app, const char* name);
+void RequireWholeCount(CLI::App* app, const char* name);
+void RequireFiniteNumber(CLI::App* app, const char* name);
+
 // The exit code of a cancelled run, as a shell gives a program ended by SIGINT.
 constexpr int kCancelledExitCode = 130;
 

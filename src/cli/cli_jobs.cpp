@@ -60,13 +60,16 @@ void RefuseEmptyValue(CLI::App* app, const char* name) {
 void RequireWholeCount(CLI::App* app, const char* name) {
   app->get_option(name)->check(CLI::Validator(
       [](std::string& text) {
-        // Parsed into a wider type first, so that a value beyond an int is caught instead of wrapped.
+        // Parsed into a wider type first, so that a value beyond an int is caught
+        // instead of wrapped; a text that is no number at all is left to the
+        // dialog's own rule and message.
         long long value = 0;
+        const char* begin = text.data() + (!text.empty() && text[0] == '+' ? 1 : 0);
         const char* end = text.data() + text.size();
-        auto parsed = std::from_chars(text.data() + (text[0] == '+' ? 1 : 0), end, value);
-        if (text.empty() || parsed.ec != std::errc() || parsed.ptr != end)
-          return std::string("'" + text + "' is not a whole number");
-        if (value < INT_MIN || value > INT_MAX) return std::string("'" + text + "' is out of range");
+        auto parsed = std::from_chars(begin, end, value);
+        if (parsed.ec == std::errc::result_out_of_range || (parsed.ec == std::errc() && parsed.ptr == end &&
+                                                            (value < INT_MIN || value > INT_MAX)))
+          return std::string("'" + text + "' is out of range");
         return std::string();
       },
       "INT"));
@@ -75,14 +78,11 @@ void RequireWholeCount(CLI::App* app, const char* name) {
 void RequireFiniteNumber(CLI::App* app, const char* name) {
   app->get_option(name)->check(CLI::Validator(
       [](std::string& text) {
-        // Only what a number is made of: strtod would also take "inf", "nan" and hex.
-        for (char c : text)
-          if (!((c >= '0' && c <= '9') || c == '.' || c == 'e' || c == 'E' || c == '+' || c == '-'))
-            return std::string("'" + text + "' is not a finite number");
+        // "inf", "nan" and numbers beyond a double would pass the dialog's scan;
+        // other texts are left to the dialog's own rule and message.
         char* end = nullptr;
         double value = strtod(text.c_str(), &end);
-        if (text.empty() || *end != '\0' || !std::isfinite(value))
-          return std::string("'" + text + "' is not a finite number");
+        if (end != text.c_str() && !std::isfinite(value)) return std::string("'" + text + "' is not a finite number");
         return std::string();
       },
       "NUMBER"));

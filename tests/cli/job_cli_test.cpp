@@ -60,7 +60,8 @@ TEST_F(JobCliTest, BadNumbersNamesAndEmptyOutputsAreUsageErrors) {
   } cases[] = {
       // Counts beyond an int are refused, never wrapped.
       {"tarsk mix2.dat --components 2 --large-circles 99999999999", "'99999999999' is out of range"},
-      {"tarsk mix2.dat --components 2x", "'2x' is not a whole number"},
+      {"tarsk mix2.dat --components -99999999999999999999", "is out of range"},
+      {"tarsk mix2.dat --components 2 --outer-tol 1e999", "'1e999' is not a finite number"},
       {mixfit + "--max-spectra 99999999999 --max-combinations 2", "--max-spectra"},
       {"testgen source.dat --count 4294967298", "--count"},
       // Tolerances and steps are finite numbers.

@@ -57,6 +57,7 @@ int RunMixfitCommand(int argc, char** argv) {
   app.add_option("--max-combinations", L, "maximal number of outputted combinations (1..100)")->required();
   app.add_option("-o,--output", output, "output file (default: the spectrum's base name with .out)");
   app.add_option("--step", step, "wavelength grid step (default: the data file threshold setting)");
+  RefuseEmptyValue(&app, "-o");
   CliJobOptions jobOptions;
   AddCliJobOptions(&app, &jobOptions);
   try {
@@ -72,8 +73,9 @@ int RunMixfitCommand(int argc, char** argv) {
     return 1;
   }
   if (!(step > 0) || !std::isfinite(step)) {
-    fprintf(stderr, "velmora-cli mixfit: the grid step must be a positive number\n");
-    return 1;
+    fprintf(stderr,
+            "velmora-cli mixfit: the grid step must be a positive number\nRun with --help for more information.\n");
+    return 2;  // a usage error, as every malformed number is
   }
   if (output.empty()) {
     // As the dialog proposes it: the base name with ".out" in the output

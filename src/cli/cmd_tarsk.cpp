@@ -43,6 +43,11 @@ int RunTarskCommand(int argc, char** argv) {
   app.add_option("--calc-tol", controls[4], "permitted error term in calculations (default 1e-08)");
   app.add_option("--min-deviation", controls[5], "minimal deviation in one Bregman step (default 1e-08)");
   app.add_option("--min-inner-product", controls[6], "minimal inner product in one Bregman step (default 1e-06)");
+  RefuseEmptyValue(&app, "-o");
+  for (const char* count : {"--components", "--large-circles", "--inner-circles"}) RequireWholeCount(&app, count);
+  for (const char* number : {"--outer-tol", "--min-eigenvalue", "--newton-tol", "--calc-tol", "--min-deviation",
+                             "--min-inner-product"})
+    RequireFiniteNumber(&app, number);
   CliJobOptions jobOptions;
   AddCliJobOptions(&app, &jobOptions);
   try {

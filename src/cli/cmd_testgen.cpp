@@ -23,10 +23,12 @@ int RunTestgenCommand(int argc, char** argv) {
   long long seed = 0;
   app.add_option("matrix", matrix, "source data matrix (.dat)")->required();
   app.add_option("--count", count, "number of virtual spectra (1..200)")->required();
-  app.add_option("--distribution", distribution, "\"Evenly distributed\" or \"More populated edges\"");
+  app.add_option("--distribution", distribution, "\"Evenly distributed\" or \"More populated edges\"")
+      ->check(CLI::IsMember({"Evenly distributed", "More populated edges"}));
   CLI::Option* seedOption =
       app.add_option("--seed", seed, "seed of the random numbers, taken modulo 2^32 (default: the current time in seconds)");
   app.add_option("-o,--output", output, "output file (default: the source's base name with .dat in the data directory)");
+  RefuseEmptyValue(&app, "-o");
   CliJobOptions jobOptions;
   AddCliJobOptions(&app, &jobOptions);
   try {

@@ -46,6 +46,24 @@ void NoteDamagedBlock(const char* heading) {
   damagedBlocks += heading;
 }
 
+// What of a block did not fit the table: columns beyond its slots, rows beyond
+// a slot's points. Told once per load, as the damaged blocks are.
+std::string cutBlocks;
+
+void NoteCutBlock(const char* heading, int columns, int fit, int rows) {
+  char text[kTextSize];
+  if (fit < columns) {
+    FormatText(text, sizeof text, "\nthe block %s has %d columns; the last %d did not fit the table of %d", heading,
+               columns, columns - fit, kMaxSlots);
+    cutBlocks += text;
+  }
+  if (rows > kMaxPoints) {
+    FormatText(text, sizeof text, "\nthe block %s has %d rows; the last %d did not fit a spectrum of %d points", heading,
+               rows, rows - kMaxPoints, kMaxPoints);
+    cutBlocks += text;
+  }
+}
+
 void ShowOpenMessage(const char* text, MessageIcon icon) {
   ShowMessageBox(text, "Open", MessageButtons::Ok, icon, MessageOwner::None);
 }
@@ -172,7 +190,11 @@ class LaterNumbers {
 // any column beyond are still read (so the rows stay aligned) and dropped.
 BlockResult ReadBlock(const char* heading, int columns, int rows, double factor, bool preview) {
   int at = FindText(heading);
-  if (at < 0) return BlockResult::Read;
+  if (at < 0) {
+    // The components name the block, so a file without it was cut short.
+    if (!preview && columns > 0 && rows > 0) NoteDamagedBlock(heading);
+    return BlockResult::Read;
+  }
   int position = EndOfLine(at + static_cast<int>(strlen(heading)));
 
   const int first = SpectrumTable.slotCount;
@@ -317,6 +339,7 @@ BlockResult ReadBlock(const char* heading, int columns, int rows, double factor,
     }
   }
   if (complete && inChunk > 0) storeChunk(chunkStart, inChunk);
+  if (complete && !preview) NoteCutBlock(heading, columns, fit, rows);
   if (!complete) {
     dropBlock(fit);
     if (!preview) NoteDamagedBlock(heading);
@@ -466,6 +489,15 @@ void ReadOutputEntries(bool preview) {
 
 }  // namespace
 
+static void WarnCutBlocks(const char* path) {
+  if (cutBlocks.empty()) return;
+  char text[kTextSize];
+  FormatText(text, sizeof text, "File %s holds more than the program takes:%s.\nThey were left out.", path,
+             cutBlocks.c_str());
+  cutBlocks.clear();
+  ShowOpenMessage(text, MessageIcon::Warning);
+}
+
 static void WarnDamagedBlocks(const char* path) {
   if (damagedBlocks.empty()) return;
   bool several = damagedBlocks.find(", ") != std::string::npos;
@@ -483,8 +515,10 @@ static ImportResult LoadNativeFile(const char* path, bool preview);
 ImportResult LoadNativeDocument(const char* path, bool preview) {
   if (!path) path = "";
   damagedBlocks.clear();
+  cutBlocks.clear();
   ImportResult result = LoadNativeFile(path, preview);
   WarnDamagedBlocks(path);
+  WarnCutBlocks(path);
   return result;
 }
 
@@ -519,6 +553,13 @@ static ImportResult LoadNativeFile(const char* path, bool preview) {
     if (SpectrumTable.documentKind == DocumentKind::Spectrum && !preview && componentsRead > 0)
       return ImportResult::Loaded;
     if (ReadBlock("[Data]", columns, rows, 1, preview) == BlockResult::TableFull) return ImportResult::Loaded;
+  } else if (!preview && fileKind == DocumentKind::Data && FindText("[Components]") < 0) {
+    // A data matrix always lists its blocks: without the list the file was cut.
+    NoteDamagedBlock("[Components]");
+  } else if (FindText("[Data]") >= 0 && !preview) {
+    // A [Data] block that no readable entry of [Components] describes cannot be
+    // placed, and would be lost without a word.
+    NoteDamagedBlock("[Data]");
   }
 
   if (SpectrumTable.documentKind == DocumentKind::Output || SpectrumTable.documentKind == DocumentKind::Data)

@@ -353,7 +353,9 @@ int SaveNativeDocument(const char* path) {
 
   TextFileWriter w;
   if (!BeginTextFile(&w, path)) {
-    ShowSaveError("Can't create file");
+    char text[kTextSize];
+    FormatText(text, sizeof text, "Can't create file %s:\n%s.", path, TextFileFailure(w).c_str());
+    ShowSaveError(text);
     return -1;
   }
   HeaderKeys keys = kind == DocumentKind::Spectrum ? HeaderKeys::GivenTextsSample
@@ -383,7 +385,8 @@ int SaveNativeDocument(const char* path) {
   }
   if (!FinishTextFile(&w)) {
     char text[kTextSize];
-    FormatText(text, sizeof text, "Can't write file %s.\nThe previous file is unchanged.", path);
+    FormatText(text, sizeof text, "Can't write file %s:\n%s.\nThe previous file is unchanged.", path,
+               TextFileFailure(w).c_str());
     ShowSaveError(text);
     return -1;
   }

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdarg>
 #include <cstdlib>
 #include <cstring>
@@ -22,16 +23,22 @@ mode_t DefaultFileMode() {
   return 0666 & ~mask;
 }
 
+// Keeps the first failure's reason; later ones usually follow from it.
+void Fail(TextFileWriter* writer, int error) {
+  if (!writer->error) writer->error = error;
+  writer->failed = true;
+}
+
 void WriteBytes(TextFileWriter* writer, const char* data, size_t size) {
   if (writer->failed || size == 0) return;
   if (failAfter >= 0) {
     if (static_cast<long>(size) > failAfter) {
-      writer->failed = true;
+      Fail(writer, ENOSPC);  // what a full disk would say
       return;
     }
     failAfter -= static_cast<long>(size);
   }
-  if (fwrite(data, 1, size, writer->stream) != size) writer->failed = true;
+  if (fwrite(data, 1, size, writer->stream) != size) Fail(writer, errno);
 }
 
 }  // namespace
@@ -39,6 +46,7 @@ void WriteBytes(TextFileWriter* writer, const char* data, size_t size) {
 bool BeginTextFile(TextFileWriter* writer, const char* path) {
   writer->stream = nullptr;
   writer->failed = false;
+  writer->error = 0;
   writer->target = path ? path : "";
   writer->temp.clear();
   failAfter = failAfterSetting;
@@ -48,7 +56,10 @@ bool BeginTextFile(TextFileWriter* writer, const char* path) {
   mode_t mode = DefaultFileMode();
   struct stat st;
   if (stat(writer->target.c_str(), &st) == 0) {
-    if (!S_ISREG(st.st_mode)) return false;
+    if (!S_ISREG(st.st_mode)) {
+      writer->error = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+      return false;
+    }
     char* resolved = realpath(writer->target.c_str(), nullptr);
     if (resolved) {
       writer->target = resolved;
@@ -64,9 +75,13 @@ bool BeginTextFile(TextFileWriter* writer, const char* path) {
   std::vector<char> name(pattern.begin(), pattern.end());
   name.push_back('\0');
   int fd = mkstemp(name.data());
-  if (fd < 0) return false;
+  if (fd < 0) {
+    writer->error = errno;
+    return false;
+  }
   writer->temp = name.data();
   if (fchmod(fd, mode) != 0 || !(writer->stream = fdopen(fd, "wb"))) {
+    writer->error = errno;
     close(fd);
     unlink(writer->temp.c_str());
     writer->temp.clear();
@@ -110,19 +125,28 @@ bool FinishTextFile(TextFileWriter* writer) {
   if (!writer->stream) {
     if (writer->temp.empty()) return false;
     bool renamed = !writer->failed && rename(writer->temp.c_str(), writer->target.c_str()) == 0;
+    if (!renamed && !writer->error) writer->error = errno;
     if (!renamed) unlink(writer->temp.c_str());
     writer->temp.clear();
     return renamed;
   }
   bool ok = !writer->failed;
-  ok = fflush(writer->stream) == 0 && ok;
-  ok = fsync(fileno(writer->stream)) == 0 && ok;
-  ok = fclose(writer->stream) == 0 && ok;
+  auto step = [&](bool done) {
+    if (!done) Fail(writer, errno);
+    ok = done && ok;
+  };
+  step(fflush(writer->stream) == 0);
+  step(fsync(fileno(writer->stream)) == 0);
+  step(fclose(writer->stream) == 0);
   writer->stream = nullptr;
-  if (ok) ok = rename(writer->temp.c_str(), writer->target.c_str()) == 0;
+  if (ok) step(rename(writer->temp.c_str(), writer->target.c_str()) == 0);
   if (!ok) unlink(writer->temp.c_str());
   writer->temp.clear();
   return ok;
+}
+
+std::string TextFileFailure(const TextFileWriter& writer) {
+  return writer.error ? strerror(writer.error) : "the file could not be written";
 }
 
 void AbandonTextFile(TextFileWriter* writer) {

@@ -12,7 +12,12 @@ struct TextFileWriter {
   std::string temp;    // the temporary file beside it
   FILE* stream;
   bool failed;         // a write failed; FinishTextFile will refuse
+  int error;           // errno of the first failure, 0 when none was given
 };
+
+// Why the file could not be created or written, as the system says it ("No space
+// left on device", "Permission denied", ...).
+std::string TextFileFailure(const TextFileWriter& writer);
 
 // Creates the temporary file. False when it cannot be created (nothing written).
 bool BeginTextFile(TextFileWriter* writer, const char* path);

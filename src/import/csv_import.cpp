@@ -146,11 +146,15 @@ ImportResult ReadColumnFile(const char* path, ColumnSeparator separator, const C
     int lineStart = p;
     if (row % keptEvery == 0) {
       size_t i = static_cast<size_t>(row / keptEvery);
-      if (NextField(&p, separator, field, sizeof field)) ParseImportNumber(field, decimalComma, &x);
+      bool parsed = NextField(&p, separator, field, sizeof field) && ParseImportNumber(field, decimalComma, &x);
       for (ImportedSpectrum& s : *out) {
         s.x[i] = x;
-        if (NextField(&p, separator, field, sizeof field)) ParseImportNumber(field, decimalComma, &s.y[i]);
+        parsed = NextField(&p, separator, field, sizeof field) &&
+                 ParseImportNumber(field, decimalComma, &s.y[i]) && parsed;
       }
+      // The value is kept as the format has it (the previous abscissa, a zero
+      // ordinate), but never without a word.
+      if (!parsed) NoteDamage(&out->front(), "row %lld does not read as numbers", row + 1);
     }
     p = NextLineStart(lineStart);
   }

@@ -52,6 +52,43 @@ bool FindLayout(Layout* layout) {
   }
 }
 
+bool StartsLikeRow(const TextLine& line) {
+  const char* p = CurrentText.data + line.start;
+  const char* end = p + line.length;
+  while (p < end && (*p == ' ' || *p == '\t')) ++p;
+  return p < end && ((*p >= '0' && *p <= '9') || *p == '-' || *p == '+' || *p == '.' || *p == ',' || *p == ';');
+}
+
+int CountFields(const TextLine& line, char separator) {
+  int fields = 1;
+  for (int i = 0; i < line.length; ++i)
+    if (CurrentText.data[line.start + i] == separator) ++fields;
+  return fields;
+}
+
+// Whether the next line that is not empty is a row of the file's layout: then
+// the line before it was a damaged row, not the notes that end the rows.
+bool RowFollows(int p, char separator, int fields) {
+  TextLine line;
+  std::vector<double> values(static_cast<size_t>(fields));
+  while (NextTextLine(&p, &line)) {
+    if (LineIsEmpty(line)) continue;
+    int count = 0;
+    return ParseNumberLine(line, separator, values.data(), fields, &count) && count == fields;
+  }
+  return false;
+}
+
+void DescribeBadRow(const TextLine& line, char separator, long long row, int expected, char* dest) {
+  int fields = CountFields(line, separator);
+  if (fields != expected)
+    FormatText(dest, kTextSize,
+               "row %lld has %d fields where the rows above have %d; the rows from there on are not read", row, fields,
+               expected);
+  else
+    FormatText(dest, kTextSize, "row %lld does not read as numbers; the rows from there on are not read", row);
+}
+
 }  // namespace
 
 bool IsDescribedColumnFile(char* separator) {
@@ -88,15 +125,26 @@ ImportResult ReadDescribedColumnFile(const char* path, char separator, std::vect
   std::vector<double> x, values(static_cast<size_t>(layout.fields));
   std::vector<std::vector<double>> y(static_cast<size_t>(columns));
   long long rows = 0;
+  char damage[kTextSize] = "";
   p = layout.firstRow;
   while (NextTextLine(&p, &line)) {
     int count = 0;
-    if (!ParseNumberLine(line, separator, values.data(), layout.fields, &count) || count != layout.fields) break;
+    if (!ParseNumberLine(line, separator, values.data(), layout.fields, &count) || count != layout.fields) {
+      // Notes after the rows end them; a line that starts as a row but does not
+      // read as one is damage, and the user hears where the rows stopped.
+      if (StartsLikeRow(line) || RowFollows(p, separator, layout.fields))
+        DescribeBadRow(line, separator, rows + 1, layout.fields, damage);
+      break;
+    }
     ++rows;
     if (x.size() >= static_cast<size_t>(kMaxPoints)) continue;
     x.push_back(values[0]);
     for (int c = 0; c < columns; ++c) y[static_cast<size_t>(c)].push_back(values[static_cast<size_t>(c) + 1]);
   }
+  // Rows that run to the very end of the file without a line end were cut there.
+  if (!damage[0] && p >= CurrentText.size && CurrentText.size > 0 && CurrentText.data[CurrentText.size - 1] != '\n' &&
+      CurrentText.data[CurrentText.size - 1] != '\r')
+    FormatText(damage, sizeof damage, "the file ends inside row %lld, without a line end", rows);
   char base[kTextSize];
   BaseNameOf(path, base, sizeof base, PathOrigin::InstrumentFile);
   bool descending = x.size() > 1 && x.front() > x.back();
@@ -117,6 +165,7 @@ ImportResult ReadDescribedColumnFile(const char* path, char separator, std::vect
     }
     s.pointCount = static_cast<int>(s.x.size());
     s.pointsInFile = rows;
+    if (damage[0]) NoteDamage(&s, "%s", damage);
   }
   return ImportResult::Loaded;
 }

@@ -4,6 +4,8 @@
 #include "import/import_common.h"
 
 #include <clocale>
+#include <cstdarg>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -79,6 +81,8 @@ void InitImportedSpectrum(ImportedSpectrum* s) {
   s->reversed = false;
   s->pointCount = 0;
   s->pointsInFile = 0;
+  s->damage[0] = '\0';
+  s->pointsStated = -1;
   s->keptEvery = 1;
   s->xUnit[0] = '\0';
   s->x.clear();
@@ -87,9 +91,18 @@ void InitImportedSpectrum(ImportedSpectrum* s) {
   memset(&s->header, 0, sizeof s->header);
 }
 
+void NoteDamage(ImportedSpectrum* s, const char* format, ...) {
+  if (s->damage[0]) return;
+  va_list args;
+  va_start(args, format);
+  vsnprintf(s->damage, sizeof s->damage, format, args);
+  va_end(args);
+}
+
 void SetPointCount(ImportedSpectrum* s, long long claimed) {
   if (claimed < 0) claimed = 0;
   s->pointsInFile = claimed;
+  s->pointsStated = claimed;
   // Beyond a slot's size the file's length bounds what a claim can allocate
   // (only a packed JCAMP-DX table stores a point in less than a byte).
   long long limit = CurrentText.size > kMaxPoints ? CurrentText.size : kMaxPoints;

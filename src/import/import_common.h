@@ -73,11 +73,19 @@ struct ImportedSpectrum {
   std::vector<double> x;
   std::vector<double> y;
   std::vector<double> ht;  // the detector's HT at each point; empty when the file has none
+  // The first fault the reader met in data whose length or end the file states
+  // (where it is and what was expected); empty when the data were whole. A
+  // damaged file still loads what was read, and the user is told.
+  char damage[kTextSize];
+  long long pointsStated;  // the points the file states, -1 when it states none
   HeaderFields header;
   char xUnit[kTextSize];  // the abscissa's unit as the file states it (see StateXUnit); empty when it does not
 };
 
 void InitImportedSpectrum(ImportedSpectrum* s);
+// Records a fault in the data; only the first one is kept, as the later ones
+// usually follow from it.
+void NoteDamage(ImportedSpectrum* s, const char* format, ...) __attribute__((format(printf, 2, 3)));
 // Sets the point count (cut to what the file can hold, at most kMaxPointsRead)
 // and zero-fills the arrays.
 void SetPointCount(ImportedSpectrum* s, long long claimed);

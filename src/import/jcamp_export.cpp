@@ -102,7 +102,9 @@ int ExportJcampDx(const char* path) {
 
   TextFileWriter w;
   if (!BeginTextFile(&w, path)) {
-    ShowSaveError("Can't create file");
+    char text[kTextSize];
+    FormatText(text, sizeof text, "Can't create file %s:\n%s.", path, TextFileFailure(w).c_str());
+    ShowSaveError(text);
     return -1;
   }
   const DocumentHeader& h = SpectrumTable.header;
@@ -145,7 +147,8 @@ int ExportJcampDx(const char* path) {
   WriteText(&w, "##END=\n##END=\n");
   if (!FinishTextFile(&w)) {
     char text[kTextSize];
-    FormatText(text, sizeof text, "Can't write file %s.\nThe previous file is unchanged.", path);
+    FormatText(text, sizeof text, "Can't write file %s:\n%s.\nThe previous file is unchanged.", path,
+               TextFileFailure(w).c_str());
     ShowSaveError(text);
     return -1;
   }

@@ -224,6 +224,7 @@ ImportResult ReadJcampDx(const char*, ImportedSpectrum* out) {
     }
   }
   FinishRows(rows, out);
+  if (FindLabelEnd("##END=") < 0) NoteDamage(out, "the file ends before its ##END= label");
 
   HeaderFields* h = &out->header;
   JcampTextToHeader("##OWNER=", h, kSetOwner);

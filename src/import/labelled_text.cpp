@@ -1,7 +1,8 @@
 // Readers of the labelled text formats. A label is found at its first occurrence
 // anywhere in the file; a label whose value is empty on its own line stays empty
 // (it never takes the next line's text). Point counts are cut to the slot size;
-// a table that ends before its claimed count keeps the rows it has.
+// a table that ends before its claimed count keeps the rows it has, and the
+// user is told how many of them arrived.
 #include "import/labelled_text.h"
 
 #include <cctype>
@@ -126,6 +127,7 @@ long long ClampCount(double n) {
 void FinishRows(const RowPlacer& rows, ImportedSpectrum* out) {
   out->reversed = rows.downward;
   int read = rows.rowsRead;
+  if (read < out->pointsStated) NoteDamage(out, "the data end after row %d", read);
   if (read >= rows.capacity) return;
   bool withHt = out->ht.size() == static_cast<size_t>(rows.capacity);
   if (rows.downward && read > 0) {
@@ -165,6 +167,7 @@ ImportResult ReadFileNameReport(const char*, ImportedSpectrum* out) {
     }
   } else {
     rows.rowsRead = rows.capacity;  // no table: the points stay at their reset value
+    NoteDamage(out, "it has no \"Wavelength[nm]\" table; the points are zero");
   }
   FinishRows(rows, out);
 
@@ -202,8 +205,9 @@ ImportResult ReadTitleLabels(const char*, ImportedSpectrum* out) {
   if (FindLabel("DATA TYPE") >= 0) LabelText("TITLE", out->name);
 
   long long count = 0;
-  LabelInteger("NPOINTS", &count);
+  bool counted = LabelInteger("NPOINTS", &count);
   SetPointCount(out, count);
+  if (!counted) NoteDamage(out, "its NPOINTS label is missing or holds no number");
 
   int dataStart = FindLabelEnd("XYDATA");
   if (dataStart >= 0) dataStart = SkipToNextLine(dataStart);
@@ -233,8 +237,11 @@ ImportResult ReadTitleLabels(const char*, ImportedSpectrum* out) {
     p = SkipToNextLine(p);
     if (IsLineEnd(line)) continue;  // an empty line is not a row
     int i = rows.Index();
-    if (NextRowField(&line, separator, field, sizeof field)) ParseImportNumber(field, decimalComma, &out->x[i]);
-    if (NextRowField(&line, separator, field, sizeof field)) ParseImportNumber(field, decimalComma, &out->y[i]);
+    bool parsed = NextRowField(&line, separator, field, sizeof field) &&
+                  ParseImportNumber(field, decimalComma, &out->x[i]);
+    parsed = NextRowField(&line, separator, field, sizeof field) &&
+             ParseImportNumber(field, decimalComma, &out->y[i]) && parsed;
+    if (!parsed) NoteDamage(out, "row %d of the XYDATA table does not parse", rows.rowsRead + 1);
     if (htColumn > 0) {
       bool found = false;
       for (int column = 3; column <= htColumn && NextRowField(&line, separator, field, sizeof field); ++column)
@@ -243,7 +250,10 @@ ImportResult ReadTitleLabels(const char*, ImportedSpectrum* out) {
     }
     ++rows.rowsRead;
   }
-  if (dataStart < 0) rows.rowsRead = rows.capacity;
+  if (dataStart < 0) {
+    rows.rowsRead = rows.capacity;
+    NoteDamage(out, "it has no XYDATA table; the points are zero");
+  }
   // An HT channel with holes would make the cut-off drop points on made-up values.
   if (!htInEveryRow || dataStart < 0) out->ht.clear();
   FinishRows(rows, out);
@@ -272,6 +282,7 @@ ImportResult ReadDataNameLabels(const char*, ImportedSpectrum* out) {
     }
   } else {
     rows.rowsRead = rows.capacity;
+    NoteDamage(out, "it has no _data_ table; the points are zero");
   }
   FinishRows(rows, out);
   HeaderFields* h = &out->header;

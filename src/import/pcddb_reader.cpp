@@ -5,6 +5,7 @@
 #include "import/pcddb_reader.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "document/sectioned_text.h"
@@ -21,6 +22,60 @@ struct DataColumns {
   int final_ = -1;
   int ht = -1;
 };
+
+// The range the header states for the DATA block, which fixes its row count.
+struct StatedRange {
+  double highest = NAN, lowest = NAN, step = NAN;
+  bool Known() const {
+    return std::isfinite(highest) && std::isfinite(lowest) && std::isfinite(step) && step > 0 && highest >= lowest &&
+           (highest - lowest) / step < 1e9;
+  }
+  long long Points() const { return static_cast<long long>(std::floor((highest - lowest) / step + 0.5)) + 1; }
+};
+
+double HeaderNumber(const char* value) {
+  double v = NAN;
+  if (ParseNumber(value, &v) != 1) return NAN;
+  return v;
+}
+
+bool StartsLikeNumber(const TextLine& line) {
+  const char* p = CurrentText.data + line.start;
+  const char* end = p + line.length;
+  while (p < end && (*p == ' ' || *p == '\t')) ++p;
+  return p < end && ((*p >= '0' && *p <= '9') || *p == '-' || *p == '+' || *p == '.');
+}
+
+// The blank-separated fields of a row, each NaN when it does not read; returns
+// how many fields the row has (at most kMaxDataColumns are kept).
+int ParseRowFields(const TextLine& line, double* values) {
+  const char* p = CurrentText.data + line.start;
+  const char* end = p + line.length;
+  int k = 0;
+  while (p < end) {
+    while (p < end && (*p == ' ' || *p == '\t' || *p == '\r')) ++p;
+    if (p == end) break;
+    const char* f = p;
+    while (p < end && !(*p == ' ' || *p == '\t' || *p == '\r')) ++p;
+    char token[64];
+    size_t length = static_cast<size_t>(p - f);
+    double v = NAN;
+    if (length < sizeof token) {
+      memcpy(token, f, length);
+      token[length] = '\0';
+      if (ParseNumber(token, &v) != 1) v = NAN;
+    }
+    if (k < kMaxDataColumns) values[k] = v;
+    ++k;
+  }
+  return k;
+}
+
+bool HasUnreadField(const double* values, int count) {
+  for (int i = 0; i < count && i < kMaxDataColumns; ++i)
+    if (std::isnan(values[i])) return true;
+  return false;
+}
 
 // Reads "1. Wavelength. 2. Final. 3. HT. 4.Smoothed. ..." into column indices:
 // a number and a point, then the name up to the next point that ends it
@@ -81,7 +136,12 @@ ImportResult ReadPcddbFile(const char* path, ImportedSpectrum* out) {
   DataColumns columns;
   std::vector<double> x, y, ht;
   long long rows = 0;
+  bool ended = false;
+  StatedRange stated;
+  int lineNumber = 0;
+  int rowFields = 0;
   while (NextTextLine(&p, &line)) {
+    ++lineNumber;
     if (!inData) {
       if (LineStartsWith(line, "DATA")) {
         char heading[kTextSize];
@@ -96,6 +156,9 @@ ImportResult ReadPcddbFile(const char* path, ImportedSpectrum* out) {
       char text[kTextSize];
       if (LabelIs(line, "PCDDBID")) CopyText(id, sizeof id, value);
       if (LabelIs(line, "PDB ID")) CopyText(pdb, sizeof pdb, value);
+      if (LabelIs(line, "Maximum (highest) wavelength, nm")) stated.highest = HeaderNumber(value);
+      if (LabelIs(line, "Minimum (lowest) wavelength, nm")) stated.lowest = HeaderNumber(value);
+      if (LabelIs(line, "Wavelength interval, nm")) stated.step = HeaderNumber(value);
       if (LabelIs(line, "Protein Name")) SetHeaderText(h, kSetSubstance, value);
       if (LabelIs(line, "Buffer Contents and Concentrations")) SetHeaderText(h, kSetSolvent, value);
       if (LabelIs(line, "Dichroism Units of Processed Data")) SetHeaderText(h, kSetDataNotation, value);
@@ -109,18 +172,41 @@ ImportResult ReadPcddbFile(const char* path, ImportedSpectrum* out) {
       }
       continue;
     }
+    if (LineIsEmpty(line)) continue;
+    // The block ends at the next heading (CALIBRATION, or the end mark); a line
+    // that starts like a number is a row, damaged when a column it needs does not read.
+    if (!StartsLikeNumber(line)) {
+      ended = true;
+      if (!LineStartsWith(line, "CALIBRATION") && !LineStartsWith(line, "PCDDB-END"))
+        NoteDamage(out, "the DATA block ends at line %d, which is neither CALIBRATION nor PCDDB-END", lineNumber);
+      break;
+    }
     double v[kMaxDataColumns];
-    int count = 0;
-    // The block ends at the first line that is not a row of numbers (CALIBRATION).
-    if (!ParseNumberLine(line, ' ', v, kMaxDataColumns, &count)) break;
-    if (count <= columns.final_ || count <= columns.wavelength) break;
+    int count = ParseRowFields(line, v);
     ++rows;
+    bool readable = count > columns.final_ && count > columns.wavelength && !std::isnan(v[columns.wavelength]) &&
+                    !std::isnan(v[columns.final_]);
+    // Every row has as many fields as the first (the heading's names are not
+    // reliable enough to count them).
+    if (rowFields == 0 && readable && !HasUnreadField(v, count)) rowFields = count;
+    if (!readable || count != rowFields || HasUnreadField(v, count)) {
+      NoteDamage(out, "row %lld of the DATA block (line %d) does not parse", rows, lineNumber);
+      if (!readable) continue;
+    }
     if (x.size() >= static_cast<size_t>(kMaxPoints)) continue;
     x.push_back(v[columns.wavelength]);
     y.push_back(v[columns.final_]);
-    ht.push_back(columns.ht >= 0 && columns.ht < count ? v[columns.ht] : 0.0);
+    bool htRead = columns.ht >= 0 && columns.ht < count && !std::isnan(v[columns.ht]);
+    ht.push_back(htRead ? v[columns.ht] : 0.0);
   }
   if (!inData) return RejectImport(__LINE__);
+  if (!ended) NoteDamage(out, "the file ends inside the DATA block, before CALIBRATION or PCDDB-END");
+  if (stated.Known()) {
+    out->pointsStated = stated.Points();
+    if (static_cast<long long>(x.size()) != out->pointsStated && rows <= kMaxPoints)
+      NoteDamage(out, "the header states %lld points (%g to %g nm by %g nm), the DATA block holds %lld",
+                 out->pointsStated, stated.highest, stated.lowest, stated.step, rows);
+  }
   // Stored ascending, as the other readers store a known direction.
   if (x.size() > 1 && x.front() > x.back()) {
     std::reverse(x.begin(), x.end());

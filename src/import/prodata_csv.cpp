@@ -4,6 +4,7 @@
 #include "import/prodata_csv.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -25,7 +26,27 @@ struct Block {
   std::vector<double> x;
   std::vector<std::vector<double>> columns;
   long long rows = 0;
+  char damage[kTextSize] = "";
 };
+
+// "Wavelength,Wavelength: 200nm - 260nm,Step Size: 1nm,..." gives the rows each
+// block should hold; -1 when the line says no such thing.
+long long StatedRows(const TextLine& line) {
+  char text[kTextSize];
+  TrimmedLineText(line, 0, text, sizeof text);
+  const char* range = strstr(text, "Wavelength: ");
+  const char* step = strstr(text, "Step Size: ");
+  if (!range || !step) return -1;
+  char* end = nullptr;
+  double from = StrtodC(range + 12, &end);
+  if (!end || strncmp(end, "nm - ", 5) != 0) return -1;
+  double to = StrtodC(end + 5, &end);
+  double by = StrtodC(step + 11, &end);
+  if (!(by > 0) || !std::isfinite(from) || !std::isfinite(to)) return -1;
+  double n = std::fabs(to - from) / by;
+  if (!(n < 1e9)) return -1;
+  return static_cast<long long>(std::floor(n + 0.5)) + 1;
+}
 
 // "Wavelength,Repeat" -> the name that is not the wavelength.
 void SecondDimension(const char* dims, char* dest) {
@@ -73,12 +94,18 @@ bool ReadBlock(int* p, const TextLine& dims, Block* b) {
       continue;
     }
     int count = 0;
-    if (!ParseNumberLine(line, ',', values.data(), kMaxBlockColumns + 1, &count) || count < 2) break;
-    if (columns < 0) {
+    // A block ends at an empty line; any other line that is not a row of as many
+    // numbers as the first is damage.
+    bool parsed = ParseNumberLine(line, ',', values.data(), kMaxBlockColumns + 1, &count) && count >= 2;
+    if (parsed && columns < 0) {
       columns = count - 1;
       b->columns.resize(static_cast<size_t>(columns));
     }
-    if (count - 1 != columns) break;
+    if (!parsed || count - 1 != columns) {
+      FormatText(b->damage, kTextSize, "row %lld of the %s block does not read as %d numbers", b->rows + 1,
+                 b->property, columns > 0 ? columns + 1 : 2);
+      break;
+    }
     *p = position;
     ++b->rows;
     if (b->x.size() >= static_cast<size_t>(kMaxPoints)) continue;
@@ -125,8 +152,10 @@ ImportResult ReadProDataCsv(const char* path, std::vector<ImportedSpectrum>* out
   bool inData = false, previousEmpty = false;
   Block cd, hv;
   bool haveCd = false, haveHv = false;
+  long long stated = -1;
   while (NextTextLine(&p, &line)) {
     if (!inData) {
+      if (LineStartsWith(line, "Wavelength,Wavelength: ")) stated = StatedRows(line);
       if (LineStartsWith(line, "Data:")) {
         inData = true;
         previousEmpty = true;
@@ -193,6 +222,10 @@ ImportResult ReadProDataCsv(const char* path, std::vector<ImportedSpectrum>* out
     }
     s.pointCount = static_cast<int>(s.x.size());
     s.pointsInFile = cd.rows;
+    s.pointsStated = stated;
+    if (cd.damage[0]) NoteDamage(&s, "%s", cd.damage);
+    if (stated >= 0 && cd.rows != stated)
+      NoteDamage(&s, "the CircularDichroism block holds %lld rows where the file states %lld", cd.rows, stated);
   }
   return ImportResult::Loaded;
 }

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "document/document_source.h"
+#include "document/sectioned_text.h"
 #include "document/spectrum_table.h"
 #include "platform/message_box.h"
 #include "platform/spectrum_list.h"
@@ -38,6 +39,59 @@ void WarnPointsLeftOut(const char* path, bool preview, long long pointsInFile, l
   FormatText(text, sizeof text, "%s holds %lld points;\na spectrum takes at most %d.%s%s", path, pointsInFile,
              kMaxPoints, kept, leftOut);
   ShowMessageBox(text, "Open", MessageButtons::Ok, MessageIcon::Warning);
+}
+
+// A file whose data held no point is never a load: the user hears what the
+// reader found wrong, or that there was nothing to read.
+ImportResult RefuseEmpty(const char* path, bool preview, const ImportedSpectrum& in) {
+  if (!preview) {
+    char text[kTextSize];
+    if (in.damage[0])
+      FormatText(text, sizeof text, "Can't load %s:\n%s.\nNo points were read.\nLoading aborted.", path, in.damage);
+    else
+      FormatText(text, sizeof text, "Can't load %s:\nit holds no points.\nLoading aborted.", path);
+    ShowMessageBox(text, "Open", MessageButtons::Ok, MessageIcon::Error);
+  }
+  return ImportResult::Refused;
+}
+
+// Tells the user (unless preview) where a damaged file went wrong and how much
+// of it was read, so that a partial spectrum is never taken for the whole one.
+void WarnDamage(const char* path, bool preview, const ImportedSpectrum& in) {
+  if (preview || !in.damage[0]) return;
+  char text[kTextSize], count[kTextSize];
+  if (in.pointsStated >= 0)
+    FormatText(count, sizeof count, "%d of the %lld points it states were read.", in.pointCount, in.pointsStated);
+  else
+    FormatText(count, sizeof count, "%d point%s read.", in.pointCount, in.pointCount == 1 ? " was" : "s were");
+  FormatText(text, sizeof text, "%s is damaged:\n%s.\n%s", path, in.damage, count);
+  ShowMessageBox(text, "Open", MessageButtons::Ok, MessageIcon::Warning);
+}
+
+// A binary file whose signature lost a byte can pass for a column file and
+// give a handful of two-point spectra of zeros: that is never a measurement.
+bool LooksLikeDamagedBinary(const std::vector<ImportedSpectrum>& spectra) {
+  if (!CurrentText.data || CurrentText.size <= 0 ||
+      !memchr(CurrentText.data, '\0', static_cast<size_t>(CurrentText.size)))
+    return false;
+  for (const ImportedSpectrum& in : spectra) {
+    if (in.pointCount > 2) return false;
+    for (int i = 0; i < in.pointCount; ++i)
+      if (in.y[static_cast<size_t>(i)] != 0.0) return false;
+  }
+  return true;
+}
+
+ImportResult RefuseDamagedBinary(const char* path, bool preview) {
+  if (!preview) {
+    char text[kTextSize];
+    FormatText(text, sizeof text,
+               "Can't load %s:\nit is a binary file whose spectra read as at most two points of zeros;\n"
+               "it may be a damaged instrument file.\nLoading aborted.",
+               path);
+    ShowMessageBox(text, "Open", MessageButtons::Ok, MessageIcon::Error);
+  }
+  return ImportResult::Refused;
 }
 
 // Makes a Spectrum document of an import started with no document open: slot 0
@@ -97,6 +151,7 @@ bool PrepareSlot(int index) {
 }  // namespace
 
 ImportResult StoreImportedSpectrum(const char* path, bool preview, const ImportedSpectrum& decoded) {
+  if (decoded.pointCount <= 0) return RefuseEmpty(path, preview, decoded);
   // A file with more points than a slot keeps every k-th of them.
   long long pointsRead = PointsReadOf(decoded, decoded.pointCount);
   ImportedSpectrum thinned;
@@ -144,6 +199,7 @@ ImportResult StoreImportedSpectrum(const char* path, bool preview, const Importe
     SpectrumTable.slotCount = index + 1;
   }
   WarnPointsLeftOut(path, preview, in.pointsInFile, pointsRead, in.keptEvery);
+  WarnDamage(path, preview, decoded);
   return ImportResult::Loaded;
 }
 
@@ -160,7 +216,15 @@ void FormatOrdinal(long long n, char* dest, int destSize) {
 ImportResult StoreImportedSpectra(const char* path, bool preview, const std::vector<ImportedSpectrum>& spectra,
                                   bool fileDescribesMatrix) {
   if (spectra.empty()) return ImportResult::NotMine;
+  if (LooksLikeDamagedBinary(spectra)) return RefuseDamagedBinary(path, preview);
   if (spectra.size() == 1) return StoreImportedSpectrum(path, preview, spectra[0]);
+  const ImportedSpectrum* damaged = nullptr;
+  bool anyPoints = false;
+  for (const ImportedSpectrum& in : spectra) {
+    if (!damaged && in.damage[0]) damaged = &in;
+    anyPoints = anyPoints || in.pointCount > 0;
+  }
+  if (!anyPoints) return RefuseEmpty(path, preview, damaged ? *damaged : spectra[0]);
   if (preview) return ImportResult::Loaded;
   int count = static_cast<int>(spectra.size());
   bool noDocument = SpectrumTable.documentKind == DocumentKind::None;
@@ -194,5 +258,6 @@ ImportResult StoreImportedSpectra(const char* path, bool preview, const std::vec
   long long most = longest->pointsInFile;
   WarnPointsLeftOut(path, preview, most, PointsReadOf(*longest, most < kMaxPoints ? most : kMaxPoints),
                     longest->keptEvery);
+  if (damaged) WarnDamage(path, preview, *damaged);
   return ImportResult::Loaded;
 }

@@ -4,6 +4,7 @@
 // captioned "Mixfit job control".
 #include "jobs/mixfit_job.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <string>
 
@@ -114,6 +115,7 @@ bool RunMixfitJob(const MixfitRequest& request) {
     written = WriteMixfitOutput(writer.stream, ws, inputs);
     writer.stream = nullptr;  // closed by the writer of the output
     writer.failed = !written;
+    if (!written) writer.error = errno;
     if (!CommitJobResult()) {
       // Cancelled: no output; the caller puts the input document back.
       AbandonTextFile(&writer);
@@ -123,11 +125,13 @@ bool RunMixfitJob(const MixfitRequest& request) {
     written = FinishTextFile(&writer);
   }
   if (!written) {
-    ShowJobError("Abnormal termination.");
+    ShowJobError(std::string("Can't write the output file\n") + request.outputFile + ":\n" + TextFileFailure(writer) +
+                 ".");
     JobStatus = false;
   }
   ReleaseMixfitWorkspace(ws);
-  if (request.openOutput)
+  // A failed write left the previous file of that name: it is not this run's result.
+  if (request.openOutput && written)
     OpenOutput(request.outputFile);
   else
     CloseDocument(true);

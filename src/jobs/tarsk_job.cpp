@@ -8,6 +8,8 @@
 #include <cstring>
 #include <string>
 
+#include <unistd.h>
+
 #include "document/job_parameters.h"
 #include "document/menu_sets.h"
 #include "document/native_writer.h"
@@ -213,7 +215,13 @@ TarskRunSizes PrepareTarskData(const TarskRequest& request, TarskWorkspace& ws) 
   sizes.P = sizes.S > 0 ? SpectrumTable.slots[0].pointCount : 0;
   const int P = sizes.P, S = sizes.S, F = request.componentCount;
   if (S > kMaxTarskDimension || P > kMaxTarskDimension) {
-    ShowJobError("The data file dimension exceeds\nthe limitations of the program.");
+    char text[kTextSize];
+    FormatText(text, sizeof text,
+               "The data file dimension exceeds\nthe limitations of the program:\n%d points \u00d7 %d spectra, "
+               "at most %d \u00d7 %d.%s",
+               P, S, kMaxTarskDimension, kMaxTarskDimension,
+               P > kMaxTarskDimension ? "\nFor dense data choose a coarser step\n(Data Matrix parameters)." : "");
+    ShowJobError(text);
     JobStatus = false;
     return sizes;
   }
@@ -254,12 +262,16 @@ int RunTarskJob(const TarskRequest& request) {
   ReportJobProgress("Reading the data matrix", 0, 0, false);
   TarskRunSizes sizes = PrepareTarskData(request, ws);
   // Written beside the target and renamed at the end: a cancelled or failed run
-  // leaves the previous file of that name as it was.
+  // leaves the previous file of that name as it was. A refused run writes its
+  // header-only output only where no file of that name existed.
+  bool refused = !JobStatus;
+  bool targetExisted = access(outputPath, F_OK) == 0;
   TextFileWriter writer;
   FILE* out = BeginTextFile(&writer, outputPath) ? writer.stream : nullptr;
   if (!out) {
     char text[kTextSize];
-    FormatText(text, sizeof text, "Can't create the output file\n%s.", outputPath);
+    FormatText(text, sizeof text, "Can't create the output file\n%s:\n%s.", outputPath,
+               TextFileFailure(writer).c_str());
     ShowJobError(text);
     ReleaseTarskWorkspace(ws);
     return 0;
@@ -287,16 +299,24 @@ int RunTarskJob(const TarskRequest& request) {
     AbandonTextFile(&writer);
     return 0;
   }
+  if (refused && targetExisted) {
+    AbandonTextFile(&writer);
+    return 0;
+  }
   bool closed = FinishTextFile(&writer);
-  CloseDocument(true);
-  LoadDocumentFile(outputPath, false);
+  // A refused run's header is no result: it is not opened as if the job had run.
+  if (!refused) {
+    CloseDocument(true);
+    LoadDocumentFile(outputPath, false);
+  }
   ApplyMenuSet(DocumentKind::Output);
   if (!closed) {
     char text[kTextSize];
-    FormatText(text, sizeof text, "Can't write the output file\n%s.", outputPath);
+    FormatText(text, sizeof text, "Can't write the output file\n%s:\n%s.", outputPath, TextFileFailure(writer).c_str());
     ShowJobError(text);
     return 0;
   }
+  if (refused) return 0;
   if (written && !converged) {
     WarnNotConverged(spectraAtBound, sizes.S, outputPath);
     return kTarskNotConverged;

@@ -4,6 +4,7 @@
 // generator".
 #include "jobs/testgen.h"
 
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -84,12 +85,16 @@ struct LfFile {
   FILE* file;
   std::string buffer;
   bool ok;
+  int error = 0;  // errno of the failed write
   void Put(const std::string& text) {
     buffer += text;
     if (buffer.size() >= (size_t(1) << 20)) Flush();
   }
   void Flush() {
-    if (ok && !buffer.empty() && fwrite(buffer.data(), 1, buffer.size(), file) != buffer.size()) ok = false;
+    if (ok && !buffer.empty() && fwrite(buffer.data(), 1, buffer.size(), file) != buffer.size()) {
+      ok = false;
+      error = errno;
+    }
     buffer.clear();
   }
 };
@@ -149,7 +154,8 @@ bool GenerateTestData(const TestDataRequest& request) {
   TextFileWriter writer;
   LfFile out{BeginTextFile(&writer, request.outputPath) ? writer.stream : nullptr, std::string(), true};
   if (!out.file) {
-    ShowGeneratorError("Can't open output file");
+    ShowGeneratorError((std::string("Can't create the output file\n") + request.outputPath + ":\n" +
+                       TextFileFailure(writer) + ".").c_str());
     return false;
   }
   out.Put(FormatParametersSection("Data", header, HeaderKeys::AllTexts));
@@ -208,15 +214,19 @@ bool GenerateTestData(const TestDataRequest& request) {
   }
   out.Flush();
   writer.failed = !out.ok;
+  writer.error = out.error;
   if (!CommitJobResult()) {
     // Cancelled: no output; the caller puts the source document back.
     AbandonTextFile(&writer);
     return false;
   }
   bool written = FinishTextFile(&writer);
-  if (!written) ShowGeneratorError("Can't open output file");
+  if (!written)
+    ShowGeneratorError((std::string("Can't write the output file\n") + request.outputPath + ":\n" +
+                       TextFileFailure(writer) + ".").c_str());
 
-  if (request.loadAfter) {
+  // A failed write left the previous file of that name: it is not this run's result.
+  if (request.loadAfter && written) {
     CloseDocument(false);
     LoadDocumentFile(request.outputPath, false);
     ApplyMenuSet(DocumentKind::Data);

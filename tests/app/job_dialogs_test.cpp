@@ -78,6 +78,21 @@ TEST_F(JobDialogTest, TarskProposesTheOutputAndRunsAsTheCliDoes) {
   EXPECT_EQ(TarskParameters.componentCount, 0);
 }
 
+TEST_F(JobDialogTest, ARefusedTarskRunIsNotOpenedAsAResult) {
+  std::string input = Open("tarsk/mix2.dat", "mix2.dat");
+  CopyText(AppSettings.OutputDirectory, kPathSize, (TempDir() + "/").c_str());
+  std::string earlier = WriteFile("mix2.out", "an earlier result\r\n");
+  Command(kCmdTarsk, "IDD_TARSK_DIALOG", [](Dialog* d) {
+    headless::TypeText(d, kTarskComponents, "9");
+    headless::PressButton(d, kTarskStart);
+  });
+  EXPECT_NE(Messages("\n").find("The number of components (9) must lie between 1 and"), std::string::npos);
+  EXPECT_EQ(ReadWholeFile(earlier), "an earlier result\r\n");
+  // The window shows the data matrix, not a header-only output.
+  EXPECT_EQ(SpectrumTable.documentKind, DocumentKind::Data);
+  EXPECT_EQ(std::string(SpectrumTable.header.fileName), input);
+}
+
 TEST_F(JobDialogTest, TarskStartRefusesEachInvalidCountWithItsMessage) {
   std::string input = Open("tarsk/mix2.dat", "mix2.dat");
   struct Case {

@@ -33,9 +33,10 @@ TEST_F(InfoCommandTest, JsonOfAnOutputFile) {
   EXPECT_EQ(doc["slots"][4]["minX"].get<double>(), 1.7976931348623157e308);
   EXPECT_EQ(doc["list"].size(), 6u);
   EXPECT_EQ(doc["list"][2], "Iteration trace");
-  // The fixture's deliberately broken block is announced.
+  // The fixture's deliberately broken block is announced, and so is the one it lacks.
   ASSERT_EQ(doc["messages"].size(), 1u);
-  EXPECT_NE(doc["messages"][0]["text"].get<std::string>().find("the block [Broken] is cut short"), std::string::npos);
+  EXPECT_NE(doc["messages"][0]["text"].get<std::string>().find("the blocks [Missing1], [Broken] are cut short"),
+            std::string::npos);
 }
 
 TEST_F(InfoCommandTest, FilesLoadIntoOneDocumentAndRefusalsGiveExitCode1) {

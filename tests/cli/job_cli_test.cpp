@@ -50,6 +50,41 @@ TEST_F(JobCliTest, UsageErrorsExitWithTwoForEveryCommand) {
   }
 }
 
+TEST_F(JobCliTest, BadNumbersNamesAndEmptyOutputsAreUsageErrors) {
+  WriteFile("mix2.dat", ReadWholeFile(TestDataPath("tarsk/mix2.dat")));
+  WriteFile("source.dat", ReadWholeFile(TestDataPath("testgen/source.dat")));
+  const std::string mixfit = "mixfit --spectrum mix2.dat --data mix2.dat ";
+  const struct {
+    std::string args;
+    const char* message;
+  } cases[] = {
+      // Counts beyond an int are refused, never wrapped.
+      {"tarsk mix2.dat --components 2 --large-circles 99999999999", "'99999999999' is out of range"},
+      {"tarsk mix2.dat --components -99999999999999999999", "is out of range"},
+      {"tarsk mix2.dat --components 2 --outer-tol 1e999", "'1e999' is not a finite number"},
+      {mixfit + "--max-spectra 99999999999 --max-combinations 2", "--max-spectra"},
+      {"testgen source.dat --count 4294967298", "--count"},
+      // Tolerances and steps are finite numbers.
+      {"tarsk mix2.dat --components 2 --outer-tol inf", "'inf' is not a finite number"},
+      {"tarsk mix2.dat --components 2 --newton-tol nan", "'nan' is not a finite number"},
+      {mixfit + "--max-spectra 2 --max-combinations 2 --step inf", "the grid step must be a positive number"},
+      {mixfit + "--max-spectra 2 --max-combinations 2 --step 0", "the grid step must be a positive number"},
+      // Names from their lists.
+      {"testgen source.dat --count 2 --distribution uniform", "--distribution"},
+      // An empty output names no file.
+      {"tarsk mix2.dat --components 2 -o ''", "an empty text names no file"},
+      {mixfit + "--max-spectra 2 --max-combinations 2 -o ''", "an empty text names no file"},
+      {"testgen source.dat --count 2 -o ''", "an empty text names no file"},
+  };
+  for (const auto& c : cases) {
+    CliRun run = RunCli(c.args, TempDir());
+    EXPECT_EQ(run.status, 2) << c.args << ": " << run.err;
+    EXPECT_NE(run.err.find(c.message), std::string::npos) << c.args << ": " << run.err;
+  }
+  // Nothing was written by any of them.
+  EXPECT_FALSE(std::filesystem::exists(TempDir() + "/mix2.out"));
+}
+
 TEST_F(JobCliTest, InterruptCancelsARunWithExitCode130) {
   // 300 references and up to 9 of them: far beyond reach, so the run is still
   // fitting when the interrupt comes.

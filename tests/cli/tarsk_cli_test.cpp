@@ -1,6 +1,7 @@
 // velmora-cli tarsk as a program: the output it writes by default and on request,
 // its exit codes, and the dialog messages it echoes for refused settings.
 #include <cstdio>
+#include <filesystem>
 #include <string>
 
 #include "test_support.h"
@@ -52,6 +53,29 @@ TEST_F(TarskCommandTest, RefusedSettingsGiveTheDialogMessagesAndExitCodeOne) {
     EXPECT_EQ(run.status, 1) << c.args;
     EXPECT_NE(run.err.find(c.message), std::string::npos) << c.args << "\n" << run.err;
   }
+}
+
+TEST_F(TarskCommandTest, ARefusedRunLeavesAnEarlierResultAsItWas) {
+  WriteFile("mix2.dat", ReadWholeFile(TestDataPath("tarsk/mix2.dat")));
+  WriteFile("empty.dat", "");
+  const std::string earlier = "an earlier result\r\n";
+  const char* refusals[] = {"missing.dat --components 2", "empty.dat --components 2", "mix2.dat --components 9"};
+  for (const char* args : refusals) {
+    std::string target = WriteFile("result.out", earlier);
+    CliRun run = RunCli(std::string("tarsk ") + args + " -o result.out", TempDir());
+    EXPECT_EQ(run.status, 1) << args << "\n" << run.err;
+    EXPECT_EQ(ReadWholeFile(target), earlier) << args;
+  }
+  // Nothing but the inputs and the kept result remain: no temporary file.
+  std::string names;
+  for (const auto& e : std::filesystem::directory_iterator(TempDir()))
+    if (e.is_regular_file()) names += e.path().filename().string() + " ";
+  EXPECT_EQ(names.find(".saving"), std::string::npos) << names;
+  // With no earlier file, the refused run writes its header-only output.
+  std::remove((TempDir() + "/fresh.out").c_str());
+  CliRun run = RunCli("tarsk mix2.dat --components 9 -o fresh.out", TempDir());
+  EXPECT_EQ(run.status, 1);
+  EXPECT_NE(ReadWholeFile(TempDir() + "/fresh.out").find("[Parameters]"), std::string::npos);
 }
 
 TEST_F(TarskCommandTest, ASearchThatDidNotConvergeWritesItsOutputAndExitsWithThree) {

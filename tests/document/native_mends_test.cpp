@@ -81,3 +81,39 @@ TEST_F(NativeMendsTest, NamesWithDoubleQuotesReadBackWithApostrophes) {
 }
 
 }  // namespace
+
+namespace {
+
+// A matrix wider than the table or longer than a spectrum loads what fits and
+// says what was left out, instead of cutting without a word.
+TEST_F(NativeMendsTest, AMatrixBeyondTheTableSaysWhatWasLeftOut) {
+  const struct {
+    int columns, rows;
+    const char* message;
+  } cases[] = {
+      {2001, 2, "the block [Data] has 2001 columns; the last 1 did not fit the table of 2000."},
+      {1, 5002, "the block [Data] has 5002 rows; the last 2 did not fit a spectrum of 5000 points."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.columns);
+    ResetProgramState();
+    std::string text = "[Parameters]\r\nIdentifier=Data\r\n[Components]\r\nData=" + std::to_string(c.columns) + " " +
+                       std::to_string(c.rows) + "\r\n[Data]\r\n";
+    for (int k = 0; k < c.columns; ++k) text += " c" + std::to_string(k);
+    text += "\r\n";
+    for (int r = 0; r < c.rows; ++r) {
+      text += std::to_string(190 + r);
+      for (int k = 0; k < c.columns; ++k) text += " 1";
+      text += "\r\n";
+    }
+    std::string path = WriteFile("wide.dat", text);
+    ASSERT_EQ(LoadDocumentFile(path.c_str(), false), ImportResult::Loaded);
+    EXPECT_EQ(SpectrumTable.slotCount, c.columns < kMaxSlots ? c.columns : kMaxSlots);
+    EXPECT_EQ(SpectrumTable.slots[0].pointCount, c.rows < kMaxPoints ? c.rows : kMaxPoints);
+    EXPECT_EQ(Messages(), "Open: File " + path + " holds more than the program takes:\n" + c.message +
+                              "\nThey were left out.|");
+    headless::ResetMessages();
+  }
+}
+
+}  // namespace

@@ -96,7 +96,10 @@ TEST_F(NativeReaderTest, SpectrumFileWithComponents) {
   // spectra; the [Data] block is not read because components were.
   ASSERT_EQ(SpectrumTable.slotCount, 5);
   ExpectConsistentTable(false);
-  EXPECT_EQ(Messages(), "Open: 2. Gaussian component is invalid \nin file " + path + ".|");
+  // The inline spectrum whose block is absent is announced: the file was cut or edited.
+  EXPECT_EQ(Messages(), "Open: 2. Gaussian component is invalid \nin file " + path + ".|Open: File " + path +
+                            " is damaged:\nthe block [absent block] is cut short or holds something\n"
+                            "that is not a number, and was not loaded.|");
   EXPECT_EQ(headless::RecordedMessages()[0].icon, MessageIcon::Warning);
 
   const SpectrumSlot& g1 = Slot(1);
@@ -229,7 +232,9 @@ TEST_F(NativeReaderTest, MalformedBlocksAreDroppedWhole) {
     }
     // A block that was there but had to be dropped is announced once; the load
     // does not mark the document changed.
-    bool dropped = c.block && c.slots == 0 && std::string(c.data).find(' ') != std::string::npos;
+    // An absent block that the components describe with rows is announced too,
+    // and so is a block that no readable Data entry describes.
+    bool dropped = c.slots == 0 && (c.block || std::string(c.data).find(' ') != std::string::npos);
     EXPECT_EQ(Messages(), dropped ? "Open: File " + path +
                                         " is damaged:\nthe block [Data] is cut short or holds something\n"
                                         "that is not a number, and was not loaded.|"

@@ -196,7 +196,9 @@ TEST_F(SaveNativeTest, FailedWriteKeepsThePreviousFile) {
   chmod(path.c_str(), 0640);
   text_file_testing::FailNextFileAfter(100);
   EXPECT_EQ(SaveNativeDocument(path.c_str()), -1);
-  EXPECT_EQ(Messages(), "Save: Can't write file " + path + ".\nThe previous file is unchanged.|");
+  // The reason is the system's: the simulated failure is a full disk.
+  EXPECT_EQ(Messages(),
+            "Save: Can't write file " + path + ":\nNo space left on device.\nThe previous file is unchanged.|");
   EXPECT_EQ(ReadWholeFile(path), "old");
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(TempDir()), {}), 3);
 
@@ -204,8 +206,9 @@ TEST_F(SaveNativeTest, FailedWriteKeepsThePreviousFile) {
   struct stat st;
   ASSERT_EQ(stat(path.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0640u);
-  EXPECT_EQ(SaveNativeDocument((TempDir() + "/missing/dir/m.dat").c_str()), -1);
-  EXPECT_EQ(headless::RecordedMessages().back().text, "Can't create file");
+  std::string missing = TempDir() + "/missing/dir/m.dat";
+  EXPECT_EQ(SaveNativeDocument(missing.c_str()), -1);
+  EXPECT_EQ(headless::RecordedMessages().back().text, "Can't create file " + missing + ":\nNo such file or directory.");
 }
 
 TEST_F(SaveNativeTest, DataMatrixRoundTrip) {

@@ -177,10 +177,11 @@ TEST_F(BinaryFormatTest, UndecodableFilesAreRefused) {
   }
 }
 
-TEST_F(BinaryFormatTest, ZeroValuesGiveASpectrumWithoutPoints) {
-  ASSERT_EQ(ImportBytes(DollarFile(1, 2600, 1800, 0).data), ImportResult::Loaded);
-  EXPECT_EQ(SpectrumTable.slotCount, 2);
-  EXPECT_EQ(SpectrumTable.slots[1].pointCount, 0);
+TEST_F(BinaryFormatTest, ZeroPointsAreRefusedWithAMessage) {
+  ASSERT_EQ(ImportBytes(DollarFile(1, 2600, 1800, 0).data, "/d/empty.dat"), ImportResult::Refused);
+  EXPECT_EQ(SpectrumTable.slotCount, 0);
+  EXPECT_EQ(SpectrumTable.documentKind, DocumentKind::None);
+  EXPECT_EQ(Messages(), "Open: Can't load /d/empty.dat:\nit holds no points.\nLoading aborted.|");
 }
 
 TEST_F(BinaryFormatTest, UnitCodeSearchStopsAtTheEndMarker) {

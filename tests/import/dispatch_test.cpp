@@ -264,8 +264,10 @@ TEST_F(ImportDispatchTest, EachReaderTurnsDownAForeignFileAndRefusesOnlyWhatItOw
   EXPECT_EQ(AppendDataRows("/x/f.spf"), ImportResult::Refused);
   EXPECT_EQ(LoadNativeDocument("/x/f.spf", false), ImportResult::Loaded);
   UseText(before.data, before.size);
-  ASSERT_EQ(headless::RecordedMessages().size(), 1u);
+  // The native reader loads it, and says that the [Data] block it lists is missing.
+  ASSERT_EQ(headless::RecordedMessages().size(), 2u);
   EXPECT_NE(headless::RecordedMessages()[0].text.find("Invalid file type"), std::string::npos);
+  EXPECT_NE(headless::RecordedMessages()[1].text.find("the block [Data] is cut short"), std::string::npos);
 }
 
 }  // namespace

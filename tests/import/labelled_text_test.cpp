@@ -225,12 +225,15 @@ TEST_F(LabelledTextTest, Cd611ValuesOnFixedLines) {
 }
 
 TEST_F(LabelledTextTest, ClaimedCountsBeyondTheTableOrTheSlot) {
-  // A table shorter than its claim keeps its rows, moved to the front.
+  // A table shorter than its claim keeps its rows, moved to the front, and
+  // the user hears how many of the claimed points arrived.
   std::string shortTable = "data_name s\n_n_points 400\nx_decr\n_data_\n260 3\n259 2\n";
-  ASSERT_EQ(ImportBytes(shortTable), ImportResult::Loaded);
+  ASSERT_EQ(ImportBytes(shortTable, "/d/short.txt"), ImportResult::Loaded);
   EXPECT_EQ(SpectrumTable.slots[1].pointCount, 2);
   EXPECT_EQ(SpectrumTable.slots[1].x[0], 259);
-  EXPECT_TRUE(headless::RecordedMessages().empty());
+  EXPECT_EQ(Messages(), "Open: /d/short.txt is damaged:\nthe data end after row 2.\n"
+                        "2 of the 400 points it states were read.|");
+  headless::ResetMessages();
   // Beyond the slot, every k-th row from the file's first is kept, here in a
   // table that runs downward and is stored in reverse; the user is told once.
   CloseDocument(false);

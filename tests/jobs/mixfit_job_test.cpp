@@ -123,13 +123,14 @@ TEST_F(MixfitJobTest, NoCommonRangeIsRefusedWithoutAnOutputFile) {
   EXPECT_EQ(SpectrumTable.slotCount, 0);
 }
 
-TEST_F(MixfitJobTest, AnOutputThatCannotBeCreatedIsAnAbnormalTermination) {
+TEST_F(MixfitJobTest, AnOutputThatCannotBeCreatedIsNamedWithTheReason) {
   SetUpRun("target.spf", "refs.dat", 2, 2, TempDir() + "/");
   EXPECT_FALSE(RunMixfitJob(request));
   EXPECT_FALSE(JobStatus);
   ASSERT_GE(headless::RecordedMessages().size(), 1u);
   EXPECT_EQ(headless::RecordedMessages()[0].caption, "Mixfit job control");
-  EXPECT_EQ(headless::RecordedMessages()[0].text, "Abnormal termination.");
+  EXPECT_EQ(headless::RecordedMessages()[0].text,
+            "Can't write the output file\n" + std::string(request.outputFile) + ":\nIs a directory.");
   EXPECT_EQ(CurrentMenuSet(), DocumentKind::None);
 }
 

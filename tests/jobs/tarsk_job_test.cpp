@@ -114,16 +114,27 @@ TEST_F(TarskJobTest, LimitsOfTwoThousand) {
     EXPECT_NE(out.find("[Calculated2000]\r\n"), std::string::npos);
   }
   {
-    SCOPED_TRACE("2001 points are refused; the headers are still written and loaded");
+    SCOPED_TRACE("2001 points are refused: an earlier result keeps its bytes, nothing is opened");
+    std::string before = ReadWholeFile(TempDir() + "/result.out");
     headless::ResetMessages();
     std::string out = RunOn(WriteFile("q.dat", MatrixText(2001, 2)), 1, 0);
-    EXPECT_EQ(Messages("\n"), "Tarsk+ job control: The data file dimension exceeds\nthe limitations of the program.\n");
+    EXPECT_EQ(Messages("\n"),
+              "Tarsk+ job control: The data file dimension exceeds\nthe limitations of the program:\n"
+              "2001 points \u00d7 2 spectra, at most 2000 \u00d7 2000.\n"
+              "For dense data choose a coarser step\n(Data Matrix parameters).\n");
     EXPECT_FALSE(JobStatus);
+    EXPECT_EQ(out, Relative(before));
+    EXPECT_NE(SpectrumTable.documentKind, DocumentKind::Output);
+  }
+  {
+    SCOPED_TRACE("with no earlier file the refused run still writes its headers");
+    std::remove((TempDir() + "/result.out").c_str());
+    std::string out = RunOn(WriteFile("w.dat", MatrixText(2001, 2)), 1, 0);
     EXPECT_NE(out.find("Textdata1=Component1 2001\r\n"), std::string::npos);
     std::string end = "Number of Selected Pure Components: \t1\r\n\r\n";
     ASSERT_GT(out.size(), end.size());
     EXPECT_EQ(out.substr(out.size() - end.size()), end);
-    EXPECT_EQ(SpectrumTable.documentKind, DocumentKind::Output);
+    EXPECT_NE(SpectrumTable.documentKind, DocumentKind::Output);
   }
 }
 
@@ -169,7 +180,8 @@ TEST_F(TarskJobTest, OutputThatCannotBeCreatedIsNamedInAMessage) {
   std::string target = TempDir() + "/missing/r.out";
   CopyText(request.outputFile, kPathSize, target.c_str());
   EXPECT_EQ(RunTarskJob(request), 0);
-  EXPECT_EQ(Messages("\n"), "Tarsk+ job control: Can't create the output file\n" + target + ".\n");
+  EXPECT_EQ(Messages("\n"),
+            "Tarsk+ job control: Can't create the output file\n" + target + ":\nNo such file or directory.\n");
   // The reloaded data matrix stays open.
   EXPECT_EQ(SpectrumTable.documentKind, DocumentKind::Data);
   EXPECT_EQ(SpectrumTable.slotCount, 3);

@@ -156,7 +156,8 @@ TEST_F(TestgenTest, AnOutputThatCannotBeCreatedIsReported) {
   request.seed = 1;
   EXPECT_FALSE(GenerateTestData(request));
   ASSERT_EQ(headless::RecordedMessages().size(), 1u);
-  EXPECT_EQ(headless::RecordedMessages()[0].text, "Can't open output file");
+  EXPECT_EQ(headless::RecordedMessages()[0].text,
+            std::string("Can't create the output file\n") + request.outputPath + ":\nNo such file or directory.");
   EXPECT_EQ(headless::RecordedMessages()[0].caption, "Test data generator");
   // The reloaded source stays open.
   EXPECT_EQ(SpectrumTable.documentKind, DocumentKind::Data);

@@ -53,11 +53,18 @@ TEST_F(SaveNativeTest, GoldenFiles) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.golden);
     ResetProgramState();
+    headless::ResetMessages();
     c.build();
     std::string path = TempDir() + "/out";
     ASSERT_EQ(c.write(path.c_str()), c.expected) << Messages();
     EXPECT_EQ(ReadWholeFile(path), ReadWholeFile(TestDataPath(c.golden)));
-    EXPECT_EQ(Messages(), "");
+    if (c.write == ExportJcampDx) {
+      // The spectrum's components, solvent and cell length are named before it is written.
+      EXPECT_EQ(Messages(), "Save: A JCAMP-DX file keeps one spectrum and its header. It will not keep\n"
+                            "the other 2 spectra of the list,\nthe solvent,\nthe cell length.|");
+    } else {
+      EXPECT_EQ(Messages(), "");
+    }
   }
 }
 

@@ -409,7 +409,7 @@ int SaveNativeDocument(const char* path) {
 
   TextFileWriter w;
   if (!BeginTextFile(&w, path)) {
-    ShowSaveError("Can't create file");
+    ShowSaveError(("Can't create file" + CreateFileProblem(path)).c_str());
     return -1;
   }
   HeaderKeys keys = kind == DocumentKind::Spectrum ? HeaderKeys::GivenTextsSample

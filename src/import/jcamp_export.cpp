@@ -127,7 +127,7 @@ int ExportJcampDx(const char* path) {
 
   TextFileWriter w;
   if (!BeginTextFile(&w, path)) {
-    ShowSaveError("Can't create file");
+    ShowSaveError(("Can't create file" + CreateFileProblem(path)).c_str());
     return -1;
   }
   const DocumentHeader& h = SpectrumTable.header;

@@ -215,6 +215,30 @@ TEST_F(SaveNativeTest, FailedWriteKeepsThePreviousFile) {
   EXPECT_EQ(headless::RecordedMessages().back().text, "Can't create file");
 }
 
+// Names up to the file system's limit save (the temporary name leaves room);
+// a longer one says what the limit is.
+TEST_F(SaveNativeTest, LongNamesSaveUpToTheLimitAndSayWhatItIs) {
+  BuildDataMatrix();
+  struct Case {
+    size_t length;
+    int result;
+    const char* message;
+  } cases[] = {
+      {244, 1, ""},
+      {255, 1, ""},
+      {256, -1, "Save: Can't create file\nThe file name has 256 characters; the limit is 255.|"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.length);
+    headless::ResetMessages();
+    std::string path = TempDir() + "/" + std::string(c.length - 4, 'n') + ".dat";
+    EXPECT_EQ(SaveNativeDocument(path.c_str()), c.result);
+    EXPECT_EQ(Messages(), c.message);
+    std::error_code error;  // a name beyond the limit is an error, not a missing file
+    EXPECT_EQ(std::filesystem::exists(path, error), c.result == 1);
+  }
+}
+
 TEST_F(SaveNativeTest, DataMatrixRoundTrip) {
   BuildDataMatrix();
   std::string path = TempDir() + "/m.dat";

@@ -24,6 +24,8 @@ bool IsReadableFile(const std::string& path) {
 
 // Open without the chooser: the save question, then the Open command's steps.
 bool OpenPath(const std::string& path) {
+  // Nothing here closes the open document for a file that cannot be read.
+  if (RefuseEmptyOrCutShortFile(path.c_str())) return false;
   if (SpectrumTable.documentKind != DocumentKind::None && AskToSaveChanges("Open file") == 2) return false;
   bool opened = OpenDocumentPath(path.c_str()) == ImportResult::Loaded;
   ShowFirstRowOfOpenedDocument();

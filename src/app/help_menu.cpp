@@ -2,11 +2,13 @@
 // in kAboutCredits below, the one place to add a line to.
 #include "app/help_menu.h"
 
+#include "platform/main_window.h"
 #include "platform/message_box.h"
 
 namespace {
 
-constexpr const char* kProgramBanner = "Velmora System 32\t bit V2.30";
+// The About box names the program as the window caption does.
+constexpr const char* kProgramBanner = kProgramCaption;
 
 // One line each; they are shown between two empty lines.
 constexpr const char* kAboutCredits[] = {

@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "app/startup_settings.h"
 #include "document/spectrum_table.h"
@@ -55,5 +56,10 @@ bool ApplyRunSettings(const SaveRunOptions& options) {
 int SaveWithRunOptions(const SaveRunOptions& options) {
   if (options.notationGiven)
     CopyText(SpectrumTable.header.dataNotation, sizeof SpectrumTable.header.dataNotation, options.notation.c_str());
+  // The window's message, with what a command line can do about it.
+  if (SpectrumTable.slotCount > 0 && strcmp(SpectrumTable.header.dataNotation, "Unknown") == 0) {
+    fprintf(stderr, "Save: The data notation is unknown (give it with --notation)\n");
+    return 1;
+  }
   return SaveDocumentToPath(options.output.c_str()) == -1 ? 1 : 0;
 }

@@ -9,6 +9,7 @@
 #include "cli/commands.h"
 #include "cli/cli_pictures.h"
 #include "platform/headless/headless.h"
+#include "velmora_version.h"
 
 namespace {
 
@@ -33,7 +34,7 @@ const Subcommand kSubcommands[] = {
 };
 
 void PrintUsage(FILE* out) {
-  fprintf(out, "usage: velmora-cli COMMAND [ARGS...]\n\ncommands:\n");
+  fprintf(out, "velmora-cli %s\n\nusage: velmora-cli COMMAND [ARGS...]\n\ncommands:\n", VELMORA_VERSION);
   for (const Subcommand& c : kSubcommands) fprintf(out, "  %-10s %s\n", c.name, c.summary);
   fprintf(out, "\nvelmora-cli COMMAND --help shows the arguments of a command; --version the version.\n");
 }

@@ -35,6 +35,8 @@ const char kSummaryText[] = "Summarized spectrum.";
 
 enum class BlockResult { Read, Refused, TableFull };
 
+void ReadHtBlock(const char* key, int first, int columns, int rows);
+
 // Headings of the blocks this load dropped because a row was missing or not a
 // number: the user is told once, at the end of the load, so that a damaged file
 // is not taken for a whole one (and saved over with the spectra missing).
@@ -439,6 +441,9 @@ bool ReadInlineSpectra(int* componentsRead, bool preview) {
     if (complete) {
       std::string heading = std::string("[") + name + "]";
       if (ReadBlock(heading.c_str(), 1, rows, 1, preview) == BlockResult::TableFull) return false;
+      char htKey[32];
+      FormatText(htKey, sizeof htKey, "HT%d", n);
+      if (!preview && SpectrumTable.slotCount == index + 1) ReadHtBlock(htKey, index, 1, rows);
     }
   }
   return true;
@@ -484,6 +489,48 @@ void ReadOutputEntries(bool preview) {
     if (!preview) ListAddEntry(s.label);
     // Counted once, also when the block reader has already counted the curve.
     SpectrumTable.slotCount = index + 1;
+  }
+}
+
+// An HT block: its key in [Components] gives the columns and rows, and each row
+// holds an abscissa and one value per column for the slots from first on, which
+// the block of the same points has just filled. A block that does not match them
+// is dropped whole, as a damaged one. Searched from the data on, since it is
+// written after every other block.
+void ReadHtBlock(const char* key, int first, int columns, int rows) {
+  char value[kTextSize] = "";
+  int htColumns = 0, htRows = 0;
+  if (GetSectionValue("Components", key, "", value, kTextSize) <= 0 || !ScanColumnsAndRows(value, &htColumns, &htRows))
+    return;
+  char heading[80];
+  FormatText(heading, sizeof heading, "\n[%s]", key);
+  int dataAt = FindText("[Data]");
+  int at = FindText(heading, dataAt < 0 ? 0 : dataAt);
+  if (at < 0) return;
+  bool usable = htColumns == columns && htRows == rows && first + columns <= SpectrumTable.slotCount;
+  for (int c = 0; usable && c < columns; ++c)
+    usable = SpectrumTable.slots[first + c].pointCount == std::min(rows, kMaxPoints);
+  if (!usable) {
+    NoteDamagedBlock(heading + 1);
+    return;
+  }
+  for (int c = 0; c < columns; ++c) {
+    if (!AllocateSlotHt(first + c)) return;
+  }
+  int position = EndOfLine(at + static_cast<int>(strlen(heading)));
+  for (int r = 0; r < rows; ++r) {
+    double x = 0;
+    bool complete = ReadNumber(&position, &x);
+    for (int c = 0; c < columns && complete; ++c) {
+      double ht = 0;
+      complete = ReadNumber(&position, &ht);
+      if (complete && r < kMaxPoints) SpectrumTable.slots[first + c].ht[r] = ht;
+    }
+    if (!complete) {
+      for (int c = 0; c < columns; ++c) ReleaseSlotHt(first + c);
+      NoteDamagedBlock(heading + 1);
+      return;
+    }
   }
 }
 
@@ -552,7 +599,9 @@ static ImportResult LoadNativeFile(const char* path, bool preview) {
     // recomputed from the components instead.
     if (SpectrumTable.documentKind == DocumentKind::Spectrum && !preview && componentsRead > 0)
       return ImportResult::Loaded;
+    int first = SpectrumTable.slotCount;
     if (ReadBlock("[Data]", columns, rows, 1, preview) == BlockResult::TableFull) return ImportResult::Loaded;
+    if (!preview && SpectrumTable.documentKind != DocumentKind::Spectrum) ReadHtBlock("HT", first, columns, rows);
   } else if (!preview && fileKind == DocumentKind::Data && FindText("[Components]") < 0) {
     // A data matrix always lists its blocks: without the list the file was cut.
     NoteDamagedBlock("[Components]");

@@ -152,6 +152,46 @@ void WriteGridRows(TextFileWriter* w, const std::vector<int>& columns, double st
   }
 }
 
+// The detector HT of a slot at X, linear between the two points around it; the
+// points may be stored in either order.
+double HtAt(const SpectrumSlot& s, double X) {
+  int n = std::min(s.pointCount, kMaxPoints);
+  if (n <= 0) return 0;
+  bool ascending = s.x[0] <= s.x[n - 1];
+  int lo = 0, hi = n - 1;
+  while (hi - lo > 1) {
+    int mid = lo + (hi - lo) / 2;
+    if ((s.x[mid] <= X) == ascending) lo = mid; else hi = mid;
+  }
+  double dx = s.x[hi] - s.x[lo];
+  if (dx == 0) return s.ht[lo];
+  return s.ht[lo] + (s.ht[hi] - s.ht[lo]) * ((X - s.x[lo]) / dx);
+}
+
+// The HT channel goes with the [Data] columns only when every one of them has
+// it: the block has no way to say that a column has none.
+bool ColumnsHaveHt(const std::vector<int>& columns) {
+  if (columns.empty()) return false;
+  for (int c : columns) {
+    const SpectrumSlot& s = SpectrumTable.slots[c];
+    if (!s.ht || !s.x || s.pointCount <= 0) return false;
+  }
+  return true;
+}
+
+// The HT block comes after every other block: readers find blocks by the first
+// occurrence of their heading, so nothing of it can shadow a component's block,
+// and a reader that does not know the "HT" key never looks for it.
+void WriteHtBlock(TextFileWriter* w, const std::vector<int>& columns, double start, int n, double step) {
+  WriteText(w, "\n[HT]\n");
+  for (int k = 0; k < n; ++k) {
+    double X = GridValue(start, k, step);
+    WriteText(w, "%10.3f", X);
+    for (int c : columns) WriteText(w, " %11f", HtAt(SpectrumTable.slots[c], X));
+    WriteText(w, "\n");
+  }
+}
+
 // The grid of a spectrum file: the summarized spectrum's range.
 bool PrepareSpectrumGrid(double* start, int* n) {
   const SpectrumSlot& s0 = SpectrumTable.slots[0];
@@ -194,10 +234,26 @@ void WriteSpectrumDocument(TextFileWriter* w, double start, int n) {
     }
   }
   WriteText(w, "Data=1 %d\n", n);
+  // The HT channels of the inline spectra, numbered as their entries are.
+  std::vector<std::pair<int, int>> htInlines;
+  for (int i = 1, number = 1; i < SpectrumTable.slotCount; ++i) {
+    const SpectrumSlot& s = SpectrumTable.slots[i];
+    if (s.kind != SlotKind::Spectrum) continue;
+    if (ColumnsHaveHt({i})) {
+      htInlines.push_back({number, i});
+      WriteText(w, "HT%d=1 %d\n", number, std::min(s.pointCount, kMaxPoints));
+    }
+    ++number;
+  }
   BaseNameOf(SpectrumTable.header.fileName, name, sizeof name);
   QuotableName(name, base, sizeof base);
   WriteText(w, "\n[Data]\n          \"%s\"\n", base);
   WriteGridRows(w, {0}, start, n, AppSettings.DataFileThreshold, true);
+  for (auto [number, slot] : htInlines) {
+    const SpectrumSlot& s = SpectrumTable.slots[slot];
+    WriteText(w, "\n[HT%d]\n", number);
+    for (int j = 0; j < std::min(s.pointCount, kMaxPoints); ++j) WriteText(w, "%f %f\n", s.x[j], s.ht[j]);
+  }
 }
 
 void WriteTitleLine(TextFileWriter* w, const std::vector<int>& columns) {
@@ -353,9 +409,7 @@ int SaveNativeDocument(const char* path) {
 
   TextFileWriter w;
   if (!BeginTextFile(&w, path)) {
-    char text[kTextSize];
-    FormatText(text, sizeof text, "Can't create file %s:\n%s.", path, TextFileFailure(w).c_str());
-    ShowSaveError(text);
+    ShowSaveError(CannotCreateMessage(w, path).c_str());
     return -1;
   }
   HeaderKeys keys = kind == DocumentKind::Spectrum ? HeaderKeys::GivenTextsSample
@@ -373,10 +427,13 @@ int SaveNativeDocument(const char* path) {
       if (SpectrumTable.appendMode) {
         WriteAppendedMatrix(&w, columns);
       } else {
+        bool ht = ColumnsHaveHt(columns);
         WriteText(&w, "Data=%d %d", static_cast<int>(columns.size()), n);
+        if (ht) WriteText(&w, "\nHT=%d %d", static_cast<int>(columns.size()), n);
         WriteText(&w, "\n[Data]\n");
         WriteTitleLine(&w, columns);
         WriteGridRows(&w, columns, start, n, AppSettings.DataFileThreshold, false);
+        if (ht) WriteHtBlock(&w, columns, start, n, AppSettings.DataFileThreshold);
       }
       break;
     case DocumentKind::Output:

@@ -78,6 +78,12 @@ int AllocateSlotHt(int index) {
   return s.ht ? 1 : 0;
 }
 
+void ReleaseSlotHt(int index) {
+  if (index < 0 || index >= kMaxSlots) return;
+  FreePointArray(SpectrumTable.slots[index].ht);
+  ClearField(SpectrumTable.slots[index].ht, static_cast<double*>(nullptr));
+}
+
 void ClearSpectrumTable() {
   for (SpectrumSlot& s : SpectrumTable.slots) {
     ClearSlotFields(s);

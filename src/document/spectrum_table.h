@@ -57,6 +57,7 @@ int AllocateSlot(int index);  // 1 on success, 0 on failure
 void ReleaseSlot(int index);
 // Gives slot index an HT channel (zero-filled) beside its points; 1, or 0 when refused.
 int AllocateSlotHt(int index);
+void ReleaseSlotHt(int index);
 void ClearSpectrumTable();
 // Discards the open document. withMainWindow: also select the no-document menu set.
 void CloseDocument(bool withMainWindow);

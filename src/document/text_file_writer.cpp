@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstdarg>
 #include <cstdlib>
 #include <cstring>
@@ -43,6 +44,19 @@ void WriteBytes(TextFileWriter* writer, const char* data, size_t size) {
 
 }  // namespace
 
+std::string CreateFileProblem(const char* path) {
+  std::string target = path ? path : "";
+  size_t slash = target.rfind('/');
+  size_t name = slash == std::string::npos ? target.size() : target.size() - slash - 1;
+  if (name > kFileNameLimit)
+    return "\nThe file name has " + std::to_string(name) + " characters; the limit is " +
+           std::to_string(kFileNameLimit) + ".";
+  if (target.size() >= PATH_MAX)
+    return "\nThe path has " + std::to_string(target.size()) + " characters; the limit is " +
+           std::to_string(PATH_MAX - 1) + ".";
+  return "";
+}
+
 bool BeginTextFile(TextFileWriter* writer, const char* path) {
   writer->stream = nullptr;
   writer->failed = false;
@@ -71,7 +85,11 @@ bool BeginTextFile(TextFileWriter* writer, const char* path) {
   std::string dir = slash == std::string::npos ? std::string(".") : writer->target.substr(0, slash);
   std::string base = slash == std::string::npos ? writer->target : writer->target.substr(slash + 1);
   if (dir.empty()) dir = "/";
+  // The temporary name is the file's own with a suffix; a name that leaves no
+  // room for the suffix within the file system's limit gets a short one.
+  if (base.size() > kFileNameLimit) return false;
   std::string pattern = dir + "/." + base + ".saving-XXXXXX";
+  if (base.size() + 15 > kFileNameLimit) pattern = dir + "/.saving-XXXXXX";
   std::vector<char> name(pattern.begin(), pattern.end());
   name.push_back('\0');
   int fd = mkstemp(name.data());
@@ -147,6 +165,12 @@ bool FinishTextFile(TextFileWriter* writer) {
 
 std::string TextFileFailure(const TextFileWriter& writer) {
   return writer.error ? strerror(writer.error) : "the file could not be written";
+}
+
+std::string CannotCreateMessage(const TextFileWriter& writer, const char* path) {
+  std::string problem = CreateFileProblem(path);
+  if (!problem.empty()) return "Can't create file" + problem;
+  return std::string("Can't create file ") + (path ? path : "") + ":\n" + TextFileFailure(writer) + ".";
 }
 
 void AbandonTextFile(TextFileWriter* writer) {

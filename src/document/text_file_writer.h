@@ -21,6 +21,15 @@ std::string TextFileFailure(const TextFileWriter& writer);
 
 // Creates the temporary file. False when it cannot be created (nothing written).
 bool BeginTextFile(TextFileWriter* writer, const char* path);
+
+// The longest name of one file the file systems here take.
+constexpr size_t kFileNameLimit = 255;
+// Why a path cannot be created, when its length says so: a line starting with a
+// line feed that names the limit, or empty.
+std::string CreateFileProblem(const char* path);
+// The message of a file that could not be created: the name's length when it is
+// past the limit, else the path and the system's reason.
+std::string CannotCreateMessage(const TextFileWriter& writer, const char* path);
 // printf-style; each "\n" of the result is written as CR LF.
 void WriteText(TextFileWriter* writer, const char* format, ...) __attribute__((format(printf, 2, 3)));
 // Flushes, closes and renames. False when anything failed; the temporary file is

@@ -384,6 +384,12 @@ int SaveDocumentCommand(const char* title) {
   char proposed[kTextSize];
   ProposedSaveName(proposed, sizeof proposed);
   request.initialFileName = proposed;
+  // The preselected filter follows the proposed name: a .spf name under the
+  // JCAMP-DX filter would be saved as what the name does not say.
+  if (SpectrumTable.documentKind == DocumentKind::Spectrum) {
+    size_t length = strlen(proposed);
+    if (length >= 4 && EqualsIgnoreCase(proposed + length - 4, ".spf")) request.filterIndex = 2;
+  }
   request.askBeforeOverwrite = true;
   FileChooserResult chosen = ShowFileChooser(request);
   if (chosen.outcome == FileChooserOutcome::Cancelled) return 0;

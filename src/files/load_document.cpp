@@ -7,9 +7,58 @@
 #include "document/spectrum_table.h"
 #include "import/import_dispatch.h"
 
+#include <cctype>
+#include <cstdio>
+
+#include "platform/limits.h"
+#include "platform/message_box.h"
+#include "platform/text_util.h"
+
+const char* EmptyOrCutShortMessage(const char* data, int size) {
+  // What every native file begins with; an instrument file that stops within it
+  // is no more readable than one that stops there.
+  static const char kStart[] = "[parameters]\nidentifier=";
+  int k = 0;
+  bool blank = true;
+  for (int i = 0; i < size; ++i) {
+    char c = static_cast<char>(tolower(static_cast<unsigned char>(data[i])));
+    if (!isspace(static_cast<unsigned char>(c))) blank = false;
+    if (c == '\r') continue;
+    if (k < 0 || kStart[k] == '\0' || kStart[k] != c) {
+      k = -1;
+    } else {
+      ++k;
+    }
+  }
+  if (blank) return "File %s is empty.\nLoading aborted.";
+  if (k > 0 && kStart[k] != '\0') return "File %s is cut short:\nit ends within its first lines.\nLoading aborted.";
+  return nullptr;
+}
+
+bool RefuseEmptyOrCutShortFile(const char* path) {
+  SectionedText saved;
+  if (!LoadTextFile(path, true, &saved)) return false;
+  const char* format = EmptyOrCutShortMessage(CurrentText.data, CurrentText.size);
+  RestoreText(&saved);
+  if (!format) return false;
+  char text[kTextSize];
+  FormatText(text, sizeof text, format, path);
+  ShowMessageBox(text, "Open", MessageButtons::Ok, MessageIcon::Error, MessageOwner::None);
+  return true;
+}
+
 ImportResult LoadDocumentFile(const char* path, bool preview) {
   SectionedText saved;
   if (!LoadTextFile(path, preview, &saved)) return ImportResult::Refused;
+  if (const char* format = EmptyOrCutShortMessage(CurrentText.data, CurrentText.size)) {
+    RestoreText(&saved);
+    if (!preview) {
+      char text[kTextSize];
+      FormatText(text, sizeof text, format, path);
+      ShowMessageBox(text, "Open", MessageButtons::Ok, MessageIcon::Error, MessageOwner::None);
+    }
+    return ImportResult::Refused;
+  }
   ImportResult result;
   if (SpectrumTable.appendMode && SpectrumTable.slotCount > 0) {
     result = AppendDataRows(path);

@@ -8,3 +8,11 @@
 // Loaded, or Refused: nothing loaded, and the reason was shown (except in
 // preview). No reader is left to hand a file on to, so NotMine never comes back.
 ImportResult LoadDocumentFile(const char* path, bool preview);
+
+// The message format (one %s for the path) for a text no reader can take
+// whatever its kind: nothing but blanks, or a native file's first lines cut
+// short. Null when the text has something to read.
+const char* EmptyOrCutShortMessage(const char* data, int size);
+// Shows the message and returns true for such a file, before anything is
+// closed to make room for it.
+bool RefuseEmptyOrCutShortFile(const char* path);

@@ -8,6 +8,7 @@
 #include "app/main_window.h"
 #include "gui/qt_backend.h"
 #include "platform/main_window.h"
+#include "velmora_version.h"
 
 int main(int argc, char** argv) {
   if (argc == 2 && (strcmp(argv[1], "--version") == 0 || strcmp(argv[1], "-v") == 0)) {

@@ -71,6 +71,30 @@ void TellWhichSpectrumWasWritten(int slot, const char* path) {
   ShowMessageBox(text, "Save", MessageButtons::Ok, MessageIcon::Information);
 }
 
+bool HeaderFieldGiven(const char* value) { return value[0] && strcmp(value, "Unknown") != 0; }
+
+// What the file cannot hold is named before it is written: the other rows of the
+// list, the HT channel and the header fields JCAMP-DX has no label for. False
+// when the user would rather not write it.
+bool AcceptJcampLosses(int slot) {
+  std::string lost;
+  auto add = [&lost](const std::string& item) { lost += (lost.empty() ? "" : ",\n") + item; };
+  int others = 0;
+  for (int i = 0; i < SpectrumTable.slotCount; ++i) {
+    SlotKind kind = SpectrumTable.slots[i].kind;
+    if (i != slot && (kind == SlotKind::Spectrum || kind == SlotKind::Gaussian || kind == SlotKind::OutputCurve)) ++others;
+  }
+  if (others == 1) add("the other spectrum of the list");
+  if (others > 1) add("the other " + std::to_string(others) + " spectra of the list");
+  if (SpectrumTable.slots[slot].ht) add("the HT channel");
+  const DocumentHeader& h = SpectrumTable.header;
+  if (HeaderFieldGiven(h.solvent)) add("the solvent");
+  if (HeaderFieldGiven(h.cellLength)) add("the cell length");
+  if (lost.empty()) return true;
+  std::string text = "A JCAMP-DX file keeps one spectrum and its header. It will not keep\n" + lost + ".";
+  return ShowMessageBox(text.c_str(), "Save", MessageButtons::OkCancel, MessageIcon::Information) == MessageResult::Ok;
+}
+
 }  // namespace
 
 int ExportJcampDx(const char* path) {
@@ -99,12 +123,11 @@ int ExportJcampDx(const char* path) {
   }
   double firstY = 0;
   ResampleWith(resampler, start, &firstY, &test);
+  if (!AcceptJcampLosses(slot)) return -1;
 
   TextFileWriter w;
   if (!BeginTextFile(&w, path)) {
-    char text[kTextSize];
-    FormatText(text, sizeof text, "Can't create file %s:\n%s.", path, TextFileFailure(w).c_str());
-    ShowSaveError(text);
+    ShowSaveError(CannotCreateMessage(w, path).c_str());
     return -1;
   }
   const DocumentHeader& h = SpectrumTable.header;

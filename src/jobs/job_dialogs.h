@@ -25,6 +25,10 @@ bool TestGeneratorDialog(Dialog* dialog, const DialogEvent& event);
 // job's caption.
 JobOutcome RunJobFromWindow(const char* caption, const std::function<void()>& job);
 
+// Asks before a job replaces an existing file; true when the path is free or the
+// user agreed. No sends the user back to the dialog.
+bool ConfirmOverwrite(const char* path, const char* caption);
+
 // Directory and file name joined with one "/" (none for an empty directory).
 std::string JoinDirectory(const std::string& directory, const std::string& name);
 // The directory part of a path with its trailing "/", empty when it has none.

@@ -2,6 +2,7 @@
 // document put back after a cancel, the joining of directories and names, the
 // file lists of the directory rows and the directory chooser.
 #include <strings.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cstring>
@@ -33,6 +34,14 @@ JobOutcome RunJobFromWindow(const char* caption, const std::function<void()>& jo
   }
   RepaintMainWindow();
   return outcome;
+}
+
+bool ConfirmOverwrite(const char* path, const char* caption) {
+  struct stat st;
+  if (stat(path, &st) != 0) return true;
+  char question[kPathSize + 64];
+  FormatText(question, sizeof question, "Overwrite existing file\n%s", path);
+  return ShowMessageBox(question, caption, MessageButtons::YesNo, MessageIcon::Question) == MessageResult::Yes;
 }
 
 std::string JoinDirectory(const std::string& directory, const std::string& name) {

@@ -115,6 +115,7 @@ void StartMixfit(Dialog* dialog) {
     InputError(error);
     return;
   }
+  if (!ConfirmOverwrite(request.outputFile, kMixfitInputCaption)) return;
   RunJobFromWindow("Mixfit job control", [request] { RunMixfitJob(request); });
   EndDialog(dialog, 1);
 }

@@ -120,6 +120,7 @@ void StartTarsk(Dialog* dialog) {
   // What was typed stays for the next opening, even when a message follows.
   StoreRequest(request);
   if (!ShowTarskErrors(TarskRequestErrors(request))) return;
+  if (!ConfirmOverwrite(request.outputFile, kTarskCaption)) return;
   RunJobFromWindow(kTarskCaption, [request] { RunTarskJob(request); });
   EndDialog(dialog, 1);
 }

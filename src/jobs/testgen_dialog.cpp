@@ -1,8 +1,6 @@
 // The test data generator's dialog: where the generated matrix goes, how many
 // mixtures, which distribution (remembered in the settings store) and whether to
 // open the result; OK generates behind the progress dialog.
-#include <sys/stat.h>
-
 #include <cstdio>
 #include <ctime>
 #include <string>
@@ -90,13 +88,7 @@ void GenerateFromDialog(Dialog* dialog) {
   if (!CheckTestDataRequest(request)) return;
   TestgenLoadAfter = IsControlChecked(dialog, kTestgenLoadAfter);
   request.loadAfter = TestgenLoadAfter;
-  struct stat st;
-  if (stat(request.outputPath, &st) == 0) {
-    char question[kTextSize + 64];
-    FormatText(question, sizeof question, "Overwrite existing file\n%s", request.outputPath);
-    if (ShowMessageBox(question, "Test generator", MessageButtons::YesNo, MessageIcon::Question) != MessageResult::Yes)
-      return;
-  }
+  if (!ConfirmOverwrite(request.outputPath, "Test generator")) return;
   CopyText(request.distribution, sizeof request.distribution, distribution);
   request.seed = static_cast<uint32_t>(time(nullptr));
   RunJobFromWindow(kCaption, [request] { GenerateTestData(request); });

@@ -4,8 +4,10 @@
 
 #include <string>
 
+#include "velmora_version.h"
+
 // The caption of the window when no document is open.
-constexpr char kProgramCaption[] = "Velmora System 32\t bit V2.30";
+constexpr char kProgramCaption[] = "Velmora System 32\t bit V" VELMORA_VERSION;
 
 void SetMainWindowCaption(const char* text);
 std::string MainWindowCaption();

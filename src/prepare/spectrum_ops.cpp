@@ -42,6 +42,17 @@ int RefuseSlot(int slot, int atLeast) {
 
 double Value(const SpectrumSlot& s, int i) { return s.multiplier * s.y[i]; }
 
+// Whether s holds its points in the opposite order to first.
+bool StoredReversed(const SpectrumSlot& s, const SpectrumSlot& first) {
+  int n = s.pointCount;
+  if (n < 2 || first.pointCount < 2) return false;
+  return (s.x[0] > s.x[n - 1]) != (first.x[0] > first.x[first.pointCount - 1]);
+}
+
+int PointOf(const std::vector<char>& reversed, int k, int i, int n) {
+  return reversed[static_cast<size_t>(k)] ? n - 1 - i : i;
+}
+
 bool TitleInUse(const char* title) {
   for (int i = 0; i < SpectrumTable.slotCount; ++i)
     if (strcmp(SpectrumTable.slots[i].columnTitle, title) == 0) return true;
@@ -188,10 +199,16 @@ int AverageSlots(const int* slots, int count, int* sdSlot) {
     if (!HasPoints(slots[k], 1)) return RefuseSlot(slots[k], 1);
   const SpectrumSlot& first = SpectrumTable.slots[slots[0]];
   char text[kTextSize];
+  // Scans of one grid may be stored in either order (a file read ascending, a
+  // scan added as the instrument wrote it): point i of the result is point i of
+  // the first scan and the matching point of each other one.
+  std::vector<char> reversed(static_cast<size_t>(count), 0);
   for (int k = 1; k < count; ++k) {
     const SpectrumSlot& s = SpectrumTable.slots[slots[k]];
     bool same = s.pointCount == first.pointCount;
-    for (int i = 0; same && i < s.pointCount; ++i) same = fabs(s.x[i] - first.x[i]) <= kGridTolerance;
+    reversed[static_cast<size_t>(k)] = same && StoredReversed(s, first);
+    for (int i = 0; same && i < s.pointCount; ++i)
+      same = fabs(s.x[PointOf(reversed, k, i, s.pointCount)] - first.x[i]) <= kGridTolerance;
     if (!same) {
       FormatText(text, sizeof text,
                  "\"%s\" and \"%s\" are not on the same grid.\nAveraging needs the same abscissae in every spectrum.",
@@ -209,17 +226,17 @@ int AverageSlots(const int* slots, int count, int* sdSlot) {
     ht.resize(static_cast<size_t>(n));
     for (int i = 0; i < n; ++i) {
       double sum = 0;
-      for (int k = 0; k < count; ++k) sum += SpectrumTable.slots[slots[k]].ht[i];
+      for (int k = 0; k < count; ++k) sum += SpectrumTable.slots[slots[k]].ht[PointOf(reversed, k, i, n)];
       ht[static_cast<size_t>(i)] = sum / count;
     }
   }
   for (int i = 0; i < n; ++i) {
     double sum = 0;
-    for (int k = 0; k < count; ++k) sum += Value(SpectrumTable.slots[slots[k]], i);
+    for (int k = 0; k < count; ++k) sum += Value(SpectrumTable.slots[slots[k]], PointOf(reversed, k, i, n));
     double m = sum / count;
     double squares = 0;
     for (int k = 0; k < count; ++k) {
-      double d = Value(SpectrumTable.slots[slots[k]], i) - m;
+      double d = Value(SpectrumTable.slots[slots[k]], PointOf(reversed, k, i, n)) - m;
       squares += d * d;
     }
     mean[static_cast<size_t>(i)] = m;

@@ -15,6 +15,7 @@
 #include "files/file_commands.h"
 #include "jobs/job_dialogs.h"
 #include "jobs/testgen.h"
+#include "platform/headless/headless.h"
 #include "platform/headless/headless_dialogs.h"
 #include "platform/settings_store.h"
 #include "platform/text_util.h"
@@ -183,6 +184,7 @@ TEST_F(JobDialogTest, TheSaveQuestionDecidesWhetherTheJobDialogsOpen) {
     SpectrumTable.modified = 1;
     headless::ResetMessages();
     headless::ResetDialogsAndWindow();
+    headless::ResetJobs();
     headless::QueueMessageAnswer(c.answer);
     if (c.answer == MessageResult::Yes) headless::QueueChosenFile("Save file", path);
     Command(c.command, c.resource, [](Dialog*) {});
@@ -237,12 +239,76 @@ TEST_F(JobDialogTest, ACancelledRunLeavesNoFileKeepsTheOldOneAndReopensTheMatrix
   ASSERT_EQ(headless::RecordedJobs().size(), 1u);
   EXPECT_EQ(headless::RecordedJobs()[0].outcome, JobOutcome::Cancelled);
   EXPECT_EQ(ReadWholeFile(TempDir() + "/mix3.out"), "an older result\n");
-  EXPECT_EQ(Messages("\n"), "Tarsk+ job control: The run was cancelled.\nNo output file was written.\n");
+  EXPECT_EQ(Messages("\n"), "Tarsk+ job control: Overwrite existing file\n" + TempDir() + "/mix3.out\n" +
+                                "Tarsk+ job control: The run was cancelled.\nNo output file was written.\n");
   EXPECT_EQ(SpectrumTable.documentKind, DocumentKind::Data);
   EXPECT_STREQ(SpectrumTable.header.fileName, input.c_str());
   EXPECT_EQ(SpectrumTable.slotCount, slots);
   EXPECT_EQ(SpectrumTable.modified, 0);
   EXPECT_EQ(CurrentMenuSet(), DocumentKind::Data);
+}
+
+// Every job asks before it replaces a file; No returns to its dialog with
+// nothing run, Yes runs it over the old file.
+TEST_F(JobDialogTest, EveryJobAsksBeforeReplacingAFile) {
+  struct Case {
+    int command;
+    const char* resource;
+    const char* output;
+    const char* caption;
+    MessageResult answer;
+  } cases[] = {
+      {kCmdTarsk, "IDD_TARSK_DIALOG", "mix2.out", "Tarsk+ job control", MessageResult::No},
+      {kCmdTarsk, "IDD_TARSK_DIALOG", "mix2.out", "Tarsk+ job control", MessageResult::Yes},
+      {kCmdMixfit, "IDD_MIXFIT_DIALOG", "refs.out", "Mixfit input parameters", MessageResult::No},
+      {kCmdMixfit, "IDD_MIXFIT_DIALOG", "refs.out", "Mixfit input parameters", MessageResult::Yes},
+      {kCmdTestgen, "IDD_TESTGEN_DIALOG", "mix2-gen.dat", "Test generator", MessageResult::No},
+      {kCmdTestgen, "IDD_TESTGEN_DIALOG", "mix2-gen.dat", "Test generator", MessageResult::Yes},
+  };
+  WriteFile("lib/target.spf", ReadWholeFile(TestDataPath("mixfit/target.spf")));
+  for (const Case& c : cases) {
+    bool yes = c.answer == MessageResult::Yes;
+    SCOPED_TRACE(std::string(c.resource) + (yes ? " Yes" : " No"));
+    CloseDocument(true);
+    if (c.command == kCmdMixfit) {
+      Open("mixfit/refs.dat", "refs.dat");
+    } else {
+      Open(c.command == kCmdTarsk ? "tarsk/mix2.dat" : "testgen/source.dat", "mix2.dat");
+    }
+    CopyText(AppSettings.OutputDirectory, kPathSize, TempDir().c_str());
+    CopyText(AppSettings.DataDirectory, kPathSize, TempDir().c_str());
+    CopyText(AppSettings.SpectrumDirectory, kPathSize, (TempDir() + "/lib/").c_str());
+    std::string output = WriteFile(c.output, "an older result\n");
+    headless::ResetMessages();
+    headless::ResetDialogsAndWindow();
+    headless::ResetJobs();
+    headless::QueueMessageAnswer(c.answer);
+    Command(c.command, c.resource, [&](Dialog* d) {
+      switch (c.command) {
+        case kCmdTarsk:
+          headless::TypeText(d, kTarskComponents, "2");
+          headless::PressButton(d, kTarskStart);
+          break;
+        case kCmdMixfit:
+          headless::ChooseItem(d, kMixfitSpectrumFile, 0);
+          headless::TypeText(d, kMixfitMaxSpectra, "2");
+          headless::TypeText(d, kMixfitMaxCombinations, "2");
+          headless::PressButton(d, kMixfitStart);
+          break;
+        default:
+          headless::TypeText(d, kTestgenFileName, c.output);
+          headless::TypeText(d, kTestgenCount, "3");
+          headless::PressButton(d, kTestgenOk);
+      }
+      EXPECT_EQ(headless::DialogEnded(d), yes);
+    });
+    ASSERT_FALSE(headless::RecordedMessages().empty());
+    EXPECT_EQ(headless::RecordedMessages()[0].caption, c.caption);
+    EXPECT_EQ(headless::RecordedMessages()[0].text, "Overwrite existing file\n" + output);
+    EXPECT_EQ(headless::RecordedMessages()[0].buttons, MessageButtons::YesNo);
+    EXPECT_EQ(headless::RecordedJobs().size(), yes ? 1u : 0u);
+    EXPECT_EQ(ReadWholeFile(output) == "an older result\n", !yes);
+  }
 }
 
 // ---------------------------------------------------------------------------

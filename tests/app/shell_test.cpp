@@ -362,4 +362,40 @@ TEST_F(ShellTest, DroppedFilesOpenOrJoinTheOpenDataMatrix) {
   EXPECT_FALSE(headless::RecordedMessages().empty());
 }
 
+// The Open command closes the document before it reads the file; a recent file
+// or a dropped one that turns out empty or cut short leaves the document open.
+TEST_F(ShellTest, AnEmptyOrCutShortFileKeepsTheDocumentUnlessOpenClosedIt) {
+  std::string components = TestDataPath("document/components.spf");
+  struct Case {
+    const char* name;
+    const char* text;
+    const char* message;
+  } cases[] = {
+      {"empty.spf", "", "is empty."},
+      {"cut.spf", "[Parameters]\r\nIdenti", "is cut short:\nit ends within its first lines."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string path = WriteFile(c.name, c.text);
+    for (int route = 0; route < 3; ++route) {
+      ResetProgramState();
+      ASSERT_EQ(OpenDocumentPath(components.c_str()), ImportResult::Loaded);
+      int slots = SpectrumTable.slotCount;
+      headless::ResetMessages();
+      if (route == 0) {
+        EnableRecentFiles();
+        AddRecentFile(path.c_str());
+        OpenRecentFile(0);
+      } else if (route == 1) {
+        DropFiles({path});
+      } else {
+        headless::QueueChosenFile("Open file", path);
+        OpenCommand();
+      }
+      EXPECT_EQ(Messages("\n"), "Open: File " + path + " " + c.message + "\nLoading aborted.\n");
+      EXPECT_EQ(SpectrumTable.slotCount, route == 2 ? 0 : slots) << route;
+    }
+  }
+}
+
 }  // namespace

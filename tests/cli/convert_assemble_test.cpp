@@ -63,7 +63,7 @@ TEST_F(ConvertAssembleTest, Refusals) {
     int status;
     const char* err;
   } cases[] = {
-      {"convert " + Q(unknown) + " -o " + Q(out), 1, "Save: The data notation is unknown\n"},
+      {"convert " + Q(unknown) + " -o " + Q(out), 1, "Save: The data notation is unknown (give it with --notation)\n"},
       {"convert " + Q(TempDir() + "/missing.dat") + " -o " + Q(out), 1, "Can't open file"},
       {"convert " + Q(unknown) + " -o " + Q(out) + " --step 3", 2, "--step must be one of"},
       {"assemble " + Q(TempDir() + "/missing.dat") + " -o " + Q(out), 1, "Save: Nothing to save\n"},

@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <string>
 
+#include "app/help_menu.h"
+#include "velmora_version.h"
 #include "test_support.h"
 
 namespace {
@@ -96,10 +98,16 @@ TEST_F(PlotCliTest, RefusesWhatItCannotDo) {
   }
 }
 
-TEST_F(PlotCliTest, VersionIsPrinted) {
+// One version from the build: --version, the --help header and the About box.
+TEST_F(PlotCliTest, VersionIsTheOneTheAboutBoxShows) {
   CliRun r = RunCli("--version");
   EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(r.out.compare(0, 12, "velmora-cli "), 0) << r.out;
+  EXPECT_EQ(r.out, std::string("velmora-cli ") + VELMORA_VERSION + "\n");
+  CliRun help = RunCli("--help");
+  EXPECT_EQ(help.status, 0);
+  EXPECT_EQ(help.out.compare(0, r.out.size() + 1, r.out + "\n"), 0) << help.out;
+  std::string banner = std::string("Velmora System 32\t bit V") + VELMORA_VERSION + "\n";
+  EXPECT_EQ(AboutText().compare(0, banner.size(), banner), 0) << AboutText();
 }
 
 // Loading Qt and its libraries costs more than a small job: only a command that

@@ -8,6 +8,7 @@
 
 #include "document/spectrum_table.h"
 #include "files/file_commands.h"
+#include "prepare/units.h"
 #include "test_support.h"
 
 namespace {
@@ -106,7 +107,8 @@ TEST_F(ProcessCommandTest, MissingParametersAndRefusedStepsWriteNothing) {
       {"--subtract " + Q(narrow), 1, "Process: The blank \"narrow\" covers 202 to 208 nm"},
       {"--average", 1, "Process: Averaging needs at least two spectra."},
       {"--zero 300:310", 1, "Process: No point of \"scan1\" lies between 300 and 310 nm."},
-      {"--zero 200:201", 1, "Save: The data notation is unknown"},  // a column file does not say its unit
+      // A column file does not say its unit.
+      {"--zero 200:201", 1, "Save: The data notation is unknown (give it with --notation)\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args);
@@ -115,6 +117,17 @@ TEST_F(ProcessCommandTest, MissingParametersAndRefusedStepsWriteNothing) {
     EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
     EXPECT_FALSE(std::filesystem::exists(out));
   }
+}
+
+// A column file without a notation: the unit given with --from is what the file
+// is saved in when no step converts it.
+TEST_F(ProcessCommandTest, TheInputUnitNamesTheNotationOfAColumnFile) {
+  std::string s1 = WriteFile("raw.txt", Column(12, 1));
+  std::string out = TempDir() + "/out.spf";
+  CliRun run = RunCli("process " + Q(s1) + " --smooth 5:2 --from mdeg -o " + Q(out));
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(ReadWholeFile(out).find(std::string("Data notation=") + CdUnitNotation(CdUnit::Mdeg) + "\r\n"),
+            std::string::npos);
 }
 
 TEST_F(ProcessCommandTest, DatabankEntryToMeanResidueEllipticity) {

@@ -126,6 +126,17 @@ TEST_F(JcampExportTest, RefusalsLeaveNoFile) {
   }
 }
 
+TEST_F(JcampExportTest, WhatItCannotKeepIsNamedFirstAndCancelWritesNothing) {
+  BuildSpectrumDocument();
+  AllocateSlotHt(0);
+  std::string path = TempDir() + "/s.jdx";
+  headless::QueueMessageAnswer(MessageResult::Cancel);
+  EXPECT_EQ(ExportJcampDx(path.c_str()), -1);
+  EXPECT_EQ(Messages(), "Save: A JCAMP-DX file keeps one spectrum and its header. It will not keep\n"
+                        "the other 2 spectra of the list,\nthe HT channel,\nthe solvent,\nthe cell length.|");
+  EXPECT_FALSE(std::filesystem::exists(path));
+}
+
 TEST_F(JcampExportTest, SeveralSpectraExportTheCurrentRowAndSaySo) {
   BuildDataMatrix();  // "Col A" in row 0, a text entry, "B b" in row 2
   std::string path = TempDir() + "/m.jdx";
@@ -142,9 +153,12 @@ TEST_F(JcampExportTest, SeveralSpectraExportTheCurrentRowAndSaySo) {
   std::string text = ReadWholeFile(path);
   EXPECT_EQ(Line(text, "##FIRSTX="), "##FIRSTX=203.000000");  // "B b" runs 202.5 .. 255
   EXPECT_EQ(Line(text, "##NPOINTS="), "##NPOINTS=27");
-  ASSERT_EQ(headless::RecordedMessages().size(), 1u);
-  EXPECT_EQ(headless::RecordedMessages()[0].caption, "Save");
+  // What it will not keep is said before it is written, which row was written after.
+  ASSERT_EQ(headless::RecordedMessages().size(), 2u);
   EXPECT_EQ(headless::RecordedMessages()[0].text,
+            "A JCAMP-DX file keeps one spectrum and its header. It will not keep\nthe other spectrum of the list.");
+  EXPECT_EQ(headless::RecordedMessages()[1].caption, "Save");
+  EXPECT_EQ(headless::RecordedMessages()[1].text,
             "A JCAMP-DX file holds one spectrum:\nB b (row 3 of 3)\nwas written to " + path + ".");
 
   // A matrix with one spectrum has nothing to choose: it is written without a word.

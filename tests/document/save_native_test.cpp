@@ -53,11 +53,18 @@ TEST_F(SaveNativeTest, GoldenFiles) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.golden);
     ResetProgramState();
+    headless::ResetMessages();
     c.build();
     std::string path = TempDir() + "/out";
     ASSERT_EQ(c.write(path.c_str()), c.expected) << Messages();
     EXPECT_EQ(ReadWholeFile(path), ReadWholeFile(TestDataPath(c.golden)));
-    EXPECT_EQ(Messages(), "");
+    if (c.write == ExportJcampDx) {
+      // The spectrum's components, solvent and cell length are named before it is written.
+      EXPECT_EQ(Messages(), "Save: A JCAMP-DX file keeps one spectrum and its header. It will not keep\n"
+                            "the other 2 spectra of the list,\nthe solvent,\nthe cell length.|");
+    } else {
+      EXPECT_EQ(Messages(), "");
+    }
   }
 }
 
@@ -209,6 +216,30 @@ TEST_F(SaveNativeTest, FailedWriteKeepsThePreviousFile) {
   std::string missing = TempDir() + "/missing/dir/m.dat";
   EXPECT_EQ(SaveNativeDocument(missing.c_str()), -1);
   EXPECT_EQ(headless::RecordedMessages().back().text, "Can't create file " + missing + ":\nNo such file or directory.");
+}
+
+// Names up to the file system's limit save (the temporary name leaves room);
+// a longer one says what the limit is.
+TEST_F(SaveNativeTest, LongNamesSaveUpToTheLimitAndSayWhatItIs) {
+  BuildDataMatrix();
+  struct Case {
+    size_t length;
+    int result;
+    const char* message;
+  } cases[] = {
+      {244, 1, ""},
+      {255, 1, ""},
+      {256, -1, "Save: Can't create file\nThe file name has 256 characters; the limit is 255.|"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.length);
+    headless::ResetMessages();
+    std::string path = TempDir() + "/" + std::string(c.length - 4, 'n') + ".dat";
+    EXPECT_EQ(SaveNativeDocument(path.c_str()), c.result);
+    EXPECT_EQ(Messages(), c.message);
+    std::error_code error;  // a name beyond the limit is an error, not a missing file
+    EXPECT_EQ(std::filesystem::exists(path, error), c.result == 1);
+  }
 }
 
 TEST_F(SaveNativeTest, DataMatrixRoundTrip) {

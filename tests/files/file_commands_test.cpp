@@ -204,7 +204,13 @@ TEST_F(FileCommandsTest, SaveChooserSettingsByKind) {
     const char* folder;
     const char* initialName;
   } cases[] = {
-      {BuildSpectrumDocument, 3, 3, "spf", "S", "/somewhere/My spectrum.spf"},
+      // The filter matches the proposed extension.
+      {BuildSpectrumDocument, 3, 2, "spf", "S", "/somewhere/My spectrum.spf"},
+      {[] {
+         BuildSpectrumDocument();
+         CopyText(SpectrumTable.header.fileName, kTextSize, "/somewhere/export.jdx");
+       },
+       3, 3, "spf", "S", "/somewhere/export.jdx"},
       {BuildDataMatrix, 2, 2, "dat", "D", "Untitled.dat"},
       {[] {
          SpectrumTable.documentKind = DocumentKind::Output;

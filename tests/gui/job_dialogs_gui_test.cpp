@@ -302,6 +302,11 @@ class JobDialogsGuiTest : public QObject {
     OnModal("", [&](QWidget* d) {
       auto* box = qobject_cast<QMessageBox*>(d);
       if (!box) return false;
+      // The older fit is asked about first: Yes runs over it.
+      if (box->text().startsWith("Overwrite existing file")) {
+        box->button(QMessageBox::Yes)->click();
+        return false;
+      }
       told = box->windowTitle() + ": " + box->text();
       Shot(d, "velmora-cancelled-message.png");
       box->button(QMessageBox::Ok)->click();

@@ -80,6 +80,41 @@ TEST_F(PrepareTest, AverageKeepsTheStandardDeviationAsItsOwnSlot) {
   EXPECT_STREQ(SpectrumTable.slots[sd].columnTitle, "scan1 average of 3 SD");
 }
 
+// One grid stored in either order is one grid; point i of the mean follows the
+// first scan, with the HT taken the same way.
+TEST_F(PrepareTest, AverageMatchesPointsWhateverTheStorageOrder) {
+  struct Case {
+    const char* what;
+    bool firstDescending, secondDescending;
+  } cases[] = {
+      {"both ascending", false, false},
+      {"ascending, then descending", false, true},
+      {"descending, then ascending", true, false},
+      {"both descending", true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    CloseDocument(false);
+    std::vector<double> up = Grid(190, 0.1, 4), down(up.rbegin(), up.rend());
+    std::vector<double> y1 = {1, 2, 3, 4}, y2 = {3, 4, 5, 6};  // ascending order
+    auto stored = [](const std::vector<double>& v, bool descending) {
+      return descending ? std::vector<double>(v.rbegin(), v.rend()) : v;
+    };
+    int a = AddSlot("sample", c.firstDescending ? down : up, stored(y1, c.firstDescending));
+    int b = AddSlot("buffer", c.secondDescending ? down : up, stored(y2, c.secondDescending));
+    for (int slot : {a, b}) {
+      AllocateSlotHt(slot);
+      for (int i = 0; i < 4; ++i) SpectrumTable.slots[slot].ht[i] = 100 * SpectrumTable.slots[slot].x[i];
+    }
+    int slots[] = {a, b};
+    int mean = AverageSlots(slots, 2, nullptr);
+    ASSERT_EQ(mean, 2) << LastMessage();
+    EXPECT_EQ(Xs(mean), c.firstDescending ? down : up);
+    EXPECT_EQ(Ys(mean), stored({2, 3, 4, 5}, c.firstDescending));
+    for (int i = 0; i < 4; ++i) EXPECT_NEAR(SpectrumTable.slots[mean].ht[i], 100 * Xs(mean)[static_cast<size_t>(i)], 1e-9);
+  }
+}
+
 TEST_F(PrepareTest, AverageRefusesOneSpectrumAndDifferentGrids) {
   int a = AddSlot("scan1", Grid(190, 1, 3), {1, 2, 3});
   int b = AddSlot("scan2", Grid(190, 1, 4), {1, 2, 3, 4});

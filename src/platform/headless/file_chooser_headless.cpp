@@ -12,7 +12,7 @@
 namespace {
 std::map<std::string, std::deque<headless::FileChoice>> choices;
 std::vector<headless::RecordedFileChooser> recordedChoosers;
-std::string caption = "Velmora System 32\t bit V2.30";
+std::string caption = kProgramCaption;
 int repaints = 0;
 int waitCursors = 0;
 CursorShape cursor = CursorShape::Arrow;
@@ -107,7 +107,7 @@ void ResetDialogsAndWindow() {
   ResetDialogScripts();
   choices.clear();
   recordedChoosers.clear();
-  caption = "Velmora System 32\t bit V2.30";
+  caption = kProgramCaption;
   repaints = 0;
   waitCursors = 0;
   cursor = CursorShape::Arrow;

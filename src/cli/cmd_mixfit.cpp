@@ -10,7 +10,10 @@
 #include "cli/cli_jobs.h"
 #include "cli/commands.h"
 #include "files/load_document.h"
+#include "jobs/mixfit_chunks.h"
 #include "jobs/mixfit_job.h"
+#include "jobs/mixfit_numerics.h"
+#include "jobs/number_text.h"
 #include "platform/headless/headless.h"
 #include "platform/message_box.h"
 #include "platform/text_util.h"
@@ -38,9 +41,9 @@ void StateHugeRun(const std::string& data, int K) {
   uint64_t total = CountAllSubsets(M, K);
   if (total < kHugeRunCombinations) return;
   fprintf(stderr,
-          "velmora-cli mixfit: %.3g combinations of up to %d of %d reference spectra to fit, each a line of the output "
-          "file;\nthe time this takes follows once it can be estimated (Ctrl+C cancels).\n",
-          static_cast<double>(total), K, M);
+          "velmora-cli mixfit: %s combinations of up to %d of %d reference spectra to fit on %s, each a line of the "
+          "output file;\nthe time this takes follows once it can be estimated (Ctrl+C cancels).\n",
+          GroupedDigits(total).c_str(), K, M, CoresText(ResolveThreadCount(MixfitThreadCount)).c_str());
   headless::SetTimeLeftNotice(2.0);
 }
 

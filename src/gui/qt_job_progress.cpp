@@ -32,6 +32,11 @@ class JobProgressDialog : public QDialog {
     text_ = new QLabel(this);
     text_->setObjectName(QStringLiteral("JobProgressText"));
     text_->setMinimumWidth(360);
+    // A run's size can be a long line of grouped digits: it wraps, and the
+    // dialog grows to show it whole.
+    text_->setWordWrap(true);
+    text_->setMinimumHeight(2 * text_->fontMetrics().lineSpacing());
+    layout->setSizeConstraint(QLayout::SetMinimumSize);
     bar_ = new QProgressBar(this);
     bar_->setObjectName(QStringLiteral("JobProgressBar"));
     timeLeft_ = new QLabel(this);

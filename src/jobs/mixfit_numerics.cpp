@@ -24,6 +24,7 @@
 
 #include "document/spectrum_table.h"
 #include "jobs/mixfit_chunks.h"
+#include "jobs/number_text.h"
 #include "platform/job_progress.h"
 
 int MixfitThreadCount = kMixfitDefaultThreadCount;
@@ -84,11 +85,11 @@ double OutcomeCode(MixfitFitStatus status, double s) {
 // Subsets between two looks at the cancel request inside one chunk.
 constexpr uint64_t kCancelCheckMask = (uint64_t(1) << 16) - 1;
 
+// A size too large to cut into chunks runs on the calling thread alone.
 void ReportHugeSize(int k, uint64_t index, uint64_t total) {
-  char text[128];
-  snprintf(text, sizeof text, "Fitting combinations of %d: %llu of %llu", k, static_cast<unsigned long long>(index),
-           static_cast<unsigned long long>(total));
-  ReportJobProgress(text, static_cast<int64_t>(index >> 1), static_cast<int64_t>(total >> 1), true);
+  std::string text = "Fitting combinations of " + std::to_string(k) + " on " + CoresText(1) + ": " +
+                     GroupedDigits(index) + " of " + GroupedDigits(total);
+  ReportJobProgress(text.c_str(), static_cast<int64_t>(index >> 1), static_cast<int64_t>(total >> 1), true);
 }
 
 // How the enumeration of size k is cut into chunks.
@@ -135,15 +136,15 @@ void ForEachSubsetOfChunk(int M, int k, const ChunkPlan& plan, size_t i, Visit v
 uint64_t SaturatingAdd(uint64_t a, uint64_t b) { return a > UINT64_MAX - b ? UINT64_MAX : a + b; }
 
 // After chunk i of a size is taken: how far the run is, over all sizes.
-void ReportSubsetsDone(MixfitWorkspace& ws, const ChunkPlan& plan, size_t i) {
+void ReportSubsetsDone(MixfitWorkspace& ws, const ChunkPlan& plan, size_t i, int threads) {
   uint64_t first = plan.perChunk == UINT64_MAX ? 0 : plan.perChunk * i;
   uint64_t n = plan.perChunk == UINT64_MAX ? plan.total : plan.perChunk;
   if (plan.total - first < n) n = plan.total - first;
   ws.subsetsDone = SaturatingAdd(ws.subsetsDone, n);
-  char text[128];
-  snprintf(text, sizeof text, "Fitting combinations: %llu of %llu", static_cast<unsigned long long>(ws.subsetsDone),
-           static_cast<unsigned long long>(ws.subsetsTotal));
-  ReportJobProgress(text, static_cast<int64_t>(ws.subsetsDone >> 1), static_cast<int64_t>(ws.subsetsTotal >> 1), true);
+  std::string text = "Fitting combinations on " + CoresText(threads) + ": " + GroupedDigits(ws.subsetsDone) + " of " +
+                     GroupedDigits(ws.subsetsTotal);
+  ReportJobProgress(text.c_str(), static_cast<int64_t>(ws.subsetsDone >> 1), static_cast<int64_t>(ws.subsetsTotal >> 1),
+                    true);
 }
 
 }  // namespace
@@ -656,7 +657,7 @@ void EnumerateCombinations(MixfitWorkspace& ws, int k) {
                       });
   };
   auto consume = [&](size_t i, int slot) {
-    ReportSubsetsDone(ws, plan, i);
+    ReportSubsetsDone(ws, plan, i, threads);
     if (outcomes) {
       const std::vector<double>& chunkOutcomes = localOutcomes[slot];
       std::copy(chunkOutcomes.begin(), chunkOutcomes.end(), outcomes->begin() + static_cast<ptrdiff_t>(plan.perChunk * i));

@@ -39,3 +39,15 @@ void AppendExponent(std::string& out, double value) {
   }
   AppendPrinted(out, "%.*e", 6, value);
 }
+
+std::string GroupedDigits(uint64_t n) {
+  std::string digits = std::to_string(n);
+  std::string out;
+  for (size_t i = 0; i < digits.size(); ++i) {
+    if (i > 0 && (digits.size() - i) % 3 == 0) out += ',';
+    out += digits[i];
+  }
+  return out;
+}
+
+std::string CoresText(int cores) { return std::to_string(cores) + (cores == 1 ? " core" : " cores"); }

@@ -52,4 +52,16 @@ TEST(NumberText, ExponentMatchesPrintf) {
   }
 }
 
+// A run's size in the progress line: thousands grouped, no sign of rounding.
+TEST(NumberTextTest, CountsAreGroupedByThousands) {
+  const struct {
+    uint64_t n;
+    const char* text;
+  } cases[] = {{0, "0"},       {999, "999"},           {1000, "1,000"},
+               {86600000000ull, "86,600,000,000"},      {UINT64_MAX, "18,446,744,073,709,551,615"}};
+  for (const auto& c : cases) EXPECT_EQ(GroupedDigits(c.n), c.text);
+  EXPECT_EQ(CoresText(1), "1 core");
+  EXPECT_EQ(CoresText(2), "2 cores");
+}
+
 }  // namespace

@@ -449,3 +449,16 @@ int SaveNativeDocument(const char* path) {
   }
   return 1;
 }
+
+void WriteCurveBlock(TextFileWriter* out, const char* block, const std::vector<double>& x,
+                     const std::vector<double>& y) {
+  WriteText(out, "[%s]\n", block);
+  for (size_t k = 0; k < x.size(); ++k) {
+    WriteText(out, "%.3lf\t", x[k]);
+    if (std::fabs(y[k]) > 0.001)
+      WriteText(out, "%lf\n", y[k]);
+    else
+      WriteText(out, "%e\n", y[k]);
+  }
+  WriteText(out, "\n");
+}

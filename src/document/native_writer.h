@@ -6,8 +6,10 @@
 
 #include <cstddef>
 #include <string>
+#include <vector>
 
 #include "document/spectrum_table.h"
+#include "document/text_file_writer.h"
 
 // Which keys of the header a [Parameters] section holds after its identifier.
 enum class HeaderKeys {
@@ -20,6 +22,12 @@ enum class HeaderKeys {
 // ending in "\n" (each writer ends them as its file does). Values of several lines
 // are written as one, since the reader takes a value up to the end of its line.
 std::string FormatParametersSection(const char* identifier, const DocumentHeader& header, HeaderKeys keys);
+
+// A curve block of a job output: its heading, one "x<TAB>y" row a point (x as
+// "%.3lf", y as "%lf", or "%e" when |y| <= 0.001 so that small values keep their
+// digits), and an empty line.
+void WriteCurveBlock(TextFileWriter* out, const char* block, const std::vector<double>& x,
+                     const std::vector<double>& y);
 
 // 1 when written, -1 after a "Save" message (the previous file is then untouched).
 int SaveNativeDocument(const char* path);

@@ -35,18 +35,6 @@ bool CopySlot(int s, std::vector<double>* x, std::vector<double>* y, std::string
   return true;
 }
 
-void WriteCurve(TextFileWriter* out, const char* block, const std::vector<double>& x, const std::vector<double>& y) {
-  WriteText(out, "[%s]\n", block);
-  for (size_t k = 0; k < x.size(); ++k) {
-    WriteText(out, "%.3lf\t", x[k]);
-    if (std::fabs(y[k]) > 0.001)
-      WriteText(out, "%lf\n", y[k]);
-    else
-      WriteText(out, "%e\n", y[k]);
-  }
-  WriteText(out, "\n");
-}
-
 // Text in a block must not hold "[": the viewer ends a block at the first one.
 std::string Unbracketed(std::string text) {
   for (char& c : text)
@@ -112,9 +100,9 @@ bool WriteSecstructOutput(const char* path, const SecstructEstimate& e, const Re
   WriteText(&out, "\n");
   std::vector<double> residual(e.measured.size());
   for (size_t k = 0; k < residual.size(); ++k) residual[k] = e.measured[k] - e.fitted[k];
-  WriteCurve(&out, "Measured", e.wavelengths, e.measured);
-  WriteCurve(&out, "Fitted", e.wavelengths, e.fitted);
-  WriteCurve(&out, "Residual", e.wavelengths, residual);
+  WriteCurveBlock(&out, "Measured", e.wavelengths, e.measured);
+  WriteCurveBlock(&out, "Fitted", e.wavelengths, e.fitted);
+  WriteCurveBlock(&out, "Residual", e.wavelengths, residual);
   WriteText(&out, "[END]\n");
   if (!CommitJobResult()) {
     AbandonTextFile(&out);

@@ -250,19 +250,6 @@ bool TakeSeries(const UnfoldRequest& request, std::vector<Column> columns, Unfol
   return true;
 }
 
-void WriteCurve(TextFileWriter* out, const std::string& block, const std::vector<double>& x,
-                const std::vector<double>& y) {
-  WriteText(out, "[%s]\n", block.c_str());
-  for (size_t k = 0; k < x.size(); ++k) {
-    WriteText(out, "%.3lf\t", x[k]);
-    if (std::fabs(y[k]) > 0.001)
-      WriteText(out, "%lf\n", y[k]);
-    else
-      WriteText(out, "%e\n", y[k]);
-  }
-  WriteText(out, "\n");
-}
-
 struct OutputCurve {
   std::string title, block;
   std::vector<double> x, y;
@@ -285,7 +272,7 @@ bool WriteJobOutput(const char* path, const DocumentHeader& header, const std::v
   }
   WriteText(&out, "Text%d=%s\nTextlink%d=%s\n\n", n, textTitle.c_str(), n, textBlock.c_str());
   WriteText(&out, "[%s]\n%s\n", textBlock.c_str(), Unbracketed(text).c_str());
-  for (const OutputCurve& c : curves) WriteCurve(&out, c.block, c.x, c.y);
+  for (const OutputCurve& c : curves) WriteCurveBlock(&out, c.block.c_str(), c.x, c.y);
   WriteText(&out, "[END]\n");
   if (!CommitJobResult()) {
     AbandonTextFile(&out);

@@ -462,3 +462,10 @@ void WriteCurveBlock(TextFileWriter* out, const char* block, const std::vector<d
   }
   WriteText(out, "\n");
 }
+
+std::string Unbracketed(std::string text) {
+  for (char& c : text)
+    if (c == '[') c = '(';
+    else if (c == ']') c = ')';
+  return text;
+}

@@ -26,6 +26,10 @@ std::string FormatParametersSection(const char* identifier, const DocumentHeader
 // A curve block of a job output: its heading, one "x<TAB>y" row a point (x as
 // "%.3lf", y as "%lf", or "%e" when |y| <= 0.001 so that small values keep their
 // digits), and an empty line.
+// Text for a block of its own: the viewer ends a block at the first "[", so the
+// brackets become parentheses.
+std::string Unbracketed(std::string text);
+
 void WriteCurveBlock(TextFileWriter* out, const char* block, const std::vector<double>& x,
                      const std::vector<double>& y);
 

@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/limits.h"
+
 void CopyText(char* dst, size_t size, const char* src) {
   if (size == 0) return;
   CopyTextN(dst, size, src ? src : "", size - 1);
@@ -72,4 +74,13 @@ std::string BaseNameOf(const char* path, PathOrigin origin) {
   const char* start = nullptr;
   size_t length = BaseNameSpan(path ? path : "", origin, &start);
   return std::string(start, length);
+}
+
+std::string FormatString(const char* format, ...) {
+  char text[kTextSize];
+  va_list args;
+  va_start(args, format);
+  vsnprintf(text, sizeof text, format, args);
+  va_end(args);
+  return text;
 }

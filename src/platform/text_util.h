@@ -12,6 +12,8 @@ void CopyTextN(char* dst, size_t size, const char* src, size_t n);
 // snprintf into dst with the C locale's conventions (the process stays in "C"
 // for LC_NUMERIC); the result is always terminated and cut to fit.
 void FormatText(char* dst, size_t size, const char* format, ...) __attribute__((format(printf, 3, 4)));
+// printf into a string, cut as the program's texts are (kTextSize - 1 characters).
+std::string FormatString(const char* format, ...) __attribute__((format(printf, 1, 2)));
 // Case-insensitive (ASCII) comparison, as the native formats compare keys.
 bool EqualsIgnoreCase(const char* a, const char* b);
 bool StartsWith(const char* text, const char* prefix);

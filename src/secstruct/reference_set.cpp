@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdarg>
 #include <cstdio>
 #include <fstream>
 #include <numeric>
@@ -25,16 +24,6 @@ namespace {
 // A set must leave enough proteins for leave-one-out with inner folds.
 constexpr int kMinProteins = 5;
 
-std::string Format(const char* format, ...) __attribute__((format(printf, 1, 2)));
-std::string Format(const char* format, ...) {
-  char buffer[kTextSize];
-  va_list args;
-  va_start(args, format);
-  vsnprintf(buffer, sizeof buffer, format, args);
-  va_end(args);
-  return buffer;
-}
-
 bool ReadFileBytes(const std::string& path, std::string* bytes) {
   std::ifstream in(path, std::ios::binary);
   if (!in) return false;
@@ -51,24 +40,24 @@ bool ReadMatrix(const std::string& source, ReferenceSet* set, std::string* error
   char value[kTextSize];
   if (GetSectionValue("Parameters", "Identifier", "Unknown", value, sizeof value) <= 0 ||
       !EqualsIgnoreCase(value, "Data")) {
-    *error = Format("%s is not a data matrix (Identifier=Data is missing).", source.c_str());
+    *error = FormatString("%s is not a data matrix (Identifier=Data is missing).", source.c_str());
     return false;
   }
   int columns = 0, rows = 0;
   value[0] = '\0';
   if (GetSectionValue("Components", "Data", "", value, sizeof value) <= 0 ||
       sscanf(value, "%d %d", &columns, &rows) != 2) {
-    *error = Format("%s has no Data entry with the numbers of columns and rows.", source.c_str());
+    *error = FormatString("%s has no Data entry with the numbers of columns and rows.", source.c_str());
     return false;
   }
   if (columns < kMinProteins || columns > kMaxSlots || rows < 2 || rows > kMaxPoints) {
-    *error = Format("%s declares %d columns and %d rows; a reference set needs %d to %d columns and 2 to %d rows.",
+    *error = FormatString("%s declares %d columns and %d rows; a reference set needs %d to %d columns and 2 to %d rows.",
                     source.c_str(), columns, rows, kMinProteins, kMaxSlots, kMaxPoints);
     return false;
   }
   int at = FindText("[Data]");
   if (at < 0) {
-    *error = Format("%s has no [Data] block.", source.c_str());
+    *error = FormatString("%s has no [Data] block.", source.c_str());
     return false;
   }
   int p = at + 6;
@@ -83,7 +72,7 @@ bool ReadMatrix(const std::string& source, ReferenceSet* set, std::string* error
   // rows it declares is refused before their storage is taken.
   const long long numbers = static_cast<long long>(rows) * (columns + 1);
   if (static_cast<long long>(CurrentText.size - p) < 2 * numbers - 1) {
-    *error = Format("%s: the [Data] block is too short for %d rows of %d numbers.", source.c_str(), rows, columns + 1);
+    *error = FormatString("%s: the [Data] block is too short for %d rows of %d numbers.", source.c_str(), rows, columns + 1);
     return false;
   }
   std::vector<double> x(static_cast<size_t>(rows));
@@ -93,7 +82,7 @@ bool ReadMatrix(const std::string& source, ReferenceSet* set, std::string* error
       p = ReadToken(p, token, sizeof token);
       double v = 0;
       if (!ParseNumber(token, &v) || !std::isfinite(v)) {
-        *error = Format("%s: row %d of the [Data] block does not hold %d numbers.", source.c_str(), r + 1,
+        *error = FormatString("%s: row %d of the [Data] block does not hold %d numbers.", source.c_str(), r + 1,
                         columns + 1);
         return false;
       }
@@ -108,7 +97,7 @@ bool ReadMatrix(const std::string& source, ReferenceSet* set, std::string* error
   std::sort(order.begin(), order.end(), [&](int a, int b) { return x[static_cast<size_t>(a)] < x[static_cast<size_t>(b)]; });
   for (int r = 1; r < rows; ++r) {
     if (!(x[static_cast<size_t>(order[static_cast<size_t>(r)])] > x[static_cast<size_t>(order[static_cast<size_t>(r - 1)])])) {
-      *error = Format("%s: the wavelength %g nm occurs twice.", source.c_str(), x[static_cast<size_t>(order[static_cast<size_t>(r)])]);
+      *error = FormatString("%s: the wavelength %g nm occurs twice.", source.c_str(), x[static_cast<size_t>(order[static_cast<size_t>(r)])]);
       return false;
     }
   }
@@ -151,12 +140,12 @@ bool ReadFractions(const std::string& bytes, const std::string& source, Referenc
     lines.push_back(line);
   }
   if (lines.empty()) {
-    *error = Format("%s is empty.", source.c_str());
+    *error = FormatString("%s is empty.", source.c_str());
     return false;
   }
   std::vector<std::string> header = SplitTabs(lines[0]);
   if (header.size() < 3) {
-    *error = Format("%s: the header line must name at least two classes after the name column, separated by tabs.",
+    *error = FormatString("%s: the header line must name at least two classes after the name column, separated by tabs.",
                     source.c_str());
     return false;
   }
@@ -164,7 +153,7 @@ bool ReadFractions(const std::string& bytes, const std::string& source, Referenc
   const int classes = set->ClassCount();
   const int proteins = set->ProteinCount();
   if (static_cast<int>(lines.size()) - 1 != proteins) {
-    *error = Format("%s holds %d proteins but the matrix has %d columns.", source.c_str(),
+    *error = FormatString("%s holds %d proteins but the matrix has %d columns.", source.c_str(),
                     static_cast<int>(lines.size()) - 1, proteins);
     return false;
   }
@@ -172,19 +161,19 @@ bool ReadFractions(const std::string& bytes, const std::string& source, Referenc
   for (int i = 0; i < proteins; ++i) {
     std::vector<std::string> fields = SplitTabs(lines[static_cast<size_t>(i) + 1]);
     if (static_cast<int>(fields.size()) != classes + 1) {
-      *error = Format("%s, line %d: %d fields where the header has %d.", source.c_str(), i + 2,
+      *error = FormatString("%s, line %d: %d fields where the header has %d.", source.c_str(), i + 2,
                       static_cast<int>(fields.size()), classes + 1);
       return false;
     }
     if (fields[0] != set->proteinNames[static_cast<size_t>(i)]) {
-      *error = Format("%s, line %d names \"%s\" but column %d of the matrix is \"%s\".", source.c_str(), i + 2,
+      *error = FormatString("%s, line %d names \"%s\" but column %d of the matrix is \"%s\".", source.c_str(), i + 2,
                       fields[0].c_str(), i + 1, set->proteinNames[static_cast<size_t>(i)].c_str());
       return false;
     }
     for (int c = 0; c < classes; ++c) {
       double v = 0;
       if (!ParseNumber(fields[static_cast<size_t>(c) + 1].c_str(), &v) || !(v >= 0.0 && v <= 1.0)) {
-        *error = Format("%s, line %d: the %s fraction \"%s\" is not a number from 0 to 1.", source.c_str(), i + 2,
+        *error = FormatString("%s, line %d: the %s fraction \"%s\" is not a number from 0 to 1.", source.c_str(), i + 2,
                         set->classNames[static_cast<size_t>(c)].c_str(), fields[static_cast<size_t>(c) + 1].c_str());
         return false;
       }
@@ -201,7 +190,7 @@ bool ParseReferenceSet(const std::string& matrixBytes, const std::string& fracti
   ReferenceSet result;
   result.name = sourceName;
   if (matrixBytes.size() > static_cast<size_t>(INT32_MAX)) {
-    *error = Format("%s/spectra.dat is too large.", sourceName.c_str());
+    *error = FormatString("%s/spectra.dat is too large.", sourceName.c_str());
     return false;
   }
   SectionedText previous = UseText(matrixBytes.data(), static_cast<int32_t>(matrixBytes.size()));
@@ -224,13 +213,13 @@ bool LoadReferenceSet(const std::string& nameOrDir, ReferenceSet* set, std::stri
   while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
   std::string matrix, fractions;
   if (!ReadFileBytes(dir + "/spectra.dat", &matrix)) {
-    *error = Format("Can't read %s/spectra.dat: \"%s\" is neither a built-in reference set (sp175) nor a folder "
+    *error = FormatString("Can't read %s/spectra.dat: \"%s\" is neither a built-in reference set (sp175) nor a folder "
                     "holding spectra.dat and fractions.tsv.",
                     dir.c_str(), nameOrDir.c_str());
     return false;
   }
   if (!ReadFileBytes(dir + "/fractions.tsv", &fractions)) {
-    *error = Format("Can't read %s/fractions.tsv.", dir.c_str());
+    *error = FormatString("Can't read %s/fractions.tsv.", dir.c_str());
     return false;
   }
   return ParseReferenceSet(matrix, fractions, dir, set, error);

@@ -35,14 +35,6 @@ bool CopySlot(int s, std::vector<double>* x, std::vector<double>* y, std::string
   return true;
 }
 
-// Text in a block must not hold "[": the viewer ends a block at the first one.
-std::string Unbracketed(std::string text) {
-  for (char& c : text)
-    if (c == '[') c = '(';
-    else if (c == ']') c = ')';
-  return text;
-}
-
 // The estimator's progress through the program's job service: the progress
 // dialog in the window, a terminal line or nothing in velmora-cli.
 bool ReportToJobService(void*, int done, int total) {

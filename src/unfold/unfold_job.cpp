@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cstdarg>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -20,6 +19,7 @@
 #include "platform/job_progress.h"
 #include "platform/limits.h"
 #include "platform/message_box.h"
+#include "platform/text_util.h"
 
 const char kUnfoldCaption[] = "Unfolding fit";
 const char kSvdCaption[] = "Singular values";
@@ -34,24 +34,6 @@ const char kDegrees[] = "\xC2\xB0" "C";
 
 void ShowError(const char* caption, const std::string& text) {
   ShowMessageBox(text.c_str(), caption, MessageButtons::Ok, MessageIcon::Error);
-}
-
-std::string Format(const char* format, ...) __attribute__((format(printf, 1, 2)));
-std::string Format(const char* format, ...) {
-  char text[kTextSize];
-  va_list args;
-  va_start(args, format);
-  vsnprintf(text, sizeof text, format, args);
-  va_end(args);
-  return text;
-}
-
-// Text in a block must not hold "[": the viewer ends a block at the first one.
-std::string Unbracketed(std::string text) {
-  for (char& c : text)
-    if (c == '[') c = '(';
-    else if (c == ']') c = ')';
-  return text;
 }
 
 enum class AxisKind { Unknown, Wavelength, Celsius, Kelvin, Molar };
@@ -192,7 +174,7 @@ bool TakeSeries(const UnfoldRequest& request, std::vector<Column> columns, Unfol
       double v = 0;
       if (!ValueFromTitle(c.title.c_str(), &v) && !ValueFromTitle(c.name.c_str(), &v)) {
         ShowError(kUnfoldCaption,
-                  Format("The %s of the spectra are not known: \"%s\" names none. Put the value in each spectrum's "
+                  FormatString("The %s of the spectra are not known: \"%s\" names none. Put the value in each spectrum's "
                          "title (\"25C\", \"T=25.0\", \"3.5 M\") or give the values as a list, one for each of the "
                          "%d spectra in their order (20,25,30,...).",
                          quantity, Unbracketed(c.title).c_str(), static_cast<int>(columns.size())));
@@ -201,7 +183,7 @@ bool TakeSeries(const UnfoldRequest& request, std::vector<Column> columns, Unfol
       values.push_back(v);
     }
   } else if (values.size() != columns.size()) {
-    ShowError(kUnfoldCaption, Format("The list gives %d values for %d spectra: give one for each spectrum.",
+    ShowError(kUnfoldCaption, FormatString("The list gives %d values for %d spectra: give one for each spectrum.",
                                      static_cast<int>(values.size()), static_cast<int>(columns.size())));
     return false;
   }
@@ -212,7 +194,7 @@ bool TakeSeries(const UnfoldRequest& request, std::vector<Column> columns, Unfol
   std::vector<Column> sorted;
   for (size_t k : order) {
     if (!r->x.empty() && values[k] == r->x.back()) {
-      ShowError(kUnfoldCaption, Format("Two spectra have the same value, %g: give each its own.", values[k]));
+      ShowError(kUnfoldCaption, FormatString("Two spectra have the same value, %g: give each its own.", values[k]));
       return false;
     }
     r->x.push_back(values[k]);
@@ -227,7 +209,7 @@ bool TakeSeries(const UnfoldRequest& request, std::vector<Column> columns, Unfol
       if (best == grid.size() || std::fabs(grid[i] - request.wavelength) < std::fabs(grid[best] - request.wavelength))
         best = i;
     if (best == grid.size() || std::fabs(grid[best] - request.wavelength) > 2.0) {
-      ShowError(kUnfoldCaption, Format("The spectra hold no point near %g nm.", request.wavelength));
+      ShowError(kUnfoldCaption, FormatString("The spectra hold no point near %g nm.", request.wavelength));
       return false;
     }
     grid = {grid[best]};
@@ -238,7 +220,7 @@ bool TakeSeries(const UnfoldRequest& request, std::vector<Column> columns, Unfol
     return false;
   }
   if (static_cast<int>(grid.size()) > kMaxGlobalRows) {
-    ShowError(kUnfoldCaption, Format("The range holds %d wavelengths; a global fit takes at most %d. Choose a "
+    ShowError(kUnfoldCaption, FormatString("The range holds %d wavelengths; a global fit takes at most %d. Choose a "
                                      "narrower range or one wavelength.",
                                      static_cast<int>(grid.size()), kMaxGlobalRows));
     return false;
@@ -246,7 +228,7 @@ bool TakeSeries(const UnfoldRequest& request, std::vector<Column> columns, Unfol
   r->series = true;
   r->wavelengths = grid;
   r->y = std::move(rows);
-  r->name = Format("%d spectra", static_cast<int>(sorted.size()));
+  r->name = FormatString("%d spectra", static_cast<int>(sorted.size()));
   return true;
 }
 
@@ -292,7 +274,7 @@ void OpenOutput(const std::string& path, int shown) {
 }
 
 std::string ValueLine(const char* name, const char* unit, const UnfoldValue& v) {
-  return Format("%-18s %12.6g %12.4g   %.6g to %.6g\n", (std::string(name) + " (" + unit + ")").c_str(), v.value, v.se,
+  return FormatString("%-18s %12.6g %12.4g   %.6g to %.6g\n", (std::string(name) + " (" + unit + ")").c_str(), v.value, v.se,
                 v.low, v.high);
 }
 
@@ -307,8 +289,8 @@ std::vector<OutputCurve> UnfoldCurves(const UnfoldResult& r) {
       native.push_back(p[kNativeA] + p[kNativeB] * x);
       unfolded.push_back(p[kUnfoldedA] + p[kUnfoldedB] * x);
     }
-    const std::string at = r.series ? Format(" at %.1f nm", r.wavelengths[row]) : std::string();
-    const std::string suffix = r.series ? Format("%d", static_cast<int>(row + 1)) : std::string();
+    const std::string at = r.series ? FormatString(" at %.1f nm", r.wavelengths[row]) : std::string();
+    const std::string suffix = r.series ? FormatString("%d", static_cast<int>(row + 1)) : std::string();
     curves.push_back({"Measured" + at + ": " + r.name, "Measured" + suffix, r.x, r.y[row]});
     curves.push_back({"Fitted curve" + at, "Fitted" + suffix, r.x, fitted});
     if (!r.series) {
@@ -407,7 +389,7 @@ int SuggestedComponentsOfDocument() {
 std::string ValidateUnfoldRequest(const UnfoldRequest& r) {
   if (r.inputFile.empty()) return "Please give the file of a ramp or of a series of spectra.";
   if (r.inputFile.size() >= static_cast<size_t>(kPathSize) || r.outputFile.size() >= static_cast<size_t>(kPathSize))
-    return Format("A path is longer than %d characters.", kPathSize - 1);
+    return FormatString("A path is longer than %d characters.", kPathSize - 1);
   if (r.wavelengthGiven && r.rangeGiven) return "Please give a wavelength or a range, not both.";
   if (r.wavelengthGiven && !(std::isfinite(r.wavelength) && r.wavelength > 0))
     return "Please enter a valid wavelength in nm.";
@@ -481,19 +463,19 @@ std::string UnfoldReport(const UnfoldResult& r) {
   if (thermal)
     text += std::string("Model:       two-state thermal unfolding, linear baselines, ") +
             (f.heatCapacityFitted ? std::string("dCp fitted")
-                                  : Format("dCp fixed at %g kJ/mol/K", r.settings.heatCapacity)) +
+                                  : FormatString("dCp fixed at %g kJ/mol/K", r.settings.heatCapacity)) +
             "\n";
   else
-    text += Format("Model:       two-state chemical unfolding (linear extrapolation) at %g %s, linear baselines\n",
+    text += FormatString("Model:       two-state chemical unfolding (linear extrapolation) at %g %s, linear baselines\n",
                    r.settings.temperature, kDegrees);
-  text += Format("Data:        %s, %d values from %g to %g %s\n", r.name.c_str(), static_cast<int>(r.x.size()),
+  text += FormatString("Data:        %s, %d values from %g to %g %s\n", r.name.c_str(), static_cast<int>(r.x.size()),
                  r.x.front(), r.x.back(), AxisUnit(r.settings));
   if (r.series)
-    text += Format("Wavelengths: %d from %.1f to %.1f nm, one pair of baselines each\n",
+    text += FormatString("Wavelengths: %d from %.1f to %.1f nm, one pair of baselines each\n",
                    static_cast<int>(r.wavelengths.size()), r.wavelengths.front(), r.wavelengths.back());
-  text += Format("Fit:         Levenberg-Marquardt (MINPACK lmdif), %d parameters, %d points, %d evaluations\n\n",
+  text += FormatString("Fit:         Levenberg-Marquardt (MINPACK lmdif), %d parameters, %d points, %d evaluations\n\n",
                  f.parameters, f.points, f.evaluations);
-  text += Format("%-18s %12s %12s   %s\n", "Parameter", "Value", "Std. error", "95 % interval");
+  text += FormatString("%-18s %12s %12s   %s\n", "Parameter", "Value", "Std. error", "95 % interval");
   if (thermal) {
     text += ValueLine("Tm", kDegrees, f.midpoint);
     text += ValueLine("dHm", "kJ/mol", f.steepness);
@@ -510,8 +492,8 @@ std::string UnfoldReport(const UnfoldResult& r) {
       text += ValueLine(names[b], b % 2 ? "per unit x" : "y", UnfoldValue{v, e, v - f.t975 * e, v + f.t975 * e});
     }
   }
-  text += Format("\nResidual RMS: %.6g\nR squared:    %.6f\n", f.rms, f.r2);
-  text += Format("Intervals: value +- %.4f standard errors (Student's t, %d degrees of freedom).\n", f.t975,
+  text += FormatString("\nResidual RMS: %.6g\nR squared:    %.6f\n", f.rms, f.r2);
+  text += FormatString("Intervals: value +- %.4f standard errors (Student's t, %d degrees of freedom).\n", f.t975,
                  f.points - f.parameters);
   return text;
 }
@@ -519,7 +501,7 @@ std::string UnfoldReport(const UnfoldResult& r) {
 std::string ValidateSvdRequest(const SvdRequest& r) {
   if (r.inputFile.empty()) return "Please give the file of a data matrix or of a series of spectra.";
   if (r.inputFile.size() >= static_cast<size_t>(kPathSize) || r.outputFile.size() >= static_cast<size_t>(kPathSize))
-    return Format("A path is longer than %d characters.", kPathSize - 1);
+    return FormatString("A path is longer than %d characters.", kPathSize - 1);
   if (r.rangeGiven && !(std::isfinite(r.from) && std::isfinite(r.to) && r.from < r.to))
     return "Please enter a valid range: FROM below TO.";
   if (r.basisCount < 1 || r.basisCount > 10) return "Please ask for 1 to 10 basis spectra.";
@@ -559,11 +541,11 @@ bool RunSvdJob(const SvdRequest& request, SvdJobResult* result) {
     std::vector<double> index;
     for (size_t j = 0; j < columns.size(); ++j) index.push_back(static_cast<double>(j + 1));
     for (size_t f = 0; f < r.svd.basis.size(); ++f)
-      curves.push_back({Format("Basis spectrum %d", static_cast<int>(f + 1)), Format("Basis%d", static_cast<int>(f + 1)),
+      curves.push_back({FormatString("Basis spectrum %d", static_cast<int>(f + 1)), FormatString("Basis%d", static_cast<int>(f + 1)),
                         grid, r.svd.basis[f]});
     for (size_t f = 0; f < r.svd.amplitudes.size(); ++f)
-      curves.push_back({Format("Amplitude %d along the series", static_cast<int>(f + 1)),
-                        Format("Amplitude%d", static_cast<int>(f + 1)), index, r.svd.amplitudes[f]});
+      curves.push_back({FormatString("Amplitude %d along the series", static_cast<int>(f + 1)),
+                        FormatString("Amplitude%d", static_cast<int>(f + 1)), index, r.svd.amplitudes[f]});
     bool cancelled = false;
     if (!WriteJobOutput(request.outputFile.c_str(), SpectrumTable.header, curves, "Singular values",
                         "Singular_values", SvdReport(r), &cancelled)) {
@@ -578,17 +560,17 @@ bool RunSvdJob(const SvdRequest& request, SvdJobResult* result) {
 
 std::string SvdReport(const SvdJobResult& r) {
   const SingularValueResult& s = r.svd;
-  std::string text = Format("Matrix:      %d points from %.1f to %.1f by %d spectra\n\n", s.rows,
+  std::string text = FormatString("Matrix:      %d points from %.1f to %.1f by %d spectra\n\n", s.rows,
                             r.wavelengths.front(), r.wavelengths.back(), s.columns);
-  text += Format("%-4s %14s %10s %10s %12s\n", "k", "Singular value", "Variance", "Cumulative", "Indicator");
+  text += FormatString("%-4s %14s %10s %10s %12s\n", "k", "Singular value", "Variance", "Cumulative", "Indicator");
   double cumulative = 0;
   for (size_t k = 0; k < s.values.size(); ++k) {
     cumulative += s.variance[k];
-    text += Format("%-4d %14.6g %10.6f %10.6f", static_cast<int>(k + 1), s.values[k], s.variance[k], cumulative);
-    text += k < s.indicator.size() ? Format(" %12.4g\n", s.indicator[k]) : std::string("\n");
+    text += FormatString("%-4d %14.6g %10.6f %10.6f", static_cast<int>(k + 1), s.values[k], s.variance[k], cumulative);
+    text += k < s.indicator.size() ? FormatString(" %12.4g\n", s.indicator[k]) : std::string("\n");
   }
   if (s.suggested > 0)
-    text += Format("\nSuggested number of components: %d (a suggestion, not a verdict).\n", s.suggested);
+    text += FormatString("\nSuggested number of components: %d (a suggestion, not a verdict).\n", s.suggested);
   else
     text += "\nToo few spectra to suggest a number of components.\n";
   text += "Chosen where the indicator function RE(k) / (c - k)^2 is smallest, with the real error\n"

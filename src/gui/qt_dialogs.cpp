@@ -98,6 +98,10 @@ class TemplateDialog : public QDialog {
         return true;
       }
     }
+    if (event->type() == QEvent::KeyPress && TakesEnterAsText(watched, static_cast<QKeyEvent*>(event))) {
+      focusNextChild();
+      return true;
+    }
     if (event->type() == QEvent::FocusOut) {
       QVariant id = watched->property("controlId");
       if (id.isValid()) Send(dialog_, DialogEventKind::Command, id.toInt(), ControlNotification::FocusLost);
@@ -106,6 +110,16 @@ class TemplateDialog : public QDialog {
   }
 
  private:
+  // Enter in a folder field: the folder typed is kept and the focus moves on;
+  // the default button is not pressed.
+  bool TakesEnterAsText(QObject* watched, const QKeyEvent* key) const {
+    if (key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter) return false;
+    QVariant id = watched->property("controlId");
+    if (!id.isValid() || !qobject_cast<QLineEdit*>(watched)) return false;
+    auto it = dialog_->templates.find(id.toInt());
+    return it != dialog_->templates.end() && (it->second->styles & kControlFolder);
+  }
+
   Dialog* dialog_;
 };
 

@@ -16,6 +16,17 @@
 #include "platform/message_box.h"
 #include "platform/text_util.h"
 
+namespace {
+
+// A job replaces the document (by its output, or by its input reloaded when it
+// refused to run): the caption names whatever is open now.
+void CaptionTheShownDocument() {
+  SetMainWindowCaption(SpectrumTable.documentKind == DocumentKind::None ? kProgramCaption
+                                                                         : SpectrumTable.header.fileName);
+}
+
+}  // namespace
+
 int ShowJobDialog(const DialogTemplate& dialogTemplate, DialogProcedure procedure) {
   return RunDialog(dialogTemplate, procedure, nullptr);
 }
@@ -32,6 +43,7 @@ JobOutcome RunJobFromWindow(const char* caption, const std::function<void()>& jo
     ShowMessageBox("The run was cancelled.\nNo output file was written.", caption, MessageButtons::Ok,
                    MessageIcon::Information);
   }
+  CaptionTheShownDocument();
   RepaintMainWindow();
   return outcome;
 }

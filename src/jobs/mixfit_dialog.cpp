@@ -8,6 +8,7 @@
 #include "document/job_parameters.h"
 #include "document/spectrum_table.h"
 #include "files/file_commands.h"
+#include "jobs/dialog_memory.h"
 #include "jobs/job_dialogs.h"
 #include "jobs/mixfit_job.h"
 #include "settings/help_topics.h"
@@ -39,8 +40,15 @@ void FixFileList(Dialog* dialog, int list, const std::string& name) {
   SetControlSelection(dialog, list, AddControlItem(dialog, list, name.c_str()));
 }
 
+// What the last Start left in the fields, for this and the next sessions.
+const char kRememberedMaxSpectra[] = "MixfitMaxSpectra";
+const char kRememberedMaxCombinations[] = "MixfitMaxCombinations";
+const char kRememberedFolder[] = "MixfitOutputDirectory";
+
 void FillMixfitDialog(Dialog* dialog) {
   MixfitParametersRecord& p = MixfitParameters;
+  p.maxSubsetSize = RememberedCount(kRememberedMaxSpectra, p.maxSubsetSize);
+  p.keptLimit = RememberedCount(kRememberedMaxCombinations, p.keptLimit);
   const char* document = SpectrumTable.header.fileName;
   std::string directory, name;
   switch (SpectrumTable.documentKind) {
@@ -78,9 +86,8 @@ void FillMixfitDialog(Dialog* dialog) {
     BaseNameOf(document, base, sizeof base);
     FormatText(p.outputFile, sizeof p.outputFile, "%s.out", base);
   }
-  // Without an output directory (a first start without a configuration file) the
-  // output goes beside the open document.
-  std::string outputDirectory = AppSettings.OutputDirectory[0] ? AppSettings.OutputDirectory : DirectoryOf(document);
+  // The folder of the last run, or beside the open document before the first.
+  std::string outputDirectory = RememberedFolder(kRememberedFolder, document);
   SplitFilePath(p.outputFile, outputDirectory.c_str(), &directory, &name);
   SetControlText(dialog, kMixfitOutputFile, name.c_str());
   SetControlText(dialog, kMixfitOutputDirectory, directory.c_str());
@@ -111,6 +118,9 @@ void StartMixfit(Dialog* dialog) {
   request.gridStep = AppSettings.DataFileThreshold;
   const char* error = MixfitRequestError(request);
   if (error != kMixfitSubsetSizeMessage) p.keptLimit = keptLimit;
+  RememberCount(kRememberedMaxSpectra, p.maxSubsetSize);
+  RememberCount(kRememberedMaxCombinations, p.keptLimit);
+  RememberText(kRememberedFolder, directory.c_str());
   if (error) {
     InputError(error);
     return;

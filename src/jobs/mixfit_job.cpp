@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "document/job_parameters.h"
@@ -65,10 +66,26 @@ int LoadInputs(const char* dataFile, const char* spectrumFile) {
   return M;
 }
 
+// The fit is read against what it fits: the measured spectrum and the best
+// combination (the first kept, the ranking puts the least RMSD first) are drawn.
+void TickTargetAndBestFit() {
+  bool bestTicked = false;
+  for (int s = 0; s < SpectrumTable.slotCount; ++s) {
+    SpectrumSlot& slot = SpectrumTable.slots[s];
+    if (slot.kind != SlotKind::OutputCurve) continue;
+    if (strcmp(slot.label, "Original spectrum") == 0) slot.shown = 1;
+    if (!bestTicked && StartsWith(slot.label, "Combination: ")) {
+      slot.shown = 1;
+      bestTicked = true;
+    }
+  }
+}
+
 void OpenOutput(const char* outputFile) {
   CloseDocument(true);
   LoadDocumentFile(outputFile, false);
   ApplyMenuSet(SpectrumTable.documentKind);
+  TickTargetAndBestFit();
 }
 
 }  // namespace

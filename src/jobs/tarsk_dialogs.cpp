@@ -9,6 +9,7 @@
 #include "document/job_parameters.h"
 #include "document/spectrum_table.h"
 #include "files/file_commands.h"
+#include "jobs/dialog_memory.h"
 #include "jobs/job_dialogs.h"
 #include "jobs/tarsk_controls.h"
 #include "jobs/tarsk_job.h"
@@ -46,14 +47,22 @@ bool DocumentReadyForRun(const char* caption) {
   return true;
 }
 
+// What the last Start left in the fields, for this and the next sessions.
+const char kRememberedComponents[] = "TarskComponents";
+const char kRememberedLargeCircles[] = "TarskLargeCircles";
+const char kRememberedFolder[] = "TarskOutputDirectory";
+
 void FillTarskInput(Dialog* dialog) {
   TarskParametersRecord& p = TarskParameters;
+  p.componentCount = RememberedCount(kRememberedComponents, p.componentCount);
+  p.largeCircles = RememberedCount(kRememberedLargeCircles, p.largeCircles);
   char text[kTextSize];
   FormatText(text, sizeof text, "%d", p.componentCount);
   SetControlText(dialog, kTarskComponents, text);
   FormatText(text, sizeof text, "%d", p.largeCircles);
   SetControlText(dialog, kTarskLargeCircles, text);
-  SetControlText(dialog, kTarskOutputDirectory, AppSettings.OutputDirectory);
+  SetControlText(dialog, kTarskOutputDirectory,
+                 RememberedFolder(kRememberedFolder, SpectrumTable.header.fileName).c_str());
   if (p.outputFile[0] == '\0') {
     char base[kPathSize];
     BaseNameOf(SpectrumTable.header.fileName, base, sizeof base);
@@ -119,6 +128,9 @@ void StartTarsk(Dialog* dialog) {
   ScanTarskInputCounts(components.c_str(), circles.c_str(), &request);
   // What was typed stays for the next opening, even when a message follows.
   StoreRequest(request);
+  RememberCount(kRememberedComponents, request.componentCount);
+  RememberCount(kRememberedLargeCircles, request.largeCircles);
+  RememberText(kRememberedFolder, directory.c_str());
   if (!ShowTarskErrors(TarskRequestErrors(request))) return;
   if (!ConfirmOverwrite(request.outputFile, kTarskCaption)) return;
   RunJobFromWindow(kTarskCaption, [request] { RunTarskJob(request); });

@@ -7,6 +7,7 @@
 
 #include "document/spectrum_table.h"
 #include "files/file_commands.h"
+#include "jobs/dialog_memory.h"
 #include "jobs/job_dialogs.h"
 #include "jobs/mixfit_job.h"
 #include "jobs/testgen.h"
@@ -20,6 +21,9 @@ namespace {
 
 const char kCaption[] = "Test data generator";
 const char kEvenly[] = "Evenly distributed";
+// What the last OK left in the fields, for this and the next sessions.
+const char kRememberedCount[] = "TestgenCount";
+const char kRememberedFolder[] = "TestgenDirectory";
 
 std::string ControlText(Dialog* dialog, int id) {
   char text[kTextSize];
@@ -47,13 +51,13 @@ bool OpenTestgen(Dialog* dialog) {
     BaseNameOf(document, base, sizeof base);
     FormatText(TestgenOutputPath, kPathSize, "%s.dat", base);
   }
-  // Without a data directory (a first start without a configuration file) the
-  // matrix goes beside its source.
-  std::string fallback = AppSettings.DataDirectory[0] ? AppSettings.DataDirectory : DirectoryOf(document);
+  // The folder of the last run, or beside the source before the first.
+  std::string fallback = RememberedFolder(kRememberedFolder, document);
   std::string directory, name;
   SplitFilePath(TestgenOutputPath, fallback.c_str(), &directory, &name);
   SetControlText(dialog, kTestgenFileName, name.c_str());
   SetControlText(dialog, kTestgenDirectory, directory.c_str());
+  TestgenSpectrumCount = RememberedCount(kRememberedCount, TestgenSpectrumCount);
   if (TestgenSpectrumCount > 0) {
     char count[32];
     FormatText(count, sizeof count, "%d", TestgenSpectrumCount);
@@ -82,6 +86,8 @@ void GenerateFromDialog(Dialog* dialog) {
   CopyText(AppSettings.DataDirectory, kPathSize, directory.c_str());
   CopyText(TestgenOutputPath, kPathSize, JoinDirectory(directory, ControlText(dialog, kTestgenFileName)).c_str());
   sscanf(ControlText(dialog, kTestgenCount).c_str(), "%d", &TestgenSpectrumCount);
+  RememberCount(kRememberedCount, TestgenSpectrumCount);
+  RememberText(kRememberedFolder, directory.c_str());
   TestDataRequest request;
   CopyText(request.outputPath, sizeof request.outputPath, TestgenOutputPath);
   request.spectrumCount = TestgenSpectrumCount;

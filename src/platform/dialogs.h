@@ -34,6 +34,9 @@ constexpr uint32_t kControlVScroll = 1u << 5;      // list, multi-line edit: ver
 constexpr uint32_t kControlNumber = 1u << 6;       // edit: digits only
 constexpr uint32_t kControlFixedFont = 1u << 7;    // edit, multi-line edit: fixed-width font
 constexpr uint32_t kControlNoWrap = 1u << 8;       // multi-line edit: long lines scroll sideways
+// edit holding a folder: Enter takes its text and moves on to the next control
+// instead of pressing the default button (a typed folder is not a run)
+constexpr uint32_t kControlFolder = 1u << 9;
 
 struct ControlTemplate {
   int id;  // unique within the dialog; static labels may share -1

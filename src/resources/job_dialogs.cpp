@@ -8,7 +8,7 @@ const ControlTemplate kTarskControls[] = {
     {-1, ControlKind::Static, "&Input file:", 0, 7, 7, 160, 8},
     {kTarskInputFile, ControlKind::Edit, "", kControlReadOnly, 7, 16, 160, 12},
     {-1, ControlKind::Static, "Output directory:", 0, 7, 32, 128, 8},
-    {kTarskOutputDirectory, ControlKind::Edit, "", kControlReadOnly, 7, 41, 128, 12},
+    {kTarskOutputDirectory, ControlKind::Edit, "", kControlReadOnly | kControlFolder, 7, 41, 128, 12},
     {kTarskSelectDirectory, ControlKind::Button, "Select", 0, 139, 40, 28, 14},
     {-1, ControlKind::Static, "&Output file name:", 0, 7, 57, 160, 8},
     {kTarskOutputName, ControlKind::Edit, "", 0, 7, 66, 160, 12},
@@ -45,12 +45,12 @@ const ControlTemplate kTarskControlConstants[] = {
 
 const ControlTemplate kMixfitControls[] = {
     {-1, ControlKind::Static, "Spectrum directory:", 0, 7, 5, 170, 8},
-    {kMixfitSpectrumDirectory, ControlKind::Edit, "", kControlReadOnly, 7, 14, 170, 12},
+    {kMixfitSpectrumDirectory, ControlKind::Edit, "", kControlReadOnly | kControlFolder, 7, 14, 170, 12},
     {kMixfitSelectSpectrumDirectory, ControlKind::Button, "Select", 0, 181, 13, 47, 14},
     {-1, ControlKind::Static, "&Spectrum file:", 0, 7, 29, 170, 8},
     {kMixfitSpectrumFile, ControlKind::DropDownList, "", kControlSorted | kControlVScroll, 7, 38, 170, 80},
     {-1, ControlKind::Static, "Data directory:", 0, 7, 54, 170, 8},
-    {kMixfitDataDirectory, ControlKind::Edit, "", kControlReadOnly, 7, 63, 170, 12},
+    {kMixfitDataDirectory, ControlKind::Edit, "", kControlReadOnly | kControlFolder, 7, 63, 170, 12},
     {kMixfitSelectDataDirectory, ControlKind::Button, "Select", 0, 181, 62, 47, 14},
     {-1, ControlKind::Static, "&Data file:", 0, 7, 78, 170, 8},
     {kMixfitDataFile, ControlKind::DropDownList, "", kControlSorted | kControlVScroll, 7, 87, 170, 80},
@@ -59,7 +59,7 @@ const ControlTemplate kMixfitControls[] = {
     {-1, ControlKind::Static, "Maximal number of outputted combinations:", 0, 7, 120, 170, 8},
     {kMixfitMaxCombinations, ControlKind::Edit, "", 0, 181, 118, 47, 12},
     {-1, ControlKind::Static, "Output directory:", 0, 7, 133, 96, 8},
-    {kMixfitOutputDirectory, ControlKind::Edit, "", kControlReadOnly, 7, 142, 96, 12},
+    {kMixfitOutputDirectory, ControlKind::Edit, "", kControlReadOnly | kControlFolder, 7, 142, 96, 12},
     {kMixfitSelectOutputDirectory, ControlKind::Button, "Select", 0, 106, 141, 28, 14},
     {-1, ControlKind::Static, "&Output file:", 0, 138, 133, 90, 8},
     {kMixfitOutputFile, ControlKind::Edit, "", 0, 138, 142, 90, 12},
@@ -70,7 +70,7 @@ const ControlTemplate kMixfitControls[] = {
 
 const ControlTemplate kTestgenControls[] = {
     {-1, ControlKind::Static, "Test data matrix directory:", 0, 7, 7, 130, 8},
-    {kTestgenDirectory, ControlKind::Edit, "", 0, 7, 16, 130, 12},
+    {kTestgenDirectory, ControlKind::Edit, "", kControlFolder, 7, 16, 130, 12},
     {kTestgenSelectDirectory, ControlKind::Button, "Select", 0, 143, 15, 50, 14},
     {-1, ControlKind::Static, "Test data matrix filename:", 0, 7, 32, 130, 8},
     {kTestgenFileName, ControlKind::Edit, "", 0, 7, 41, 130, 12},

@@ -10,12 +10,12 @@
 
 #include "document/spectrum_table.h"
 #include "files/file_commands.h"
+#include "jobs/dialog_memory.h"
 #include "jobs/job_dialogs.h"
 #include "platform/limits.h"
 #include "platform/message_box.h"
 #include "platform/text_util.h"
 #include "resources/dialog_templates.h"
-#include "settings/app_settings.h"
 #include "settings/help_topics.h"
 #include "unfold/unfold_job.h"
 
@@ -30,17 +30,21 @@ const UnfoldAxisUnit kUnits[] = {UnfoldAxisUnit::FromFile, UnfoldAxisUnit::Celsi
                                  UnfoldAxisUnit::Molar};
 constexpr int kModelCount = 2, kUnitCount = 4;
 
-// The output of a run replaces the document: proposed beside it (or in the
-// output directory) under its base name with this suffix.
-std::string ProposedOutput(const char* suffix) {
+// Where each dialog's last output went, remembered for the next proposals.
+const char kUnfoldFolder[] = "UnfoldOutputDirectory";
+const char kSvdFolder[] = "SvdOutputDirectory";
+
+// The output of a run replaces the document: proposed in the folder of the
+// dialog's last output (beside the document before the first) under the
+// document's base name with this suffix.
+std::string ProposedOutput(const char* suffix, const char* rememberedFolder) {
   std::string file = SpectrumTable.header.fileName;
   const size_t slash = file.find_last_of('/');
-  std::string directory = slash == std::string::npos ? std::string() : file.substr(0, slash);
   std::string name = slash == std::string::npos ? file : file.substr(slash + 1);
   const size_t dot = name.find_last_of('.');
   if (dot != std::string::npos && dot > 0) name = name.substr(0, dot);
   if (name.empty()) name = "curve";
-  if (AppSettings.OutputDirectory[0]) directory = AppSettings.OutputDirectory;
+  std::string directory = RememberedFolder(rememberedFolder, file.c_str());
   while (directory.size() > 1 && directory.back() == '/') directory.pop_back();
   return JoinDirectory(directory, name + suffix);
 }
@@ -77,7 +81,35 @@ void EnableModelFields(Dialog* dialog) {
   EnableControl(dialog, kUnfoldTemperatureEdit, !thermal);
 }
 
+// The fields as the last Start left them, in this or an earlier session.
+void RecallUnfoldFields() {
+  UnfoldDialogSettings& s = UnfoldDialogState;
+  s.model = RememberedCount("UnfoldModel", s.model);
+  s.unit = RememberedCount("UnfoldUnit", s.unit);
+  s.wavelength = RememberedText("UnfoldWavelength", s.wavelength.c_str());
+  s.from = RememberedText("UnfoldFrom", s.from.c_str());
+  s.to = RememberedText("UnfoldTo", s.to.c_str());
+  s.heatCapacity = RememberedText("UnfoldHeatCapacity", s.heatCapacity.c_str());
+  s.fitHeatCapacity = RememberedCount("UnfoldFitHeatCapacity", s.fitHeatCapacity ? 1 : 0) != 0;
+  s.temperature = RememberedText("UnfoldTemperature", s.temperature.c_str());
+  s.values = RememberedText("UnfoldValues", s.values.c_str());
+}
+
+void RememberUnfoldFields() {
+  const UnfoldDialogSettings& s = UnfoldDialogState;
+  RememberCount("UnfoldModel", s.model);
+  RememberCount("UnfoldUnit", s.unit);
+  RememberText("UnfoldWavelength", s.wavelength.c_str());
+  RememberText("UnfoldFrom", s.from.c_str());
+  RememberText("UnfoldTo", s.to.c_str());
+  RememberText("UnfoldHeatCapacity", s.heatCapacity.c_str());
+  RememberCount("UnfoldFitHeatCapacity", s.fitHeatCapacity ? 1 : 0);
+  RememberText("UnfoldTemperature", s.temperature.c_str());
+  RememberText("UnfoldValues", s.values.c_str());
+}
+
 void FillUnfoldDialog(Dialog* dialog) {
+  RecallUnfoldFields();
   const UnfoldDialogSettings& s = UnfoldDialogState;
   for (const char* item : kModelItems) AddControlItem(dialog, kUnfoldModelList, item);
   SetControlSelection(dialog, kUnfoldModelList, s.model >= 0 && s.model < kModelCount ? s.model : 0);
@@ -90,7 +122,7 @@ void FillUnfoldDialog(Dialog* dialog) {
   SetControlChecked(dialog, kUnfoldFitHeatCapacity, s.fitHeatCapacity);
   SetControlText(dialog, kUnfoldTemperatureEdit, s.temperature.c_str());
   SetControlText(dialog, kUnfoldValuesEdit, s.values.c_str());
-  SetControlText(dialog, kUnfoldOutputEdit, ProposedOutput("-unfold.out").c_str());
+  SetControlText(dialog, kUnfoldOutputEdit, ProposedOutput("-unfold.out", kUnfoldFolder).c_str());
   EnableModelFields(dialog);
 }
 
@@ -145,7 +177,9 @@ std::string unfoldOutput, svdOutput;  // the output the dialog ended with
 
 void StartUnfold(Dialog* dialog) {
   StoreUnfoldFields(dialog);
+  RememberUnfoldFields();
   const std::string output = ControlText(dialog, kUnfoldOutputEdit);
+  RememberText(kUnfoldFolder, DirectoryOf(output.c_str()).c_str());
   const UnfoldRequest request = UnfoldRequestOf(UnfoldDialogState, output);
   if (!CheckedRequest(kUnfoldCaption, ValidateUnfoldRequest(request), output)) return;
   unfoldOutput = output;
@@ -171,7 +205,11 @@ void StartSvd(Dialog* dialog) {
   SvdDialogState.from = ControlText(dialog, kSvdFromEdit);
   SvdDialogState.to = ControlText(dialog, kSvdToEdit);
   SvdDialogState.basis = ControlText(dialog, kSvdBasisEdit);
+  RememberText("SvdFrom", SvdDialogState.from.c_str());
+  RememberText("SvdTo", SvdDialogState.to.c_str());
+  RememberText("SvdBasis", SvdDialogState.basis.c_str());
   const std::string output = ControlText(dialog, kSvdOutputEdit);
+  RememberText(kSvdFolder, DirectoryOf(output.c_str()).c_str());
   if (!CheckedRequest(kSvdCaption, ValidateSvdRequest(SvdRequestOf(SvdDialogState, output)), output)) return;
   svdOutput = output;
   EndDialog(dialog, 1);
@@ -255,10 +293,13 @@ bool UnfoldDialog(Dialog* dialog, const DialogEvent& event) {
 bool SvdDialog(Dialog* dialog, const DialogEvent& event) {
   switch (event.kind) {
     case DialogEventKind::Open:
+      SvdDialogState.from = RememberedText("SvdFrom", SvdDialogState.from.c_str());
+      SvdDialogState.to = RememberedText("SvdTo", SvdDialogState.to.c_str());
+      SvdDialogState.basis = RememberedText("SvdBasis", SvdDialogState.basis.c_str());
       SetControlText(dialog, kSvdFromEdit, SvdDialogState.from.c_str());
       SetControlText(dialog, kSvdToEdit, SvdDialogState.to.c_str());
       SetControlText(dialog, kSvdBasisEdit, SvdDialogState.basis.c_str());
-      SetControlText(dialog, kSvdOutputEdit, ProposedOutput("-svd.out").c_str());
+      SetControlText(dialog, kSvdOutputEdit, ProposedOutput("-svd.out", kSvdFolder).c_str());
       return true;
     case DialogEventKind::Command:
       return HandleButtons(dialog, event, kSvdStart, kSvdCancel, StartSvd);

@@ -7,8 +7,9 @@
 
 #include "platform/dialogs.h"
 
-// What the dialogs showed last, as typed; kept for the next opening. The
-// output file is proposed anew for each document.
+// What the dialogs showed last, as typed; kept for the next opening, and in the
+// settings store for the next session. The output file is proposed anew for
+// each document, in the folder of the dialog's last output.
 struct UnfoldDialogSettings {
   int model = 0;  // index in the model list: thermal, chemical
   int unit = 0;   // index in the unit list: as the file states, °C, K, M

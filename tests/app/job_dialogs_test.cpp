@@ -75,7 +75,8 @@ TEST_F(JobDialogTest, TarskProposesTheOutputAndRunsAsTheCliDoes) {
   EXPECT_EQ(CurrentMenuSet(), DocumentKind::Output);
   ASSERT_EQ(RunCli("tarsk '" + input + "' --components 2 -o '" + TempDir() + "/cli.out'").status, 0);
   EXPECT_TRUE(ReadWholeFile(TempDir() + "/mix2.out") == ReadWholeFile(TempDir() + "/cli.out"));
-  // The next dialog proposes the defaults again.
+  // The run resets the parameters; what the dialog shows next comes from its
+  // memory in the settings store.
   EXPECT_EQ(TarskParameters.componentCount, 0);
 }
 

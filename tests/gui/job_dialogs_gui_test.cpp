@@ -231,6 +231,19 @@ class JobDialogsGuiTest : public QObject {
     QVERIFY(spectra.contains("target.spf"));
     QVERIFY2(clipped.isEmpty(), qPrintable(clipped.join(" | ")));
     QCOMPARE(SpectrumTable.documentKind, DocumentKind::Output);
+    // The output is what the window names and shows: the measured spectrum with
+    // the best combination over it, ticked in the list.
+    QCOMPARE(window_->windowTitle(), Dir() + "/refs.out");
+    QStringList ticked;
+    for (int s = 0; s < SpectrumTable.slotCount; ++s)
+      if (SpectrumTable.slots[s].shown) ticked << SpectrumTable.slots[s].label;
+    QCOMPARE(ticked.size(), 2);
+    QCOMPARE(ticked[0], QString("Original spectrum"));
+    QVERIFY2(ticked[1].startsWith("Combination: "), qPrintable(ticked[1]));
+    QCOMPARE(QString(SpectrumTable.slots[2].label), ticked[1]);  // the first kept row
+    RepaintMainWindow();
+    QApplication::processEvents();
+    Shot(window_, "velmora-mixfit-output.png");
     const QString args =
         QString("mixfit --spectrum '%1/target.spf' --data '%2' --max-spectra 3 --max-combinations 4 -o '%1/cli.out'")
             .arg(Dir(), data);
@@ -256,6 +269,48 @@ class JobDialogsGuiTest : public QObject {
     QCOMPARE(SpectrumTable.documentKind, DocumentKind::Data);
     QCOMPARE(SpectrumTable.slotCount, 5);
     QVERIFY(Read(Dir() + "/gen.dat").startsWith("[Parameters]\nIdentifier=Data\n"));
+  }
+
+  // Enter in a folder field takes the folder typed and moves on; it does not
+  // start the job. The dialog runs only when OK is clicked.
+  void enterInAFolderFieldKeepsTheDialogOpen() {
+    QString source = Copy("testgen/source.dat", "enter-source.dat");
+    Open(source);
+    QDir().mkpath(Dir() + "/typed");
+    bool openAfterEnter = false, readOnlyKeptOpen = false;
+    QString kept, focused;
+    OnModal("IDD_TARSK_DIALOG", [&](QWidget* d) {
+      auto* folder = qobject_cast<QLineEdit*>(Control(d, kTarskOutputDirectory));
+      folder->setFocus();
+      QTest::keyClick(folder, Qt::Key_Return);
+      readOnlyKeptOpen = d->isVisible();
+      Click(d, kTarskCancel);
+      return true;
+    });
+    MainWindowCommand(kCmdTarsk);
+    QVERIFY(readOnlyKeptOpen);
+    OnModal("IDD_TESTGEN_DIALOG", [&](QWidget* d) {
+      auto* folder = qobject_cast<QLineEdit*>(Control(d, kTestgenDirectory));
+      folder->setFocus();
+      folder->selectAll();
+      QTest::keyClicks(folder, Dir() + "/typed");
+      QTest::keyClick(folder, Qt::Key_Return);
+      QTest::keyClick(folder, Qt::Key_Enter);
+      openAfterEnter = d->isVisible();
+      kept = folder->text();
+      focused = QApplication::focusWidget() ? QApplication::focusWidget()->property("controlId").toString() : "";
+      Type(d, kTestgenFileName, "enter.dat");
+      Type(d, kTestgenCount, "2");
+      Shot(d, "velmora-testgen-after-enter.png");
+      Click(d, kTestgenOk);
+      return true;
+    });
+    MainWindowCommand(kCmdTestgen);
+    QVERIFY(openAfterEnter);
+    QCOMPARE(kept, Dir() + "/typed");
+    QVERIFY2(focused != QString::number(kTestgenDirectory), qPrintable(focused));
+    QVERIFY(QFile::exists(Dir() + "/typed/enter.dat"));
+    QCOMPARE(window_->windowTitle(), Dir() + "/typed/enter.dat");
   }
 
   void aLongFitIsCancelledFromTheProgressDialog() {

@@ -17,6 +17,7 @@
 #include "files/file_commands.h"
 #include "platform/headless/headless_dialogs.h"
 #include "platform/headless/headless_window.h"
+#include "platform/settings_store.h"
 #include "platform/text_util.h"
 #include "resources/dialog_templates.h"
 #include "resources/menus.h"
@@ -132,8 +133,11 @@ TEST_F(UnfoldDialogTest, StartRefusesEachBadFieldWithTheCliMessage) {
     SCOPED_TRACE(c.message);
     headless::ResetMessages();
     headless::ResetDialogsAndWindow();
-    // What a refused Start read stays for the next opening; each case starts afresh.
+    // What a refused Start read stays for the next opening, in this session and
+    // the next ones; each case starts afresh.
     ResetUnfoldDialogStates();
+    for (const SettingsValue& v : SettingsValues(kSettingsKey))
+      if (StartsWith(v.name.c_str(), "Unfold")) SettingsDeleteValue(kSettingsKey, v.name.c_str());
     Command(kCmdUnfold, "IDD_UNFOLD_DIALOG", [&](Dialog* d) {
       headless::ChooseItem(d, kUnfoldModelList, c.model);
       headless::ChooseItem(d, kUnfoldUnitList, c.unit);

@@ -1,0 +1,34 @@
+// The job dialogs' remembered fields. Counts are kept as 32-bit values (a
+// negative one as its two's complement, read back the same way), texts as
+// typed; a store that cannot be written only loses the memory, never the run.
+#include "jobs/dialog_memory.h"
+
+#include <cstdint>
+
+#include "jobs/job_dialogs.h"
+#include "platform/limits.h"
+#include "platform/settings_store.h"
+#include "settings/app_settings.h"
+
+std::string RememberedText(const char* name, const char* fallback) {
+  char text[kTextSize];
+  if (!SettingsReadString(kSettingsKey, name, text, sizeof text)) return fallback ? fallback : "";
+  return text;
+}
+
+void RememberText(const char* name, const char* text) { SettingsWriteString(kSettingsKey, name, text ? text : ""); }
+
+int RememberedCount(const char* name, int fallback) {
+  uint32_t value = 0;
+  if (!SettingsReadDword(kSettingsKey, name, &value)) return fallback;
+  return static_cast<int32_t>(value);
+}
+
+void RememberCount(const char* name, int value) {
+  SettingsWriteDword(kSettingsKey, name, static_cast<uint32_t>(static_cast<int32_t>(value)));
+}
+
+std::string RememberedFolder(const char* name, const char* inputFile) {
+  std::string folder = RememberedText(name, "");
+  return folder.empty() ? DirectoryOf(inputFile) : folder;
+}

@@ -280,6 +280,8 @@ class JobDialogsGuiTest : public QObject {
     bool openAfterEnter = false, readOnlyKeptOpen = false;
     QString kept, focused;
     OnModal("IDD_TARSK_DIALOG", [&](QWidget* d) {
+      // Fields a run would take: Enter must not start it.
+      Type(d, kTarskComponents, "2");
       auto* folder = qobject_cast<QLineEdit*>(Control(d, kTarskOutputDirectory));
       folder->setFocus();
       QTest::keyClick(folder, Qt::Key_Return);

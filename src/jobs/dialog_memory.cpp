@@ -32,3 +32,10 @@ std::string RememberedFolder(const char* name, const char* inputFile) {
   std::string folder = RememberedText(name, "");
   return folder.empty() ? DirectoryOf(inputFile) : folder;
 }
+
+void RememberChosenProgramFolders(const char* outputFolder, const char* dataFolder) {
+  if (outputFolder)
+    for (const char* name : {kTarskFolderValue, kMixfitFolderValue, kUnfoldFolderValue, kSvdFolderValue})
+      RememberText(name, outputFolder);
+  if (dataFolder) RememberText(kTestgenFolderValue, dataFolder);
+}

@@ -17,3 +17,15 @@ void RememberCount(const char* name, int value);
 // The folder a dialog's output went to last time; when none is stored, the
 // folder of the input file (empty when that has none either).
 std::string RememberedFolder(const char* name, const char* inputFile);
+
+// The values that hold each dialog's output folder.
+constexpr char kTarskFolderValue[] = "TarskOutputDirectory";
+constexpr char kMixfitFolderValue[] = "MixfitOutputDirectory";
+constexpr char kTestgenFolderValue[] = "TestgenDirectory";
+constexpr char kUnfoldFolderValue[] = "UnfoldOutputDirectory";
+constexpr char kSvdFolderValue[] = "SvdOutputDirectory";
+
+// A folder chosen under Options > Directory is where the next runs go: the
+// output directory for the analyses, the data matrix directory for the test
+// data generator. Each is remembered as that dialog's last folder.
+void RememberChosenProgramFolders(const char* outputFolder, const char* dataFolder);

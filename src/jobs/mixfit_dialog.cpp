@@ -43,7 +43,6 @@ void FixFileList(Dialog* dialog, int list, const std::string& name) {
 // What the last Start left in the fields, for this and the next sessions.
 const char kRememberedMaxSpectra[] = "MixfitMaxSpectra";
 const char kRememberedMaxCombinations[] = "MixfitMaxCombinations";
-const char kRememberedFolder[] = "MixfitOutputDirectory";
 
 void FillMixfitDialog(Dialog* dialog) {
   MixfitParametersRecord& p = MixfitParameters;
@@ -87,7 +86,7 @@ void FillMixfitDialog(Dialog* dialog) {
     FormatText(p.outputFile, sizeof p.outputFile, "%s.out", base);
   }
   // The folder of the last run, or beside the open document before the first.
-  std::string outputDirectory = RememberedFolder(kRememberedFolder, document);
+  std::string outputDirectory = RememberedFolder(kMixfitFolderValue, document);
   SplitFilePath(p.outputFile, outputDirectory.c_str(), &directory, &name);
   SetControlText(dialog, kMixfitOutputFile, name.c_str());
   SetControlText(dialog, kMixfitOutputDirectory, directory.c_str());
@@ -120,7 +119,7 @@ void StartMixfit(Dialog* dialog) {
   if (error != kMixfitSubsetSizeMessage) p.keptLimit = keptLimit;
   RememberCount(kRememberedMaxSpectra, p.maxSubsetSize);
   RememberCount(kRememberedMaxCombinations, p.keptLimit);
-  RememberText(kRememberedFolder, directory.c_str());
+  RememberText(kMixfitFolderValue, directory.c_str());
   if (error) {
     InputError(error);
     return;

@@ -50,7 +50,6 @@ bool DocumentReadyForRun(const char* caption) {
 // What the last Start left in the fields, for this and the next sessions.
 const char kRememberedComponents[] = "TarskComponents";
 const char kRememberedLargeCircles[] = "TarskLargeCircles";
-const char kRememberedFolder[] = "TarskOutputDirectory";
 
 void FillTarskInput(Dialog* dialog) {
   TarskParametersRecord& p = TarskParameters;
@@ -62,7 +61,7 @@ void FillTarskInput(Dialog* dialog) {
   FormatText(text, sizeof text, "%d", p.largeCircles);
   SetControlText(dialog, kTarskLargeCircles, text);
   SetControlText(dialog, kTarskOutputDirectory,
-                 RememberedFolder(kRememberedFolder, SpectrumTable.header.fileName).c_str());
+                 RememberedFolder(kTarskFolderValue, SpectrumTable.header.fileName).c_str());
   if (p.outputFile[0] == '\0') {
     char base[kPathSize];
     BaseNameOf(SpectrumTable.header.fileName, base, sizeof base);
@@ -130,7 +129,7 @@ void StartTarsk(Dialog* dialog) {
   StoreRequest(request);
   RememberCount(kRememberedComponents, request.componentCount);
   RememberCount(kRememberedLargeCircles, request.largeCircles);
-  RememberText(kRememberedFolder, directory.c_str());
+  RememberText(kTarskFolderValue, directory.c_str());
   if (!ShowTarskErrors(TarskRequestErrors(request))) return;
   if (!ConfirmOverwrite(request.outputFile, kTarskCaption)) return;
   RunJobFromWindow(kTarskCaption, [request] { RunTarskJob(request); });

@@ -23,7 +23,6 @@ const char kCaption[] = "Test data generator";
 const char kEvenly[] = "Evenly distributed";
 // What the last OK left in the fields, for this and the next sessions.
 const char kRememberedCount[] = "TestgenCount";
-const char kRememberedFolder[] = "TestgenDirectory";
 
 std::string ControlText(Dialog* dialog, int id) {
   char text[kTextSize];
@@ -52,7 +51,7 @@ bool OpenTestgen(Dialog* dialog) {
     FormatText(TestgenOutputPath, kPathSize, "%s.dat", base);
   }
   // The folder of the last run, or beside the source before the first.
-  std::string fallback = RememberedFolder(kRememberedFolder, document);
+  std::string fallback = RememberedFolder(kTestgenFolderValue, document);
   std::string directory, name;
   SplitFilePath(TestgenOutputPath, fallback.c_str(), &directory, &name);
   SetControlText(dialog, kTestgenFileName, name.c_str());
@@ -87,7 +86,7 @@ void GenerateFromDialog(Dialog* dialog) {
   CopyText(TestgenOutputPath, kPathSize, JoinDirectory(directory, ControlText(dialog, kTestgenFileName)).c_str());
   sscanf(ControlText(dialog, kTestgenCount).c_str(), "%d", &TestgenSpectrumCount);
   RememberCount(kRememberedCount, TestgenSpectrumCount);
-  RememberText(kRememberedFolder, directory.c_str());
+  RememberText(kTestgenFolderValue, directory.c_str());
   TestDataRequest request;
   CopyText(request.outputPath, sizeof request.outputPath, TestgenOutputPath);
   request.spectrumCount = TestgenSpectrumCount;

@@ -1,5 +1,8 @@
 #include "options/program_directories.h"
 
+#include <string>
+
+#include "jobs/dialog_memory.h"
 #include "platform/directory.h"
 #include "settings/help_topics.h"
 #include "platform/limits.h"
@@ -35,10 +38,14 @@ void SelectIntoEdit(Dialog* dialog, const DirectoryRow& row) {
 }
 
 void StoreDirectories(Dialog* dialog) {
+  const std::string output = AppSettings.OutputDirectory, data = AppSettings.DataDirectory;
   for (const DirectoryRow& row : DirectoryRows) {
     GetControlText(dialog, row.edit, row.setting, kTextSize);
     SettingsWriteString(kSettingsKey, row.valueName, row.setting);
   }
+  // A folder changed here is where the next runs go, whatever a job dialog used last.
+  RememberChosenProgramFolders(output != AppSettings.OutputDirectory ? AppSettings.OutputDirectory : nullptr,
+                               data != AppSettings.DataDirectory ? AppSettings.DataDirectory : nullptr);
 }
 
 void ShowDirectoryHelp() { OpenHelpTopic("Options_directory", HelpCommand::DisplayTopic, kPathSize); }

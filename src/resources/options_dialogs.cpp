@@ -24,13 +24,13 @@ const ControlTemplate kSolventControls[] = {
 
 const ControlTemplate kDirectoryControls[] = {
     {-1, ControlKind::Static, "Spectrum directory:", 0, 7, 7, 200, 8},
-    {kDirSpectrumEdit, ControlKind::Edit, "", kControlReadOnly, 7, 17, 200, 12},
+    {kDirSpectrumEdit, ControlKind::Edit, "", kControlReadOnly | kControlFolder, 7, 17, 200, 12},
     {kDirSpectrumSelect, ControlKind::Button, "Select", 0, 212, 16, 44, 14},
     {-1, ControlKind::Static, "Data matrix directory:", 0, 7, 35, 200, 8},
-    {kDirDataEdit, ControlKind::Edit, "", kControlReadOnly, 7, 45, 200, 12},
+    {kDirDataEdit, ControlKind::Edit, "", kControlReadOnly | kControlFolder, 7, 45, 200, 12},
     {kDirDataSelect, ControlKind::Button, "Select", 0, 212, 44, 44, 14},
     {-1, ControlKind::Static, "Output directory:", 0, 7, 63, 200, 8},
-    {kDirOutputEdit, ControlKind::Edit, "", kControlReadOnly, 7, 73, 200, 12},
+    {kDirOutputEdit, ControlKind::Edit, "", kControlReadOnly | kControlFolder, 7, 73, 200, 12},
     {kDirOutputSelect, ControlKind::Button, "Select", 0, 212, 72, 44, 14},
     {kOptionsOk, ControlKind::DefaultButton, "OK", 0, 92, 95, 50, 14},
     {kOptionsCancel, ControlKind::Button, "Cancel", 0, 149, 95, 50, 14},

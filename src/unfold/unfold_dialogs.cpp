@@ -30,10 +30,6 @@ const UnfoldAxisUnit kUnits[] = {UnfoldAxisUnit::FromFile, UnfoldAxisUnit::Celsi
                                  UnfoldAxisUnit::Molar};
 constexpr int kModelCount = 2, kUnitCount = 4;
 
-// Where each dialog's last output went, remembered for the next proposals.
-const char kUnfoldFolder[] = "UnfoldOutputDirectory";
-const char kSvdFolder[] = "SvdOutputDirectory";
-
 // The output of a run replaces the document: proposed in the folder of the
 // dialog's last output (beside the document before the first) under the
 // document's base name with this suffix.
@@ -122,7 +118,7 @@ void FillUnfoldDialog(Dialog* dialog) {
   SetControlChecked(dialog, kUnfoldFitHeatCapacity, s.fitHeatCapacity);
   SetControlText(dialog, kUnfoldTemperatureEdit, s.temperature.c_str());
   SetControlText(dialog, kUnfoldValuesEdit, s.values.c_str());
-  SetControlText(dialog, kUnfoldOutputEdit, ProposedOutput("-unfold.out", kUnfoldFolder).c_str());
+  SetControlText(dialog, kUnfoldOutputEdit, ProposedOutput("-unfold.out", kUnfoldFolderValue).c_str());
   EnableModelFields(dialog);
 }
 
@@ -179,7 +175,7 @@ void StartUnfold(Dialog* dialog) {
   StoreUnfoldFields(dialog);
   RememberUnfoldFields();
   const std::string output = ControlText(dialog, kUnfoldOutputEdit);
-  RememberText(kUnfoldFolder, DirectoryOf(output.c_str()).c_str());
+  RememberText(kUnfoldFolderValue, DirectoryOf(output.c_str()).c_str());
   const UnfoldRequest request = UnfoldRequestOf(UnfoldDialogState, output);
   if (!CheckedRequest(kUnfoldCaption, ValidateUnfoldRequest(request), output)) return;
   unfoldOutput = output;
@@ -209,7 +205,7 @@ void StartSvd(Dialog* dialog) {
   RememberText("SvdTo", SvdDialogState.to.c_str());
   RememberText("SvdBasis", SvdDialogState.basis.c_str());
   const std::string output = ControlText(dialog, kSvdOutputEdit);
-  RememberText(kSvdFolder, DirectoryOf(output.c_str()).c_str());
+  RememberText(kSvdFolderValue, DirectoryOf(output.c_str()).c_str());
   if (!CheckedRequest(kSvdCaption, ValidateSvdRequest(SvdRequestOf(SvdDialogState, output)), output)) return;
   svdOutput = output;
   EndDialog(dialog, 1);
@@ -299,7 +295,7 @@ bool SvdDialog(Dialog* dialog, const DialogEvent& event) {
       SetControlText(dialog, kSvdFromEdit, SvdDialogState.from.c_str());
       SetControlText(dialog, kSvdToEdit, SvdDialogState.to.c_str());
       SetControlText(dialog, kSvdBasisEdit, SvdDialogState.basis.c_str());
-      SetControlText(dialog, kSvdOutputEdit, ProposedOutput("-svd.out", kSvdFolder).c_str());
+      SetControlText(dialog, kSvdOutputEdit, ProposedOutput("-svd.out", kSvdFolderValue).c_str());
       return true;
     case DialogEventKind::Command:
       return HandleButtons(dialog, event, kSvdStart, kSvdCancel, StartSvd);

@@ -22,6 +22,7 @@
 #include "platform/text_util.h"
 #include "resources/dialog_templates.h"
 #include "resources/menus.h"
+#include "resources/options_dialogs.h"
 #include "settings/app_settings.h"
 #include "unfold/unfold_model.h"
 
@@ -275,6 +276,49 @@ TEST_F(JobDialogMemoryTest, AFitOpensWithTheBestCombinationDrawnOverTheSpectrum)
   for (const CanvasOp& op : headless::PaneCanvas().ops)
     if (op.kind == CanvasOp::Polyline && op.penWidth == 2) ++curves;
   EXPECT_EQ(curves, 2);
+}
+
+// A folder changed under Options > Directory is where the next runs go; OK
+// with the folders unchanged leaves what each dialog used last.
+TEST_F(JobDialogMemoryTest, AFolderChosenUnderProgramDirectoriesIsWhereTheNextRunsGo) {
+  const std::string out = TempDir() + "/out/", made = TempDir() + "/made/";
+  std::filesystem::create_directories(made);
+  OpenCopy("tarsk/mix2.dat", "in/mix2.dat");
+  Command(kCmdDirectory, "IDD_OPTIONS_DIR", [&](Dialog* d) {
+    headless::QueueChosenFile(kSelectDirectoryTitle, TempDir() + "/out");
+    headless::PressButton(d, kDirOutputSelect);
+    headless::QueueChosenFile(kSelectDirectoryTitle, TempDir() + "/made");
+    headless::PressButton(d, kDirDataSelect);
+    headless::PressButton(d, kOptionsOk);
+  });
+  struct Shown {
+    int command;
+    const char* resource;
+    int field;
+    std::string folder;
+  };
+  const Shown shown[] = {{kCmdTarsk, "IDD_TARSK_DIALOG", kTarskOutputDirectory, out},
+                         {kCmdMixfit, "IDD_MIXFIT_DIALOG", kMixfitOutputDirectory, out},
+                         {kCmdTestgen, "IDD_TESTGEN_DIALOG", kTestgenDirectory, made},
+                         {kCmdSvd, "IDD_SVD_DIALOG", kSvdOutputEdit, out + "mix2-svd.out"}};
+  for (const Shown& s : shown) {
+    SCOPED_TRACE(s.resource);
+    headless::ResetDialogsAndWindow();
+    Command(s.command, s.resource, [](Dialog* d) { headless::PressCloseBox(d); });
+    EXPECT_EQ(Opened(s.resource, s.field), s.folder);
+  }
+  // A run to another folder, then OK with nothing changed: the run's folder stays.
+  Command(kCmdTarsk, "IDD_TARSK_DIALOG", [&](Dialog* d) {
+    headless::QueueChosenFile(kSelectDirectoryTitle, TempDir() + "/in");
+    headless::PressButton(d, kTarskSelectDirectory);
+    headless::TypeText(d, kTarskComponents, "2");
+    headless::PressButton(d, kTarskStart);
+  });
+  OpenCopy("tarsk/mix2.dat", "in/mix2.dat");
+  Command(kCmdDirectory, "IDD_OPTIONS_DIR", [](Dialog* d) { headless::PressButton(d, kOptionsOk); });
+  headless::ResetDialogsAndWindow();
+  Command(kCmdTarsk, "IDD_TARSK_DIALOG", [](Dialog* d) { headless::PressCloseBox(d); });
+  EXPECT_EQ(Opened("IDD_TARSK_DIALOG", kTarskOutputDirectory), TempDir() + "/in/");
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 // typed; a store that cannot be written only loses the memory, never the run.
 #include "jobs/dialog_memory.h"
 
+#include <sys/stat.h>
+
 #include <cstdint>
 
 #include "jobs/job_dialogs.h"
@@ -29,8 +31,11 @@ void RememberCount(const char* name, int value) {
 }
 
 std::string RememberedFolder(const char* name, const char* inputFile) {
+  // A folder removed since its run is no proposal: the output could not be written there.
   std::string folder = RememberedText(name, "");
-  return folder.empty() ? DirectoryOf(inputFile) : folder;
+  struct stat st;
+  if (folder.empty() || stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return DirectoryOf(inputFile);
+  return folder;
 }
 
 void RememberChosenProgramFolders(const char* outputFolder, const char* dataFolder) {

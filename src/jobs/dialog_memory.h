@@ -14,8 +14,9 @@ void RememberText(const char* name, const char* text);
 int RememberedCount(const char* name, int fallback);
 void RememberCount(const char* name, int value);
 
-// The folder a dialog's output went to last time; when none is stored, the
-// folder of the input file (empty when that has none either).
+// The folder a dialog's output went to last time; when none is stored (or it
+// is no folder any more), the folder of the input file (empty when that has
+// none either).
 std::string RememberedFolder(const char* name, const char* inputFile);
 
 // The values that hold each dialog's output folder.

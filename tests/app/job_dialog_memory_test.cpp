@@ -319,6 +319,11 @@ TEST_F(JobDialogMemoryTest, AFolderChosenUnderProgramDirectoriesIsWhereTheNextRu
   headless::ResetDialogsAndWindow();
   Command(kCmdTarsk, "IDD_TARSK_DIALOG", [](Dialog* d) { headless::PressCloseBox(d); });
   EXPECT_EQ(Opened("IDD_TARSK_DIALOG", kTarskOutputDirectory), TempDir() + "/in/");
+  // A remembered folder removed since: the input's folder again.
+  std::filesystem::remove_all(out);
+  headless::ResetDialogsAndWindow();
+  Command(kCmdMixfit, "IDD_MIXFIT_DIALOG", [](Dialog* d) { headless::PressCloseBox(d); });
+  EXPECT_EQ(Opened("IDD_MIXFIT_DIALOG", kMixfitOutputDirectory), TempDir() + "/in/");
 }
 
 }  // namespace

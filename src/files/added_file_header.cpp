@@ -63,6 +63,6 @@ void ShowAddedFileNotes(const AddedFileNotes& notes) {
   if (!notes.filled.empty()) text += "\nFields it did not state were taken from the added files:\n" + notes.filled + ".";
   if (!notes.notations.empty())
     text += "\n\nThe data notation stays \"" + std::string(SpectrumTable.header.dataNotation) + "\", but\n" +
-            notes.notations + "Its spectra may be in another unit than the document's.";
+            notes.notations + "Convert a spectrum in another unit before you combine it with the others.";
   ShowMessageBox(text.c_str(), "Spectrum selection", MessageButtons::Ok, MessageIcon::Information);
 }

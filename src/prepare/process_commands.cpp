@@ -500,9 +500,12 @@ int ProcessTargets(int* slots, int capacity) {
 
 bool ProcessBlankDialog(Dialog* dialog, const DialogEvent& event) {
   if (event.kind == DialogEventKind::Open) {
-    for (int i = 0; i < SpectrumTable.slotCount; ++i) {
+    // Neither the summarized spectrum nor a deviation row is a blank: the
+    // blank's row goes once it has been subtracted.
+    bool spectrumDocument = SpectrumTable.documentKind == DocumentKind::Spectrum;
+    for (int i = spectrumDocument && SpectrumTable.slotCount > 1 ? 1 : 0; i < SpectrumTable.slotCount; ++i) {
       const SpectrumSlot& s = SpectrumTable.slots[i];
-      if (s.kind != SlotKind::Spectrum || s.pointCount < 2) continue;
+      if (s.kind != SlotKind::Spectrum || s.pointCount < 2 || IsDeviationRow(i)) continue;
       int item = AddControlItem(dialog, kProcessBlankList, ProcessSlotTitle(i));
       SetControlItemData(dialog, kProcessBlankList, item, i);
     }
@@ -561,13 +564,16 @@ bool ProcessUnitsDialog(Dialog* dialog, const DialogEvent& event) {
       AddControlItem(dialog, kProcessUnitsFrom, CdUnitNotation(u));
       AddControlItem(dialog, kProcessUnitsTo, CdUnitNotation(u));
     }
-    // The document's notation decides the unit it is in, when it names one.
+    // The document's notation decides the unit it is in, when it names one;
+    // the notation itself is changed in the header dialog.
     CdUnit from = CdUnit::Mdeg;
     int fromIndex = atoi(Stored("UnitsFrom", "0").c_str());
-    if (CdUnitFromNotation(SpectrumTable.header.dataNotation, &from))
+    bool stated = CdUnitFromNotation(SpectrumTable.header.dataNotation, &from);
+    if (stated)
       for (int i = 0; i < 5; ++i)
         if (kUnitOrder[i] == from) fromIndex = i;
     SetControlSelection(dialog, kProcessUnitsFrom, fromIndex);
+    EnableControl(dialog, kProcessUnitsFrom, !stated);
     SetControlSelection(dialog, kProcessUnitsTo, atoi(Stored("UnitsTo", "3").c_str()));
     // The sample's parameters come from the document alone: a value typed for
     // another file is never offered for this one. What the document does not

@@ -372,3 +372,83 @@ TEST_F(DocumentStepsTest, AfterEveryStepTheSumAndTheUnitHold) {
     }
   }
 }
+
+namespace {
+
+// An instrument's text export, 260 to 190 nm, with an HT channel and the
+// measurement notes that state the cell and the concentration.
+std::string TextExport(const char* title, double scale, double offset) {
+  std::string text = std::string("TITLE\t") + title +
+                     "\r\nDATA TYPE\t\r\nORIGIN\tJASCO\r\nOWNER\t\r\nXUNITS\tNANOMETERS\r\nYUNITS\tCD [mdeg]\r\n"
+                     "Y2UNITS\tHT [V]\r\nFIRSTX\t260.0000\r\nLASTX\t190.0000\r\nNPOINTS\t71\r\nXYDATA\r\n";
+  std::vector<double> y = Band(scale, offset);
+  for (int i = 70; i >= 0; --i) {
+    char line[128];
+    snprintf(line, sizeof line, "%.4f\t%.5f\t%.3f\r\n", 190.0 + i, y[static_cast<size_t>(i)] + 0.01 * (i % 3),
+             300 + 2.0 * (70 - i));
+    text += line;
+  }
+  return text +
+         "\r\n##### Extended Information\r\n[Measurement Information]\r\n  Cell Length\t1 mm\r\n\r\n"
+         "Concentration\t0.2 mg/ml\r\n";
+}
+
+}  // namespace
+
+// The chain of a user in the window - a sample and its blank, subtract, zero,
+// smooth, convert to delta epsilon - writes the very file velmora-cli
+// process writes from the same files and steps.
+TEST_F(DocumentStepsTest, TheWindowsChainGivesWhatTheCommandLineGives) {
+  std::string sample = WriteFile("lib/sample.txt", TextExport("sample", 10, 1));
+  std::string blank = WriteFile("lib/buffer.txt", TextExport("buffer", 0.05, 0.5));
+  std::string cli = TempDir() + "/cli.spf";
+  CliRun run = RunCli("process '" + sample + "' --subtract '" + blank +
+                      "' --zero 250:260 --smooth 7:3 --to de --conc 0.2 --path 0.1 --mrw 110 -o '" + cli + "'");
+  ASSERT_EQ(run.status, 0) << run.err;
+
+  ASSERT_EQ(OpenDocumentPath(sample.c_str()), ImportResult::Loaded);
+  EXPECT_STREQ(SpectrumTable.header.cellLength, "1 mm");  // from the file's own notes
+  DocumentHeader before = SpectrumTable.header;
+  ASSERT_EQ(LoadDocumentFile(blank.c_str(), false), ImportResult::Loaded);
+  SpectrumTable.header = before;
+  SortSlotPoints();
+  ComputeSummarizedSpectrum();
+  for (int i = 1; i < SpectrumTable.slotCount; ++i) SpectrumTable.slots[i].shown = i == 1;
+  QueueDialogScript("IDD_PROCESS_BLANK", [](Dialog* d) {
+    headless::ChooseItem(d, kProcessBlankList, FindControlItem(d, kProcessBlankList, "buffer"));
+    PressButton(d, kProcessOk);
+  });
+  ProcessCommand(kCmdProcessBlank);
+  QueueDialogScript("IDD_PROCESS_ZERO", [](Dialog* d) {
+    PressButton(d, kProcessZeroHighest);  // off: the window typed below
+    headless::TypeText(d, kProcessZeroFrom, "250");
+    headless::TypeText(d, kProcessZeroTo, "260");
+    PressButton(d, kProcessOk);
+  });
+  ProcessCommand(kCmdProcessZero);
+  QueueDialogScript("IDD_PROCESS_SMOOTH", [](Dialog* d) {
+    headless::TypeText(d, kProcessSmoothWindow, "7");
+    headless::TypeText(d, kProcessSmoothOrder, "3");
+    PressButton(d, kProcessOk);
+  });
+  ProcessCommand(kCmdProcessSmooth);
+  QueueDialogScript("IDD_PROCESS_UNITS", [](Dialog* d) {
+    char text[64];
+    GetControlText(d, kProcessUnitsConcentration, text, sizeof text);
+    EXPECT_STREQ(text, "0.2");
+    GetControlText(d, kProcessUnitsPath, text, sizeof text);
+    EXPECT_STREQ(text, "0.1");
+    headless::TypeText(d, kProcessUnitsMrw, "110");
+    headless::ChooseItem(d, kProcessUnitsTo, 2);
+    PressButton(d, kProcessOk);
+  });
+  ProcessCommand(kCmdProcessUnits);
+  ASSERT_EQ(Messages(), "");
+  ASSERT_EQ(SpectrumTable.slotCount, 2);  // the summarized spectrum and the sample's result
+  std::string window = TempDir() + "/window.spf";
+  ASSERT_EQ(SaveDocumentToPath(window.c_str()), 1);
+  std::string a = ReadWholeFile(cli), b = ReadWholeFile(window);
+  // The files differ only in their own names.
+  for (size_t at; (at = b.find("window")) != std::string::npos;) b.replace(at, 6, "cli");
+  EXPECT_EQ(a, b);
+}

@@ -6,7 +6,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "settings/help_topics.h"
@@ -393,18 +392,7 @@ void RunAverage() {
   if (mean < 0) return;
   // The mean takes the first averaged row's place, the others go; the
   // deviation stays last, unticked, and (in a spectrum document) out of the sum.
-  SpectrumSlot& first = SpectrumTable.slots[rows[0]];
-  SpectrumSlot& m = SpectrumTable.slots[mean];
-  std::swap(first.x, m.x);
-  std::swap(first.y, m.y);
-  std::swap(first.ht, m.ht);
-  first.pointCount = m.pointCount;
-  first.multiplier = 1;
-  CopyText(first.name, kTextSize, m.name);
-  CopyText(first.columnTitle, kTextSize, m.columnTitle);
-  DeleteSlot(mean);
-  UpdateSlotExtremes(rows[0]);
-  RefreshSlotLabel(rows[0]);
+  TakeResultInPlace(rows[0], mean, 1.0);
   for (size_t k = rows.size(); k-- > 1;) DeleteSlot(rows[k]);
   if (keepDeviation) {
     int deviation = SpectrumTable.slotCount - 1;

@@ -12,8 +12,8 @@ bool KeepOnlySlots(const int* slots, int count);
 // the rows. A step appends its result (see spectrum_ops.h); TakeResultInPlace
 // then puts that result where its input was: the input's row takes the
 // result's points, HT channel and titles and keeps its tick, its intensity
-// becomes `multiplier`, and the result's own row goes. Slot 0 of a spectrum
-// document keeps its texts. result must be the last slot.
+// becomes `multiplier`, and the result's own row goes (the rows behind it
+// move up). Slot 0 of a spectrum document keeps its texts.
 void TakeResultInPlace(int target, int result, double multiplier);
 // The row's list text after its intensity or titles changed.
 void RefreshSlotLabel(int slot);

@@ -4,8 +4,10 @@
 #include "prepare/process_commands.h"
 
 #include <cstdio>
+#include <algorithm>
 #include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "settings/help_topics.h"
@@ -241,22 +243,56 @@ int StepOnRow(int slot, int (*step)(int slot, const void* parameters), const voi
   return result;
 }
 
-// Runs step on every row, then puts each result in its row's place; on a
-// refusal nothing of the document changes.
+// A row as it was before a step changed it, to give back when the step is
+// refused for a later row.
+struct RowBefore {
+  int slot;
+  std::vector<double> x, y, ht;
+  bool hadHt;
+  std::string name, columnTitle;
+  double multiplier;
+};
+
+RowBefore KeepRow(int slot) {
+  const SpectrumSlot& s = SpectrumTable.slots[slot];
+  RowBefore r{slot, std::vector<double>(s.x, s.x + s.pointCount), std::vector<double>(s.y, s.y + s.pointCount),
+              std::vector<double>(), s.ht != nullptr, s.name, s.columnTitle, s.multiplier};
+  if (s.ht) r.ht.assign(s.ht, s.ht + s.pointCount);
+  return r;
+}
+
+void GiveRowBack(const RowBefore& r) {
+  SpectrumSlot& s = SpectrumTable.slots[r.slot];
+  s.pointCount = static_cast<int>(r.x.size());
+  std::copy(r.x.begin(), r.x.end(), s.x);
+  std::copy(r.y.begin(), r.y.end(), s.y);
+  if (!r.hadHt) ReleaseSlotHt(r.slot);
+  if (r.hadHt && AllocateSlotHt(r.slot) == 1) std::copy(r.ht.begin(), r.ht.end(), s.ht);
+  CopyText(s.name, kTextSize, r.name.c_str());
+  CopyText(s.columnTitle, kTextSize, r.columnTitle.c_str());
+  s.multiplier = r.multiplier;
+  UpdateSlotExtremes(r.slot);
+  RefreshSlotLabel(r.slot);
+}
+
+// Runs step on every row, each result taking its row's place at once (so a
+// step needs one free slot, however many rows it changes); when a row is
+// refused, the rows changed before it are given back and nothing of the
+// document has changed.
 bool StepInPlace(const std::vector<int>& rows, int (*step)(int, const void*), const void* parameters) {
   StepStart start = BeginStep();
-  std::vector<int> results;
+  std::vector<RowBefore> changed;
   for (int row : rows) {
+    RowBefore before = KeepRow(row);
     int result = StepOnRow(row, step, parameters);
     if (result < 0) {
+      for (size_t k = changed.size(); k-- > 0;) GiveRowBack(changed[k]);
       AbandonStep(start);
       return false;
     }
-    results.push_back(result);
+    TakeResultInPlace(row, result, SpectrumTable.slots[result].multiplier);
+    changed.push_back(std::move(before));
   }
-  // From the last result back, so that each one is the last slot when it moves.
-  for (size_t k = rows.size(); k-- > 0;)
-    TakeResultInPlace(rows[k], results[k], SpectrumTable.slots[results[k]].multiplier);
   return true;
 }
 
@@ -360,6 +396,8 @@ void ConvertGaussians(double factor) {
 
 // Every Process step is one function, run after its dialog ended with OK.
 
+int SubtractStep(int slot, const void* blank) { return SubtractBlank(slot, *static_cast<const int*>(blank)); }
+
 void RunSubtractBlank() {
   std::vector<int> samples;
   for (int t : StepTargets())
@@ -368,17 +406,7 @@ void RunSubtractBlank() {
     InputError("Tick the sample to subtract the blank from: the blank is the only spectrum chosen.");
     return;
   }
-  StepStart start = BeginStep();
-  std::vector<int> results;
-  for (int sample : samples) {
-    int result = SubtractBlank(sample, chosenBlank);
-    if (result < 0) {
-      AbandonStep(start);
-      return;
-    }
-    results.push_back(result);
-  }
-  for (size_t k = samples.size(); k-- > 0;) TakeResultInPlace(samples[k], results[k], 1.0);
+  if (!StepInPlace(samples, SubtractStep, &chosenBlank)) return;
   // The blank has been used; it is not a spectrum of the sample.
   DeleteSlot(chosenBlank);
 }

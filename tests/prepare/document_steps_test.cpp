@@ -452,3 +452,32 @@ TEST_F(DocumentStepsTest, TheWindowsChainGivesWhatTheCommandLineGives) {
   for (size_t at; (at = b.find("window")) != std::string::npos;) b.replace(at, 6, "cli");
   EXPECT_EQ(a, b);
 }
+
+// A step changes its rows one after the other, so a table all but full is
+// converted whole, and a full one is refused without a change.
+TEST_F(DocumentStepsTest, AStepNeedsOneFreeSlotWhateverTheRows) {
+  std::vector<double> x = Grid(200, 1, 3);
+  const double f = 1 / 32982.0;
+  for (int i = 0; i < kMaxSlots - 1; ++i) AddSlot(("c" + std::to_string(i)).c_str(), x, {1, 2, 3});
+  CopyText(SpectrumTable.header.dataNotation, kTextSize, "CD (mdeg)");
+  ListSetCurrentRow(0);
+  QueueDialogScript("IDD_PROCESS_UNITS", [](Dialog* d) {
+    headless::ChooseItem(d, kProcessUnitsTo, 1);  // delta A: no sample needed
+    PressButton(d, kProcessOk);
+  });
+  ProcessCommand(kCmdProcessUnits);
+  ASSERT_EQ(Messages(), "");
+  ASSERT_EQ(SpectrumTable.slotCount, kMaxSlots - 1);
+  EXPECT_EQ(Ys(kMaxSlots - 2), (std::vector<double>{1 * f, 2 * f, 3 * f}));
+  EXPECT_STREQ(SpectrumTable.header.dataNotation, "Delta A");
+
+  AddSlot("last", x, {1, 2, 3});
+  QueueDialogScript("IDD_PROCESS_UNITS", [](Dialog* d) {
+    headless::ChooseItem(d, kProcessUnitsTo, 0);
+    PressButton(d, kProcessOk);
+  });
+  ProcessCommand(kCmdProcessUnits);
+  EXPECT_EQ(Messages(), "Process: The table holds 2000 spectra already.\nNothing was added.|");
+  EXPECT_EQ(Ys(0), (std::vector<double>{1 * f, 2 * f, 3 * f}));
+  EXPECT_STREQ(SpectrumTable.header.dataNotation, "Delta A");
+}

@@ -81,6 +81,9 @@ static bool SpectrumDataProcedure(Dialog* dialog, const DialogEvent& event) {
       SetControlText(dialog, kSpectrumCellLength, h.cellLength);
       SetControlText(dialog, kSpectrumDataNotation, h.dataNotation);
       SetControlText(dialog, kSpectrumAnnotation, h.annotation);
+      SetControlText(dialog, kSpectrumResidueWeight, h.meanResidueWeight);
+      SetControlText(dialog, kSpectrumMolecularWeight, h.molecularWeight);
+      SetControlText(dialog, kSpectrumResidues, h.residues);
       return true;
     case DialogEventKind::Command:
       if (event.notification != ControlNotification::Clicked) return true;  // a button left, a text typed
@@ -92,6 +95,9 @@ static bool SpectrumDataProcedure(Dialog* dialog, const DialogEvent& event) {
         GetControlText(dialog, kSpectrumConcentration, h.concentration, kTextSize);
         GetControlText(dialog, kSpectrumCellLength, h.cellLength, kTextSize);
         GetControlText(dialog, kSpectrumAnnotation, h.annotation, kTextSize);
+        GetControlText(dialog, kSpectrumResidueWeight, h.meanResidueWeight, kTextSize);
+        GetControlText(dialog, kSpectrumMolecularWeight, h.molecularWeight, kTextSize);
+        GetControlText(dialog, kSpectrumResidues, h.residues, kTextSize);
         ReadDataNotation(dialog, kSpectrumDataNotation, h.dataNotation, kTextSize);
         SpectrumTable.modified = 1;
         EndDialog(dialog, 1);

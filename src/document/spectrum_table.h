@@ -37,6 +37,11 @@ struct DocumentHeader {
   char cellLength[kTextSize];
   char dataNotation[kTextSize];
   char annotation[kTextSize];
+  // What a file states of its protein beyond the concentration; the native
+  // files have no key for them, so they last as long as the open document.
+  char meanResidueWeight[kTextSize];
+  char molecularWeight[kTextSize];
+  char residues[kTextSize];
 };
 
 struct SpectrumTableState {

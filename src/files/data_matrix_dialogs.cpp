@@ -16,6 +16,7 @@
 
 #include "settings/app_settings.h"
 #include "settings/help_topics.h"
+#include "files/added_file_header.h"
 #include "files/load_document.h"
 #include "document/spectrum_editor.h"
 #include "document/spectrum_table.h"
@@ -142,6 +143,11 @@ static void AddSelectedFiles(Dialog* dialog) {
     ShowMessageBox("Can't get selection list.", "ERROR", MessageButtons::Ok, MessageIcon::Error);
     return;
   }
+  // The caret is the file the preview shows. Typing a name's first letters
+  // moves it without selecting: then that file is the one meant, not the
+  // selection left behind.
+  int caret = GetControlSelection(dialog, kSelectLibrary);
+  if (caret >= 0 && caret < count && !IsControlItemSelected(dialog, kSelectLibrary, caret)) selected = {caret};
   char name[kTextSize];
   for (int i : selected) {
     if (GetControlItemText(dialog, kSelectLibrary, i, name, sizeof name) < kCollectableNameLength)
@@ -266,14 +272,21 @@ static void PaintPreview(Dialog* dialog, int, Canvas* canvas, int W, int H) {
 static int LoadCollectedFiles(Dialog* dialog) {
   int loaded = 0;
   char path[kTextSize];
+  AddedFileNotes notes;
   for (int i = 0; i < ControlItemCount(dialog, kSelectPaths); ++i) {
     GetControlItemText(dialog, kSelectPaths, i, path, sizeof path);
-    if (LoadDocumentFile(path, false) != ImportResult::Loaded) continue;
+    DocumentHeader before = SpectrumTable.header;
+    if (LoadDocumentFile(path, false) != ImportResult::Loaded) {
+      SpectrumTable.header = before;
+      continue;
+    }
+    KeepHeaderAfterAdd(before, path, &notes);
     ++loaded;
     SpectrumTable.modified = 1;
     if (SpectrumTable.slotCount == 1) ListSetCurrentRow(0);
   }
   if (SpectrumTable.documentKind == DocumentKind::Spectrum) ComputeSummarizedSpectrum();
+  ShowAddedFileNotes(notes);
   return loaded;
 }
 

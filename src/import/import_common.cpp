@@ -147,6 +147,9 @@ static char* HeaderField(HeaderFields* h, unsigned bit) {
     case kSetConcentration: return h->concentration;
     case kSetAnnotation: return h->annotation;
     case kSetDataNotation: return h->dataNotation;
+    case kSetMeanResidueWeight: return h->meanResidueWeight;
+    case kSetMolecularWeight: return h->molecularWeight;
+    case kSetResidues: return h->residues;
     default: return nullptr;
   }
 }

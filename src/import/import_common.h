@@ -42,6 +42,10 @@ enum HeaderFieldBits : unsigned {
   kSetConcentration = 1u << 4,
   kSetAnnotation = 1u << 5,
   kSetDataNotation = 1u << 6,
+  // The protein's weights, which only some files state (no reader sets them "Unknown").
+  kSetMeanResidueWeight = 1u << 7,
+  kSetMolecularWeight = 1u << 8,
+  kSetResidues = 1u << 9,
 };
 
 struct HeaderFields {
@@ -53,6 +57,9 @@ struct HeaderFields {
   char concentration[kTextSize];
   char annotation[kTextSize];
   char dataNotation[kTextSize];
+  char meanResidueWeight[kTextSize];
+  char molecularWeight[kTextSize];
+  char residues[kTextSize];
 };
 
 // One spectrum as a reader decoded it. x and y hold pointCount values: every

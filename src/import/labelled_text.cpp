@@ -66,6 +66,12 @@ bool LabelToken(const char* label, char* dest) {
   return true;
 }
 
+// A label's text when the file gives one; an absent or empty value leaves the field.
+void StatedTextToHeader(const char* label, HeaderFields* h, unsigned bit) {
+  char text[kTextSize];
+  if (LabelText(label, text) && text[0]) SetHeaderText(h, bit, text);
+}
+
 void LabelLineToHeader(const char* label, HeaderFields* h, unsigned bit) {
   char text[kTextSize];
   if (LabelLine(label, text)) SetHeaderText(h, bit, text);
@@ -264,6 +270,10 @@ ImportResult ReadTitleLabels(const char*, ImportedSpectrum* out) {
   char xUnit[kTextSize];
   if (LabelText("XUNITS", xUnit)) StateXUnit(out, xUnit);
   SetUnknownHeader(h, kSetCellLength | kSetSubstance | kSetSolvent | kSetConcentration | kSetAnnotation);
+  // The measurement notes after the table state the cell and, when the user
+  // gave it, the concentration ("Cell Length<tab>10 mm", "Concentration;4 umol/L").
+  StatedTextToHeader("Cell Length", h, kSetCellLength);
+  StatedTextToHeader("Concentration", h, kSetConcentration);
   return ImportResult::Loaded;
 }
 

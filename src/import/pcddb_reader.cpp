@@ -166,6 +166,9 @@ ImportResult ReadPcddbFile(const char* path, ImportedSpectrum* out) {
         FormatText(text, sizeof text, "%s mg/ml", value);
         SetHeaderText(h, kSetConcentration, text);
       }
+      if (LabelIs(line, "Mean Residue Weight")) SetHeaderText(h, kSetMeanResidueWeight, value);
+      if (LabelIs(line, "Molecular Weight")) SetHeaderText(h, kSetMolecularWeight, value);
+      if (LabelIs(line, "Number of Residues")) SetHeaderText(h, kSetResidues, value);
       if (LabelIs(line, "Sample Cell Pathlength (cm)")) {
         FormatText(text, sizeof text, "%s cm", value);
         SetHeaderText(h, kSetCellLength, text);

@@ -118,6 +118,9 @@ void CopyHeaderFields(const HeaderFields& h) {
   if (h.set & kSetConcentration) CopyText(d.concentration, kTextSize, h.concentration);
   if (h.set & kSetAnnotation) CopyText(d.annotation, kTextSize, h.annotation);
   if (h.set & kSetDataNotation) CopyText(d.dataNotation, kTextSize, h.dataNotation);
+  if (h.set & kSetMeanResidueWeight) CopyText(d.meanResidueWeight, kTextSize, h.meanResidueWeight);
+  if (h.set & kSetMolecularWeight) CopyText(d.molecularWeight, kTextSize, h.molecularWeight);
+  if (h.set & kSetResidues) CopyText(d.residues, kTextSize, h.residues);
 }
 
 // Gives the slot the spectrum's HT channel, or none when the file had none.

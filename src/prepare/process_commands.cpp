@@ -4,8 +4,10 @@
 #include "prepare/process_commands.h"
 
 #include <cstdio>
+#include <algorithm>
 #include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "settings/help_topics.h"
@@ -17,6 +19,8 @@
 #include "platform/message_box.h"
 #include "platform/settings_store.h"
 #include "platform/spectrum_list.h"
+#include "prepare/result_document.h"
+#include "prepare/sample_parameters.h"
 #include "prepare/savitzky_golay.h"
 #include "prepare/spectrum_ops.h"
 #include "prepare/units.h"
@@ -98,16 +102,6 @@ bool Buttons(Dialog* dialog, const DialogEvent& event, bool (*accept)(Dialog*), 
     }
   }
   return false;
-}
-
-// The leading number of a header text such as "0.5 mg/ml", or empty.
-std::string LeadingNumber(const char* text) {
-  char* end = nullptr;
-  double v = StrtodC(text, &end);
-  if (end == text || !(v > 0)) return std::string();
-  char out[64];
-  FormatText(out, sizeof out, "%g", v);
-  return out;
 }
 
 bool AcceptBlank(Dialog* dialog) {
@@ -199,56 +193,304 @@ bool AcceptUnits(Dialog* dialog) {
 
 double StoredNumber(const char* name) { return atof(Stored(name, "0").c_str()); }
 
-void RunOnTargets(int command) {
+// A row of intensity 0 in a spectrum document adds nothing to the summarized
+// spectrum: it is a standard deviation that an average left beside its mean
+// (or a row the user took out of the sum). Like the deviations of
+// velmora-cli process it follows unit conversions and the HT cut-off, and no
+// other step.
+bool IsDeviationRow(int slot) {
+  return SpectrumTable.documentKind == DocumentKind::Spectrum && SpectrumTable.slots[slot].multiplier == 0;
+}
+
+// The targets a combining step takes: the ticked rows (or the current row)
+// without the deviation rows; empty after a message.
+std::vector<int> StepTargets() {
+  int targets[kMaxSlots];
+  int count = ProcessTargets(targets, kMaxSlots);
+  std::vector<int> kept;
+  for (int k = 0; k < count; ++k)
+    if (!IsDeviationRow(targets[k])) kept.push_back(targets[k]);
+  if (kept.empty()) InputError("Tick the spectra to process in the list, or select one.");
+  return kept;
+}
+
+// What a step may have to give back when one of its rows is refused: a step
+// changes the document whole or not at all.
+struct StepStart {
+  int slotCount;
+  DocumentHeader header;
+  int modified;
+};
+
+StepStart BeginStep() { return {SpectrumTable.slotCount, SpectrumTable.header, SpectrumTable.modified}; }
+
+// Drops the results appended since the step began and gives the log back.
+void AbandonStep(const StepStart& start) {
+  while (SpectrumTable.slotCount > start.slotCount) DeleteSlot(SpectrumTable.slotCount - 1);
+  SpectrumTable.header = start.header;
+  SpectrumTable.modified = start.modified;
+}
+
+// One in-place step on one row: the step reads the row with its intensity and
+// its result has intensity 1; a deviation row is read as stored and keeps its
+// intensity 0. Returns the result's slot, or -1 after the step's message.
+int StepOnRow(int slot, int (*step)(int slot, const void* parameters), const void* parameters) {
+  bool deviation = IsDeviationRow(slot);
+  if (deviation) SpectrumTable.slots[slot].multiplier = 1;
+  int result = step(slot, parameters);
+  if (deviation) SpectrumTable.slots[slot].multiplier = 0;
+  if (result >= 0 && deviation) SpectrumTable.slots[result].multiplier = 0;
+  return result;
+}
+
+// A row as it was before a step changed it, to give back when the step is
+// refused for a later row.
+struct RowBefore {
+  int slot;
+  std::vector<double> x, y, ht;
+  bool hadHt;
+  std::string name, columnTitle;
+  double multiplier;
+};
+
+RowBefore KeepRow(int slot) {
+  const SpectrumSlot& s = SpectrumTable.slots[slot];
+  RowBefore r{slot, std::vector<double>(s.x, s.x + s.pointCount), std::vector<double>(s.y, s.y + s.pointCount),
+              std::vector<double>(), s.ht != nullptr, s.name, s.columnTitle, s.multiplier};
+  if (s.ht) r.ht.assign(s.ht, s.ht + s.pointCount);
+  return r;
+}
+
+void GiveRowBack(const RowBefore& r) {
+  SpectrumSlot& s = SpectrumTable.slots[r.slot];
+  s.pointCount = static_cast<int>(r.x.size());
+  std::copy(r.x.begin(), r.x.end(), s.x);
+  std::copy(r.y.begin(), r.y.end(), s.y);
+  if (!r.hadHt) ReleaseSlotHt(r.slot);
+  if (r.hadHt && AllocateSlotHt(r.slot) == 1) std::copy(r.ht.begin(), r.ht.end(), s.ht);
+  CopyText(s.name, kTextSize, r.name.c_str());
+  CopyText(s.columnTitle, kTextSize, r.columnTitle.c_str());
+  s.multiplier = r.multiplier;
+  UpdateSlotExtremes(r.slot);
+  RefreshSlotLabel(r.slot);
+}
+
+// Runs step on every row, each result taking its row's place at once (so a
+// step needs one free slot, however many rows it changes); when a row is
+// refused, the rows changed before it are given back and nothing of the
+// document has changed.
+bool StepInPlace(const std::vector<int>& rows, int (*step)(int, const void*), const void* parameters) {
+  StepStart start = BeginStep();
+  std::vector<RowBefore> changed;
+  for (int row : rows) {
+    RowBefore before = KeepRow(row);
+    int result = StepOnRow(row, step, parameters);
+    if (result < 0) {
+      for (size_t k = changed.size(); k-- > 0;) GiveRowBack(changed[k]);
+      AbandonStep(start);
+      return false;
+    }
+    TakeResultInPlace(row, result, SpectrumTable.slots[result].multiplier);
+    changed.push_back(std::move(before));
+  }
+  return true;
+}
+
+struct ZeroParameters {
+  bool highest;
+  double from, to;
+};
+
+int ZeroStep(int slot, const void* parameters) {
+  const ZeroParameters& p = *static_cast<const ZeroParameters*>(parameters);
+  double from = p.from, to = p.to;
+  if (p.highest) DefaultZeroWindow(slot, &from, &to);
+  return ZeroSlot(slot, from, to);
+}
+
+struct SmoothParameters {
+  int window, order;
+};
+
+int SmoothStep(int slot, const void* parameters) {
+  const SmoothParameters& p = *static_cast<const SmoothParameters*>(parameters);
+  return SmoothSlot(slot, p.window, p.order);
+}
+
+int HtStep(int slot, const void* parameters) { return CutSlotAtHt(slot, *static_cast<const double*>(parameters)); }
+
+struct ConvertParameters {
+  CdUnit from, to;
+  SampleParameters sample;
+};
+
+int ConvertStep(int slot, const void* parameters) {
+  const ConvertParameters& p = *static_cast<const ConvertParameters*>(parameters);
+  return ConvertSlotUnits(slot, p.from, p.to, p.sample);
+}
+
+// Every row the document's unit applies to: its spectra (in a spectrum
+// document the components, or the summarized spectrum when there are none).
+std::vector<int> EverySpectrumRow() {
+  std::vector<int> rows;
+  bool spectrumDocument = SpectrumTable.documentKind == DocumentKind::Spectrum;
+  for (int i = spectrumDocument ? 1 : 0; i < SpectrumTable.slotCount; ++i) {
+    const SpectrumSlot& s = SpectrumTable.slots[i];
+    if (s.kind == SlotKind::Spectrum && s.pointCount > 0) rows.push_back(i);
+  }
+  if (rows.empty() && spectrumDocument && SpectrumTable.slotCount == 1 && SpectrumTable.slots[0].pointCount > 0)
+    rows.push_back(0);
+  return rows;
+}
+
+bool HasGaussians() {
+  for (int i = 0; i < SpectrumTable.slotCount; ++i)
+    if (SpectrumTable.slots[i].kind == SlotKind::Gaussian) return true;
+  return false;
+}
+
+// A header value that the conversion used is what the header says afterwards;
+// a text that already says it (in any unit) stays as the file wrote it.
+void StateConcentration(const SampleParameters& p) {
+  char* field = SpectrumTable.header.concentration;
+  double stated = 0;
+  bool molar = false;
+  if (ParseConcentrationText(field, &stated, &molar) && stated == p.concentration && molar == p.concentrationMolar)
+    return;
+  FormatText(field, kTextSize, p.concentrationMolar ? "%g M" : "%g mg/ml", p.concentration);
+}
+
+void StatePathLength(double centimetres) {
+  char* field = SpectrumTable.header.cellLength;
+  double stated = 0;
+  if (ParsePathText(field, &stated) && stated == centimetres) return;
+  FormatText(field, kTextSize, "%g cm", centimetres);
+}
+
+void StateNumber(char* field, bool (*parse)(const char*, double*), double value) {
+  double stated = 0;
+  if (value > 0 && !(parse(field, &stated) && stated == value)) FormatText(field, kTextSize, "%g", value);
+}
+
+void StateSampleParameters(const SampleParameters& p) {
+  if (p.concentration > 0) StateConcentration(p);
+  if (p.pathLength > 0) StatePathLength(p.pathLength);
+  StateNumber(SpectrumTable.header.meanResidueWeight, ParseWeightText, p.meanResidueWeight);
+  StateNumber(SpectrumTable.header.molecularWeight, ParseWeightText, p.molecularWeight);
+  int stated = 0;
+  if (p.residues > 0 && !(ParseResiduesText(SpectrumTable.header.residues, &stated) && stated == p.residues))
+    FormatText(SpectrumTable.header.residues, kTextSize, "%d", p.residues);
+}
+
+// Gaussian bands are the document's too: their intensity is their height in
+// the document's unit.
+void ConvertGaussians(double factor) {
+  for (int i = 0; i < SpectrumTable.slotCount; ++i) {
+    SpectrumSlot& s = SpectrumTable.slots[i];
+    if (s.kind != SlotKind::Gaussian) continue;
+    s.multiplier *= factor;
+    ComputeGaussianCurve(i);
+    RefreshSlotLabel(i);
+  }
+}
+
+// Every Process step is one function, run after its dialog ended with OK.
+
+int SubtractStep(int slot, const void* blank) { return SubtractBlank(slot, *static_cast<const int*>(blank)); }
+
+void RunSubtractBlank() {
+  std::vector<int> samples;
+  for (int t : StepTargets())
+    if (t != chosenBlank) samples.push_back(t);
+  if (samples.empty()) {
+    InputError("Tick the sample to subtract the blank from: the blank is the only spectrum chosen.");
+    return;
+  }
+  if (!StepInPlace(samples, SubtractStep, &chosenBlank)) return;
+  // The blank has been used; it is not a spectrum of the sample.
+  DeleteSlot(chosenBlank);
+}
+
+void RunAverage() {
+  std::vector<int> rows = StepTargets();
+  if (rows.empty()) return;
+  bool keepDeviation = Stored("KeepDeviation", "1") == "1";
+  int sd = -1;
+  int mean = AverageSlots(rows.data(), static_cast<int>(rows.size()), keepDeviation ? &sd : nullptr);
+  if (mean < 0) return;
+  // The mean takes the first averaged row's place, the others go; the
+  // deviation stays last, unticked, and (in a spectrum document) out of the sum.
+  TakeResultInPlace(rows[0], mean, 1.0);
+  for (size_t k = rows.size(); k-- > 1;) DeleteSlot(rows[k]);
+  if (keepDeviation) {
+    int deviation = SpectrumTable.slotCount - 1;
+    SpectrumSlot& d = SpectrumTable.slots[deviation];
+    d.shown = 0;
+    if (SpectrumTable.documentKind == DocumentKind::Spectrum) d.multiplier = 0;
+    UpdateSlotExtremes(deviation);
+    RefreshSlotLabel(deviation);
+  }
+}
+
+void RunZero() {
+  std::vector<int> rows = StepTargets();
+  if (rows.empty()) return;
+  ZeroParameters p{Stored("ZeroHighest", "1") == "1", StoredNumber("ZeroFrom"), StoredNumber("ZeroTo")};
+  StepInPlace(rows, ZeroStep, &p);
+}
+
+void RunSmooth() {
+  std::vector<int> rows = StepTargets();
+  if (rows.empty()) return;
+  SmoothParameters p{static_cast<int>(StoredNumber("SmoothWindow")), static_cast<int>(StoredNumber("SmoothOrder"))};
+  StepInPlace(rows, SmoothStep, &p);
+}
+
+void RunHtCutoff() {
   int targets[kMaxSlots];
   int count = ProcessTargets(targets, kMaxSlots);
   if (count == 0) {
     InputError("Tick the spectra to process in the list, or select one.");
     return;
   }
-  switch (command) {
-    case kCmdProcessAverage: {
-      int sd = -1;
-      AverageSlots(targets, count, Stored("KeepDeviation", "1") == "1" ? &sd : nullptr);
-      return;
-    }
-    case kCmdProcessBlank:
-      for (int k = 0; k < count; ++k)
-        if (targets[k] != chosenBlank && SubtractBlank(targets[k], chosenBlank) < 0) return;
-      return;
-    case kCmdProcessZero:
-      for (int k = 0; k < count; ++k) {
-        double from = StoredNumber("ZeroFrom"), to = StoredNumber("ZeroTo");
-        if (Stored("ZeroHighest", "1") == "1") DefaultZeroWindow(targets[k], &from, &to);
-        if (ZeroSlot(targets[k], from, to) < 0) return;
-      }
-      return;
-    case kCmdProcessSmooth:
-      for (int k = 0; k < count; ++k)
-        if (SmoothSlot(targets[k], static_cast<int>(StoredNumber("SmoothWindow")),
-                       static_cast<int>(StoredNumber("SmoothOrder"))) < 0)
-          return;
-      return;
-    case kCmdProcessHt:
-      for (int k = 0; k < count; ++k)
-        if (CutSlotAtHt(targets[k], StoredNumber("HtLimit")) < 0) return;
-      return;
-    case kCmdProcessUnits: {
-      SampleParameters p{};
-      p.concentration = StoredNumber("Concentration");
-      p.concentrationMolar = Stored("Molar", "0") == "1";
-      p.pathLength = StoredNumber("PathLength");
-      p.meanResidueWeight = StoredNumber("MeanResidueWeight");
-      p.molecularWeight = StoredNumber("MolecularWeight");
-      p.residues = static_cast<int>(StoredNumber("Residues"));
-      int from = static_cast<int>(StoredNumber("UnitsFrom")), to = static_cast<int>(StoredNumber("UnitsTo"));
-      if (from < 0 || from > 4 || to < 0 || to > 4) return;
-      for (int k = 0; k < count; ++k)
-        if (ConvertSlotUnits(targets[k], kUnitOrder[from], kUnitOrder[to], p) < 0) return;
-      return;
-    }
-    default: return;
+  double limit = StoredNumber("HtLimit");
+  StepInPlace(std::vector<int>(targets, targets + count), HtStep, &limit);
+}
+
+void RunConvertUnits() {
+  ConvertParameters p{};
+  p.sample.concentration = StoredNumber("Concentration");
+  p.sample.concentrationMolar = Stored("Molar", "0") == "1";
+  p.sample.pathLength = StoredNumber("PathLength");
+  p.sample.meanResidueWeight = StoredNumber("MeanResidueWeight");
+  p.sample.molecularWeight = StoredNumber("MolecularWeight");
+  p.sample.residues = static_cast<int>(StoredNumber("Residues"));
+  int from = static_cast<int>(StoredNumber("UnitsFrom")), to = static_cast<int>(StoredNumber("UnitsTo"));
+  if (from < 0 || from > 4 || to < 0 || to > 4) return;
+  p.from = kUnitOrder[from];
+  p.to = kUnitOrder[to];
+  double factor = 1;
+  char text[kTextSize];
+  if (!UnitConversionFactor(p.from, p.to, p.sample, &factor, text, sizeof text)) {
+    InputError(text);
+    return;
   }
+  std::vector<int> rows = EverySpectrumRow();
+  if (rows.empty() && !HasGaussians()) {
+    InputError("The document holds no spectrum to convert.");
+    return;
+  }
+  if (!StepInPlace(rows, ConvertStep, &p)) return;
+  if (rows.empty()) {
+    FormatText(text, sizeof text, "Gaussian bands converted from %s to %s (factor %.9g)", CdUnitName(p.from),
+               CdUnitName(p.to), factor);
+    AppendProcessingLog(text);
+  }
+  ConvertGaussians(factor);
+  // The header states the unit every row is now in, and the sample it took.
+  CopyText(SpectrumTable.header.dataNotation, kTextSize, CdUnitNotation(p.to));
+  StateSampleParameters(p.sample);
+  SpectrumTable.modified = 1;
 }
 
 }  // namespace
@@ -262,6 +504,9 @@ int ProcessTargets(int* slots, int capacity) {
   }
   if (count > 0) return count;
   int row = ListCurrentRow();
+  // The summarized spectrum is the sum of the rows below it; it is a row of
+  // its own only in a document that has no other.
+  if (row == 0 && first == 1 && SpectrumTable.slotCount > 1) return 0;
   if (row >= 0 && row < SpectrumTable.slotCount && capacity > 0) {
     const SpectrumSlot& s = SpectrumTable.slots[row];
     if (s.kind == SlotKind::Spectrum && s.pointCount > 0) slots[count++] = row;
@@ -271,9 +516,12 @@ int ProcessTargets(int* slots, int capacity) {
 
 bool ProcessBlankDialog(Dialog* dialog, const DialogEvent& event) {
   if (event.kind == DialogEventKind::Open) {
-    for (int i = 0; i < SpectrumTable.slotCount; ++i) {
+    // Neither the summarized spectrum nor a deviation row is a blank: the
+    // blank's row goes once it has been subtracted.
+    bool spectrumDocument = SpectrumTable.documentKind == DocumentKind::Spectrum;
+    for (int i = spectrumDocument && SpectrumTable.slotCount > 1 ? 1 : 0; i < SpectrumTable.slotCount; ++i) {
       const SpectrumSlot& s = SpectrumTable.slots[i];
-      if (s.kind != SlotKind::Spectrum || s.pointCount < 2) continue;
+      if (s.kind != SlotKind::Spectrum || s.pointCount < 2 || IsDeviationRow(i)) continue;
       int item = AddControlItem(dialog, kProcessBlankList, ProcessSlotTitle(i));
       SetControlItemData(dialog, kProcessBlankList, item, i);
     }
@@ -332,23 +580,33 @@ bool ProcessUnitsDialog(Dialog* dialog, const DialogEvent& event) {
       AddControlItem(dialog, kProcessUnitsFrom, CdUnitNotation(u));
       AddControlItem(dialog, kProcessUnitsTo, CdUnitNotation(u));
     }
-    // The document's notation decides the unit it is in, when it names one.
+    // The document's notation decides the unit it is in, when it names one;
+    // the notation itself is changed in the header dialog.
     CdUnit from = CdUnit::Mdeg;
     int fromIndex = atoi(Stored("UnitsFrom", "0").c_str());
-    if (CdUnitFromNotation(SpectrumTable.header.dataNotation, &from))
+    bool stated = CdUnitFromNotation(SpectrumTable.header.dataNotation, &from);
+    if (stated)
       for (int i = 0; i < 5; ++i)
         if (kUnitOrder[i] == from) fromIndex = i;
     SetControlSelection(dialog, kProcessUnitsFrom, fromIndex);
+    EnableControl(dialog, kProcessUnitsFrom, !stated);
     SetControlSelection(dialog, kProcessUnitsTo, atoi(Stored("UnitsTo", "3").c_str()));
-    // The header's concentration and cell length, where they give numbers.
-    std::string conc = LeadingNumber(SpectrumTable.header.concentration);
-    std::string path = LeadingNumber(SpectrumTable.header.cellLength);
-    SetControlText(dialog, kProcessUnitsConcentration, conc.empty() ? Stored("Concentration", "").c_str() : conc.c_str());
-    SetControlChecked(dialog, kProcessUnitsMolar, Stored("Molar", "0") == "1");
-    SetControlText(dialog, kProcessUnitsPath, path.empty() ? Stored("PathLength", "").c_str() : path.c_str());
-    FillFromStore(dialog, kProcessUnitsMrw, "MeanResidueWeight", "");
-    FillFromStore(dialog, kProcessUnitsMw, "MolecularWeight", "");
-    FillFromStore(dialog, kProcessUnitsResidues, "Residues", "");
+    // The sample's parameters come from the document alone: a value typed for
+    // another file is never offered for this one. What the document does not
+    // state stays empty, and the conversion names what it needs.
+    DocumentSample sample = DocumentSampleParameters();
+    char text[64];
+    FormatSampleNumber(sample.hasConcentration, sample.values.concentration, text, sizeof text);
+    SetControlText(dialog, kProcessUnitsConcentration, text);
+    SetControlChecked(dialog, kProcessUnitsMolar, sample.hasConcentration && sample.values.concentrationMolar);
+    FormatSampleNumber(sample.hasPathLength, sample.values.pathLength, text, sizeof text);
+    SetControlText(dialog, kProcessUnitsPath, text);
+    FormatSampleNumber(sample.hasMeanResidueWeight, sample.values.meanResidueWeight, text, sizeof text);
+    SetControlText(dialog, kProcessUnitsMrw, text);
+    FormatSampleNumber(sample.hasMolecularWeight, sample.values.molecularWeight, text, sizeof text);
+    SetControlText(dialog, kProcessUnitsMw, text);
+    FormatSampleNumber(sample.hasResidues, sample.values.residues, text, sizeof text);
+    SetControlText(dialog, kProcessUnitsResidues, text);
     return true;
   }
   return Buttons(dialog, event, AcceptUnits, "Process_convert_units");
@@ -369,6 +627,14 @@ void ProcessCommand(int command) {
     default: return;
   }
   if (RunDialog(*t, procedure, nullptr) != 1) return;
-  RunOnTargets(command);
+  switch (command) {
+    case kCmdProcessBlank: RunSubtractBlank(); break;
+    case kCmdProcessAverage: RunAverage(); break;
+    case kCmdProcessZero: RunZero(); break;
+    case kCmdProcessSmooth: RunSmooth(); break;
+    case kCmdProcessHt: RunHtCutoff(); break;
+    case kCmdProcessUnits: RunConvertUnits(); break;
+    default: break;
+  }
   if (SpectrumTable.documentKind == DocumentKind::Spectrum) ComputeSummarizedSpectrum();
 }

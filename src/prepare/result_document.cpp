@@ -4,6 +4,7 @@
 #include "prepare/result_document.h"
 
 #include <cstring>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "files/file_commands.h"
 #include "platform/spectrum_list.h"
 #include "platform/text_util.h"
+#include "prepare/spectrum_ops.h"
 
 namespace {
 
@@ -75,4 +77,48 @@ bool KeepOnlySlots(const int* slots, int count) {
   if (SpectrumTable.documentKind == DocumentKind::Spectrum) ComputeSummarizedSpectrum();
   SpectrumTable.modified = 1;
   return true;
+}
+
+void RefreshSlotLabel(int slot) {
+  SpectrumSlot& s = SpectrumTable.slots[slot];
+  if (s.kind == SlotKind::Gaussian)
+    FormatText(s.label, kTextSize, "Gaussian peak at: %.1lf nm , Intensity: %.2lf, Half width: %.2lf", s.peakPosition,
+               s.multiplier, s.halfWidth);
+  else if (s.kind == SlotKind::Spectrum && !(slot == 0 && SpectrumTable.documentKind == DocumentKind::Spectrum))
+    FormatText(s.label, kTextSize, "Spectrum: %s, Intensity: %.2f.", ProcessSlotTitle(slot), s.multiplier);
+  else
+    return;
+  ListSetEntryText(slot, s.label);
+}
+
+void UpdateSlotExtremes(int slot) {
+  SpectrumSlot& s = SpectrumTable.slots[slot];
+  if (s.kind == SlotKind::Gaussian || !s.x || !s.y) return;
+  s.maxX = s.maxY = -kLargestDouble;
+  s.minX = s.minY = kLargestDouble;
+  for (int k = 0; k < s.pointCount; ++k) {
+    double candidate = s.multiplier * s.y[k];
+    if (s.x[k] > s.maxX) s.maxX = s.x[k];
+    if (s.x[k] < s.minX) s.minX = s.x[k];
+    if (candidate > s.maxY) s.maxY = candidate;
+    if (candidate < s.minY) s.minY = candidate;
+  }
+}
+
+void TakeResultInPlace(int target, int result, double multiplier) {
+  SpectrumSlot& t = SpectrumTable.slots[target];
+  SpectrumSlot& r = SpectrumTable.slots[result];
+  // The arrays change hands, so that deleting the result's row frees the input's.
+  std::swap(t.x, r.x);
+  std::swap(t.y, r.y);
+  std::swap(t.ht, r.ht);
+  t.pointCount = r.pointCount;
+  t.multiplier = multiplier;
+  if (!(target == 0 && SpectrumTable.documentKind == DocumentKind::Spectrum)) {
+    CopyText(t.name, kTextSize, r.name);
+    CopyText(t.columnTitle, kTextSize, r.columnTitle);
+  }
+  DeleteSlot(result);
+  UpdateSlotExtremes(target);
+  RefreshSlotLabel(target);
 }

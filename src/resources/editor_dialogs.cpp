@@ -21,11 +21,19 @@ static const ControlTemplate kSpectrumDialogControls[] = {
     {kSpectrumDataNotation, ControlKind::ComboBox, "", kControlVScroll, 70, 104, 160, 80},
     {-1, ControlKind::Static, "&Annotation:", 0, 7, 122, 60, 8},
     {kSpectrumAnnotation, ControlKind::MultiLineEdit, "", kControlVScroll, 70, 120, 160, 50},
+    // The protein's weights, which the unit conversions need beside the
+    // concentration and the cell length.
+    {-1, ControlKind::Static, "Residue &weight:", 0, 7, 178, 60, 8},
+    {kSpectrumResidueWeight, ControlKind::Edit, "", 0, 70, 176, 50, 12},
+    {-1, ControlKind::Static, "&Mol. weight:", 0, 7, 194, 60, 8},
+    {kSpectrumMolecularWeight, ControlKind::Edit, "", 0, 70, 192, 50, 12},
+    {-1, ControlKind::Static, "&Residues:", 0, 136, 194, 40, 8},
+    {kSpectrumResidues, ControlKind::Edit, "", 0, 180, 192, 50, 12},
     {kSpectrumOk, ControlKind::DefaultButton, "OK", 0, 240, 8, 50, 14},
     {kSpectrumCancel, ControlKind::Button, "Cancel", 0, 240, 26, 50, 14},
     {kEditorHelpButton, ControlKind::Button, "Help", 0, 240, 44, 50, 14},
 };
-const DialogTemplate kSpectrumDialogTemplate = {"IDD_SPECTRUM_DIALOG", "Spectrum Data", 298, 180,
+const DialogTemplate kSpectrumDialogTemplate = {"IDD_SPECTRUM_DIALOG", "Spectrum Data", 298, 212,
                                                 kSpectrumDialogControls, VELMORA_COUNT(kSpectrumDialogControls)};
 
 static const ControlTemplate kGaussianDialogControls[] = {

@@ -17,6 +17,9 @@ constexpr int kSpectrumSolvent = 1021;
 constexpr int kSpectrumDataNotation = 1019;
 constexpr int kSpectrumOk = 1022;
 constexpr int kSpectrumCancel = 1023;
+constexpr int kSpectrumResidueWeight = 1024;
+constexpr int kSpectrumMolecularWeight = 1025;
+constexpr int kSpectrumResidues = 1026;
 
 // IDD_GAUSSIAN_PARAMETER: one Gaussian component.
 extern const DialogTemplate kGaussianDialogTemplate;

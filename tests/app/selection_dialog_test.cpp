@@ -370,3 +370,86 @@ TEST(PreviewLabel, FormatsByMagnitude) {
 }
 
 }  // namespace
+
+TEST_F(SelectionDialogTest, AddTakesThePreviewedFileWhenTheCaretWasMovedToIt) {
+  OpenMatrix();
+  headless::QueueDialogScript("IDD_SELECT_DIALOG", [](Dialog* d) {
+    headless::PressButton(d, kSelectPreviewCheck);
+    headless::ToggleItem(d, kSelectLibrary, 0);  // a.dat, selected
+    // Typing "s" jumps to small.dat: the caret and the preview move, the selection does not.
+    SetControlSelection(d, kSelectLibrary, FindControlItem(d, kSelectLibrary, "small.dat"));
+    headless::LeaveControl(d, kSelectLibrary);
+    headless::PressButton(d, kSelectAdd);
+    // Back on a selected file, the selection is what Add takes.
+    SetControlSelection(d, kSelectLibrary, 0);
+    headless::ToggleItem(d, kSelectLibrary, 1);  // b.dat: a.dat and b.dat selected, caret on b.dat
+    headless::PressButton(d, kSelectAdd);
+    headless::PressButton(d, kSelectCancel);
+  });
+  MainWindowCommand(kCmdSelectSpectrum);
+  EXPECT_EQ(ItemsOf(Shown().ended, kSelectCollected), (std::vector<std::string>{"small.dat", "a.dat", "b.dat"}));
+}
+
+namespace {
+
+std::string DatabankFile(const char* protein, const char* concentration, const char* notation,
+                         const char* residueWeight) {
+  auto line = [](const char* label, const char* value) {
+    std::string l = label;
+    l.resize(60, ' ');
+    return l + value + "\r\n";
+  };
+  return "PCDDB DATA FILE" + std::string(45, ' ') + "\r\n" + line("PCDDBID", "CD0000099000") +
+         line("Protein Name", protein) + line("Protein Concentration (mg/ml)", concentration) +
+         line("Sample Cell Pathlength (cm)", "0.01") + line("Dichroism Units of Processed Data", notation) +
+         line("Mean Residue Weight", residueWeight) + "DATA (1. Wavelength. 2. Final. 3. HT.)\r\n" +
+         "201.0     2.5E-01      3.0E+02\r\n200.0     3.0E+00      4.0E+02\r\n" +
+         "CALIBRATION (1. Wavelength. 2. Calibration Spectrum.)\r\nPCDDB-END\r\n";
+}
+
+}  // namespace
+
+// Adding a file to a spectrum document keeps every field the document's
+// header states; a field it leaves empty takes the added file's, and one
+// message says which, and that the added file states another notation.
+TEST_F(SelectionDialogTest, AddingSpectraKeepsTheDocumentsHeader) {
+  WriteFile("lib/other.pcd", DatabankFile("Aldolase", "3.0", "Mean residue ellipticity", "112.5"));
+  WriteFile("lib/same.pcd", DatabankFile("Lysozyme", "4.0", "Delta Epsilon", "111.5"));
+  headless::QueueChosenFile("Open file", WriteFile("open.pcd", DatabankFile("Myoglobin", "1.5", "Delta Epsilon", "")));
+  MainWindowCommand(kCmdOpen);
+  ASSERT_EQ(SpectrumTable.documentKind, DocumentKind::Spectrum);
+  CopyText(SpectrumTable.header.solvent, kTextSize, "Unknown");  // says nothing
+  const DocumentHeader before = SpectrumTable.header;
+  headless::ResetMessages();
+  headless::ResetDialogScripts();
+  headless::QueueDialogScript("IDD_SELECT_DIALOG", [](Dialog* d) {
+    headless::DoubleClickItem(d, kSelectLibrary, FindControlItem(d, kSelectLibrary, "other.pcd"));
+    headless::DoubleClickItem(d, kSelectLibrary, FindControlItem(d, kSelectLibrary, "same.pcd"));
+    headless::PressButton(d, kSelectOk);
+  });
+  MainWindowCommand(kCmdAddSpectrum);
+  ASSERT_EQ(SpectrumTable.slotCount, 4);
+  const DocumentHeader& h = SpectrumTable.header;
+  for (auto field : {&DocumentHeader::fileName, &DocumentHeader::substance, &DocumentHeader::concentration,
+                     &DocumentHeader::cellLength, &DocumentHeader::dataNotation, &DocumentHeader::annotation})
+    EXPECT_STREQ(h.*field, before.*field);
+  // The residue weight the document lacked comes from the first file that states it.
+  EXPECT_STREQ(h.meanResidueWeight, "112.5");
+  EXPECT_EQ(Messages(),
+            "Spectrum selection: The document keeps its header.\n"
+            "Fields it did not state were taken from the added files:\n"
+            "mean residue weight (from \"other.pcd\").\n\n"
+            "The data notation stays \"Delta Epsilon\", but\n"
+            "\"other.pcd\" states its data as \"Mean residue ellipticity\".\n"
+            "Convert a spectrum in another unit before you combine it with the others.|");
+
+  // A file that adds nothing new says nothing.
+  headless::ResetMessages();
+  headless::QueueDialogScript("IDD_SELECT_DIALOG", [](Dialog* d) {
+    headless::DoubleClickItem(d, kSelectLibrary, FindControlItem(d, kSelectLibrary, "same.pcd"));
+    headless::PressButton(d, kSelectOk);
+  });
+  MainWindowCommand(kCmdAddSpectrum);
+  EXPECT_EQ(SpectrumTable.slotCount, 5);
+  EXPECT_EQ(Messages(), "");
+}

@@ -16,6 +16,10 @@
 #include <QTextBrowser>
 #include <QtTest>
 
+#include <cmath>
+#include <string>
+#include <tuple>
+
 #include "app/main_window.h"
 #include "app/program_state.h"
 #include "document/spectrum_table.h"
@@ -25,6 +29,7 @@
 #include "platform/main_window.h"
 #include "platform/menus.h"
 #include "platform/spectrum_list.h"
+#include "platform/text_util.h"
 #include "resources/editor_dialogs.h"
 #include "resources/menus.h"
 #include "resources/process_templates.h"
@@ -40,6 +45,24 @@ void Activate(QWidget* window) {
 }
 
 QString Shot(const QString& name) { return QString(VELMORA_SCREENSHOT_DIR) + "/" + name + ".png"; }
+
+// An instrument's text export in mdeg, 260 to 190 nm, with its HT channel and
+// the notes that state the cell and the concentration.
+std::string TextExport(const char* title, double scale, double offset) {
+  std::string text = std::string("TITLE\t") + title +
+      "\r\nDATA TYPE\t\r\nORIGIN\tJASCO\r\nOWNER\t\r\nXUNITS\tNANOMETERS\r\nYUNITS\tCD [mdeg]\r\n"
+      "Y2UNITS\tHT [V]\r\nFIRSTX\t260.0000\r\nLASTX\t190.0000\r\nNPOINTS\t71\r\nXYDATA\r\n";
+  for (int i = 70; i >= 0; --i) {
+    double x = 190 + i;
+    double y = scale * (-10 * std::exp(-0.5 * std::pow((x - 222) / 6, 2)) +
+                        15 * std::exp(-0.5 * std::pow((x - 193) / 4, 2))) +
+               offset + 0.3 * ((i * 7) % 5 - 2) / 2;
+    char line[128];
+    snprintf(line, sizeof line, "%.4f\t%.5f\t%.3f\r\n", x, y, 300 + 2.0 * (70 - i));
+    text += line;
+  }
+  return text + "\r\n##### Extended Information\r\n  Cell Length\t1 mm\r\n\r\nConcentration\t0.2 mg/ml\r\n";
+}
 
 template <typename T>
 T* Control(QWidget* dialog, int id) {
@@ -291,7 +314,7 @@ class EditorGuiTest : public QObject {
   }
 
   // A Process dialog from its menu: Help opens its topic in the help window, OK
-  // adds the smoothed spectrum to the list.
+  // smooths the spectrum in its row.
   void processDialogOpensItsHelpAndAddsItsResult() {
     if (SpectrumTable.modified)
       WhenModal<QMessageBox>([](QMessageBox* box) { box->button(QMessageBox::No)->click(); });
@@ -306,8 +329,10 @@ class EditorGuiTest : public QObject {
       QTest::keyClick(Control<QLineEdit>(d, kProcessSmoothWindow), Qt::Key_Return);
     });
     FindAction(window_->menuBar(), "&Smooth…")->trigger();
-    QTRY_COMPARE_WITH_TIMEOUT(SpectrumTable.slotCount, before + 1, 10000);
-    QCOMPARE(window_->list->count(), before + 1);
+    // The spectrum is smoothed in its own row.
+    QTRY_VERIFY_WITH_TIMEOUT(QString(SpectrumTable.slots[3].columnTitle).endsWith(" smoothed"), 10000);
+    QCOMPARE(SpectrumTable.slotCount, before);
+    QCOMPARE(window_->list->count(), before);
     QWidget* help = nullptr;
     for (QWidget* w : QApplication::topLevelWidgets())
       if (w->objectName() == "HelpWindow" && w->isVisible()) help = w;
@@ -317,6 +342,76 @@ class EditorGuiTest : public QObject {
     QCOMPARE(browser->documentTitle(), QString("Smooth (Savitzky-Golay)"));
     help->grab().save(Shot("velmora-help-process-smooth"));
     help->close();
+  }
+
+  // A user's chain: open a sample, add its blank, subtract, zero, smooth and
+  // convert to delta epsilon. The document ends as one row in the unit its
+  // header states, and the summarized spectrum is that row.
+  void processChainKeepsOneRowInTheDocumentsUnit() {
+    if (SpectrumTable.modified)
+      WhenModal<QMessageBox>([](QMessageBox* box) { box->button(QMessageBox::No)->click(); });
+    QDir folder(home_.path());
+    folder.mkpath("chain");
+    QString sample = home_.path() + "/chain/sample.txt", blank = home_.path() + "/chain/buffer.txt";
+    for (auto [path, title, scale, offset] :
+         {std::tuple{sample, "sample", 10.0, 1.0}, std::tuple{blank, "buffer", 0.05, 0.5}}) {
+      QFile file(path);
+      QVERIFY(file.open(QIODevice::WriteOnly));
+      file.write(TextExport(title, scale, offset).c_str());
+    }
+    Open(sample);
+    QCOMPARE(QString(SpectrumTable.header.cellLength), QString("1 mm"));
+    // Add spectrum: the blank from the library folder, by a double-click.
+    CopyText(AppSettings.SpectrumDirectory, kTextSize, (home_.path() + "/chain/").toUtf8().constData());
+    WhenModal<QDialog>([](QDialog* d) {
+      if (d->objectName() != "IDD_SELECT_DIALOG") return;
+      auto* library = Control<QListWidget>(d, kSelectLibrary);
+      QListWidgetItem* item = library->findItems("buffer.txt", Qt::MatchExactly).value(0);
+      QVERIFY(item);
+      library->setCurrentItem(item);
+      Q_EMIT library->itemDoubleClicked(item);
+      Control<QPushButton>(d, kSelectOk)->click();
+    });
+    FindAction(window_->menuBar(), "Add &spectrum")->trigger();
+    QTRY_COMPARE_WITH_TIMEOUT(SpectrumTable.slotCount, 3, 10000);
+    for (int i = 1; i < 3; ++i) SpectrumTable.slots[i].shown = i == 1;
+
+    WhenModal<QDialog>([](QDialog* d) {
+      if (d->objectName() != "IDD_PROCESS_BLANK") return;
+      auto* list = Control<QComboBox>(d, kProcessBlankList);
+      list->setCurrentIndex(list->findText("buffer"));
+      Control<QPushButton>(d, kProcessOk)->click();
+    });
+    FindAction(window_->menuBar(), "Subtract &blank…")->trigger();
+    QTRY_COMPARE_WITH_TIMEOUT(SpectrumTable.slotCount, 2, 10000);
+    for (const char* step : {"&Zero…", "&Smooth…"}) {
+      WhenModal<QDialog>([](QDialog* d) {
+        if (auto* box = qobject_cast<QMessageBox*>(d)) QFAIL(qPrintable(box->text()));
+        Control<QPushButton>(d, kProcessOk)->click();
+      });
+      FindAction(window_->menuBar(), step)->trigger();
+      QTest::qWait(50);
+    }
+    WhenModal<QDialog>([](QDialog* d) {
+      if (d->objectName() != "IDD_PROCESS_UNITS") return;
+      QCOMPARE(Control<QLineEdit>(d, kProcessUnitsConcentration)->text(), QString("0.2"));
+      QCOMPARE(Control<QLineEdit>(d, kProcessUnitsPath)->text(), QString("0.1"));
+      Control<QLineEdit>(d, kProcessUnitsMrw)->setText("110");
+      Control<QComboBox>(d, kProcessUnitsTo)->setCurrentIndex(2);
+      d->grab().save(Shot("velmora-process-units"));
+      Control<QPushButton>(d, kProcessOk)->click();
+    });
+    FindAction(window_->menuBar(), "Convert &units…")->trigger();
+    QTRY_COMPARE_WITH_TIMEOUT(QString(SpectrumTable.header.dataNotation), QString("Delta epsilon (M-1 cm-1)"), 10000);
+    QCOMPARE(SpectrumTable.slotCount, 2);
+    QCOMPARE(QString(SpectrumTable.slots[1].columnTitle), QString("sample minus buffer zeroed smoothed in de"));
+    QCOMPARE(window_->list->count(), 2);
+    const SpectrumSlot& sum = SpectrumTable.slots[0];
+    const SpectrumSlot& row = SpectrumTable.slots[1];
+    QCOMPARE(sum.pointCount, row.pointCount);
+    for (int i = 0; i < row.pointCount; ++i) QVERIFY(std::fabs(sum.y[i] - row.y[i]) <= 1e-9 * (1 + std::fabs(row.y[i])));
+    QTest::qWait(100);
+    QVERIFY(window_->grab().save(Shot("velmora-process-chain")));
   }
 };
 

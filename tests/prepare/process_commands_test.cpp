@@ -1,6 +1,6 @@
 // The Process menu's dialogs, driven as a user would: the targets (ticked rows,
 // else the current row), the checks of the fields, the parameters remembered in
-// the settings store, and the results appended to the list.
+// the settings store, and the results taking their inputs' places.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -38,9 +38,10 @@ TEST_F(PrepareTest, SmoothDialogChecksItsFieldsAndRemembersThem) {
     PressButton(d, kProcessOk);
   });
   ProcessCommand(kCmdProcessSmooth);
-  ASSERT_EQ(SpectrumTable.slotCount, 2);
-  EXPECT_STREQ(SpectrumTable.slots[1].columnTitle, "s smoothed");
-  EXPECT_EQ(ListEntryCount(), 2);
+  ASSERT_EQ(SpectrumTable.slotCount, 1);  // smoothed in place
+  EXPECT_STREQ(SpectrumTable.slots[0].columnTitle, "s smoothed");
+  EXPECT_EQ(ListEntryCount(), 1);
+  EXPECT_EQ(ListEntryText(0), "Spectrum: s smoothed, Intensity: 1.00.");
   ASSERT_EQ(headless::RecordedMessages().size(), 1u);
   char stored[16];
   ASSERT_TRUE(SettingsReadString(kProcessKey, "SmoothWindow", stored, sizeof stored));
@@ -54,7 +55,7 @@ TEST_F(PrepareTest, SmoothDialogChecksItsFieldsAndRemembersThem) {
     PressButton(d, kProcessCancel);
   });
   ProcessCommand(kCmdProcessSmooth);
-  EXPECT_EQ(SpectrumTable.slotCount, 2);
+  EXPECT_STREQ(SpectrumTable.slots[0].columnTitle, "s smoothed");
 }
 
 TEST_F(PrepareTest, TickedRowsAreTheTargetsOfAverageAndBlank) {
@@ -72,13 +73,17 @@ TEST_F(PrepareTest, TickedRowsAreTheTargetsOfAverageAndBlank) {
     PressButton(d, kProcessOk);
   });
   ProcessCommand(kCmdProcessAverage);
-  ASSERT_EQ(SpectrumTable.slotCount, 5);  // the mean and its deviation
-  EXPECT_EQ(SpectrumTable.slots[3].y[0], 2);
-  EXPECT_EQ(SpectrumTable.slots[4].y[0], sqrt(2.0));
+  // The mean replaces the two rows; its deviation comes last, unticked.
+  ASSERT_EQ(SpectrumTable.slotCount, 3);
+  EXPECT_EQ(SpectrumTable.slots[0].y[0], 2);
+  EXPECT_STREQ(SpectrumTable.slots[1].columnTitle, "buffer");
+  EXPECT_EQ(SpectrumTable.slots[2].y[0], sqrt(2.0));
+  EXPECT_EQ(SpectrumTable.slots[2].shown, 0);
+  EXPECT_EQ(ListEntryCount(), 3);
 
   // Only the current row when nothing is ticked.
   for (int i = 0; i < SpectrumTable.slotCount; ++i) SpectrumTable.slots[i].shown = 0;
-  ListSetCurrentRow(3);
+  ListSetCurrentRow(0);
   QueueDialogScript("IDD_PROCESS_BLANK", [](Dialog* d) {
     int buffer = FindControlItem(d, kProcessBlankList, "buffer");
     ASSERT_GE(buffer, 0);
@@ -86,11 +91,15 @@ TEST_F(PrepareTest, TickedRowsAreTheTargetsOfAverageAndBlank) {
     PressButton(d, kProcessOk);
   });
   ProcessCommand(kCmdProcessBlank);
-  ASSERT_EQ(SpectrumTable.slotCount, 6);
-  EXPECT_EQ(SpectrumTable.slots[5].y[0], 1.5);
+  // The blank's row is gone; the deviation is not a sample and keeps its values.
+  ASSERT_EQ(SpectrumTable.slotCount, 2);
+  EXPECT_EQ(SpectrumTable.slots[0].y[0], 1.5);
+  EXPECT_STREQ(SpectrumTable.slots[0].columnTitle, "a average of 2 minus buffer");
+  EXPECT_EQ(SpectrumTable.slots[1].y[0], sqrt(2.0));
+  EXPECT_EQ(ListEntryCount(), 2);
 }
 
-TEST_F(PrepareTest, UnitsDialogStartsFromTheHeaderAndNamesWhatIsMissing) {
+TEST_F(PrepareTest, UnitsDialogStartsFromTheDocumentsOwnParametersAndNamesWhatIsMissing) {
   std::vector<double> x = Grid(200, 1, 5);
   AddSlot("s", x, std::vector<double>(5, 10));
   ListSetCurrentRow(0);
@@ -119,8 +128,31 @@ TEST_F(PrepareTest, UnitsDialogStartsFromTheHeaderAndNamesWhatIsMissing) {
     PressButton(d, kProcessOk);
   });
   ProcessCommand(kCmdProcessUnits);
-  ASSERT_EQ(SpectrumTable.slotCount, 2);
-  EXPECT_NEAR(SpectrumTable.slots[1].y[0], 2200, 1e-9);
+  ASSERT_EQ(SpectrumTable.slotCount, 1);
+  EXPECT_NEAR(SpectrumTable.slots[0].y[0], 2200, 1e-9);
+  // The header states the unit and the sample the conversion took.
+  EXPECT_STREQ(SpectrumTable.header.dataNotation, "Mean residue ellipticity (deg cm2 dmol-1)");
+  EXPECT_STREQ(SpectrumTable.header.concentration, "0.5 mg/ml");
+  EXPECT_STREQ(SpectrumTable.header.meanResidueWeight, "110");
+
+  // Another document that states nothing of its sample: the values typed for
+  // the first one are not offered, though the store still holds them.
+  CloseDocument(false);
+  AddSlot("t", x, std::vector<double>(5, 10));
+  ListSetCurrentRow(0);
+  QueueDialogScript("IDD_PROCESS_UNITS", [](Dialog* d) {
+    for (int id : {kProcessUnitsConcentration, kProcessUnitsPath, kProcessUnitsMrw, kProcessUnitsMw,
+                   kProcessUnitsResidues}) {
+      char text[64];
+      GetControlText(d, id, text, sizeof text);
+      EXPECT_STREQ(text, "") << id;
+    }
+    PressButton(d, kProcessCancel);
+  });
+  ProcessCommand(kCmdProcessUnits);
+  char stored[64];
+  ASSERT_TRUE(SettingsReadString(kProcessKey, "MeanResidueWeight", stored, sizeof stored));
+  EXPECT_STREQ(stored, "110");
 }
 
 TEST_F(PrepareTest, HelpButtonAndTheHelpKeyOpenEachDialogsTopic) {

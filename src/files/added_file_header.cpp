@@ -1,0 +1,68 @@
+#include "files/added_file_header.h"
+
+#include <cstring>
+
+#include "platform/message_box.h"
+#include "platform/text_util.h"
+
+namespace {
+
+using TextField = char (DocumentHeader::*)[kTextSize];
+
+struct HeaderField {
+  TextField field;
+  const char* name;  // in the message
+};
+
+// The file name is the document's own and never comes from an added file.
+const HeaderField kFields[] = {
+    {&DocumentHeader::substance, "substance"},
+    {&DocumentHeader::owner, "owner"},
+    {&DocumentHeader::solvent, "solvent"},
+    {&DocumentHeader::concentration, "concentration"},
+    {&DocumentHeader::cellLength, "cell length"},
+    {&DocumentHeader::dataNotation, "data notation"},
+    {&DocumentHeader::annotation, "annotation"},
+    {&DocumentHeader::meanResidueWeight, "mean residue weight"},
+    {&DocumentHeader::molecularWeight, "molecular weight"},
+    {&DocumentHeader::residues, "number of residues"},
+};
+
+char* Field(DocumentHeader& h, TextField field) { return h.*field; }
+const char* Field(const DocumentHeader& h, TextField field) { return h.*field; }
+
+// "-", "Unknown" and the empty text say nothing, whatever the field.
+bool States(const char* text) { return !AnnotationSaysNothing(text); }
+
+}  // namespace
+
+void KeepHeaderAfterAdd(const DocumentHeader& before, const char* path, AddedFileNotes* notes) {
+  DocumentHeader& h = SpectrumTable.header;
+  const char* slash = strrchr(path, '/');
+  const char* base = slash ? slash + 1 : path;
+  std::string filled;
+  for (const HeaderField& f : kFields) {
+    const char* old = Field(before, f.field);
+    char* now = Field(h, f.field);
+    if (f.field == &DocumentHeader::dataNotation && States(old) && States(now) && !EqualsIgnoreCase(old, now))
+      notes->notations += std::string("\"") + base + "\" states its data as \"" + now + "\".\n";
+    if (States(old) || !States(now)) {
+      CopyText(now, kTextSize, old);
+    } else if (strcmp(old, now) != 0) {
+      filled += (filled.empty() ? "" : ", ") + std::string(f.name);
+    }
+  }
+  CopyText(h.fileName, kTextSize, before.fileName);
+  if (!filled.empty())
+    notes->filled += (notes->filled.empty() ? "" : ";\n") + filled + " (from \"" + base + "\")";
+}
+
+void ShowAddedFileNotes(const AddedFileNotes& notes) {
+  if (notes.filled.empty() && notes.notations.empty()) return;
+  std::string text = "The document keeps its header.";
+  if (!notes.filled.empty()) text += "\nFields it did not state were taken from the added files:\n" + notes.filled + ".";
+  if (!notes.notations.empty())
+    text += "\n\nThe data notation stays \"" + std::string(SpectrumTable.header.dataNotation) + "\", but\n" +
+            notes.notations + "Convert a spectrum in another unit before you combine it with the others.";
+  ShowMessageBox(text.c_str(), "Spectrum selection", MessageButtons::Ok, MessageIcon::Information);
+}

@@ -19,6 +19,7 @@
 #include "files/load_document.h"
 #include "platform/text_util.h"
 #include "prepare/result_document.h"
+#include "prepare/sample_parameters.h"
 #include "prepare/spectrum_ops.h"
 #include "prepare/units.h"
 
@@ -116,6 +117,7 @@ bool RunStep(const Step& step, const std::string& blankPath, CdUnit from, CdUnit
     next.push_back({result, t.deviation});
   }
   *tracks = next;
+  if (step.kind == StepKind::Convert) StateSampleParameters(sample);
   return true;
 }
 

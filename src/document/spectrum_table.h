@@ -42,6 +42,10 @@ struct DocumentHeader {
   char meanResidueWeight[kTextSize];
   char molecularWeight[kTextSize];
   char residues[kTextSize];
+  // The cell and concentration a file states where its header fields must
+  // read "Unknown" (the instrument's text exports); never saved.
+  char statedCellLength[kTextSize];
+  char statedConcentration[kTextSize];
 };
 
 struct SpectrumTableState {

@@ -150,6 +150,8 @@ static char* HeaderField(HeaderFields* h, unsigned bit) {
     case kSetMeanResidueWeight: return h->meanResidueWeight;
     case kSetMolecularWeight: return h->molecularWeight;
     case kSetResidues: return h->residues;
+    case kSetStatedCellLength: return h->statedCellLength;
+    case kSetStatedConcentration: return h->statedConcentration;
     default: return nullptr;
   }
 }

@@ -46,6 +46,11 @@ enum HeaderFieldBits : unsigned {
   kSetMeanResidueWeight = 1u << 7,
   kSetMolecularWeight = 1u << 8,
   kSetResidues = 1u << 9,
+  // What the instrument's text exports state of the cell and the concentration:
+  // their header fields stay "Unknown" as the format's files always read, so a
+  // saved file keeps its bytes; the conversions still take the stated values.
+  kSetStatedCellLength = 1u << 10,
+  kSetStatedConcentration = 1u << 11,
 };
 
 struct HeaderFields {
@@ -60,6 +65,8 @@ struct HeaderFields {
   char meanResidueWeight[kTextSize];
   char molecularWeight[kTextSize];
   char residues[kTextSize];
+  char statedCellLength[kTextSize];
+  char statedConcentration[kTextSize];
 };
 
 // One spectrum as a reader decoded it. x and y hold pointCount values: every

@@ -272,8 +272,8 @@ ImportResult ReadTitleLabels(const char*, ImportedSpectrum* out) {
   SetUnknownHeader(h, kSetCellLength | kSetSubstance | kSetSolvent | kSetConcentration | kSetAnnotation);
   // The measurement notes after the table state the cell and, when the user
   // gave it, the concentration ("Cell Length<tab>10 mm", "Concentration;4 umol/L").
-  StatedTextToHeader("Cell Length", h, kSetCellLength);
-  StatedTextToHeader("Concentration", h, kSetConcentration);
+  StatedTextToHeader("Cell Length", h, kSetStatedCellLength);
+  StatedTextToHeader("Concentration", h, kSetStatedConcentration);
   return ImportResult::Loaded;
 }
 

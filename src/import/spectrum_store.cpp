@@ -121,6 +121,8 @@ void CopyHeaderFields(const HeaderFields& h) {
   if (h.set & kSetMeanResidueWeight) CopyText(d.meanResidueWeight, kTextSize, h.meanResidueWeight);
   if (h.set & kSetMolecularWeight) CopyText(d.molecularWeight, kTextSize, h.molecularWeight);
   if (h.set & kSetResidues) CopyText(d.residues, kTextSize, h.residues);
+  if (h.set & kSetStatedCellLength) CopyText(d.statedCellLength, kTextSize, h.statedCellLength);
+  if (h.set & kSetStatedConcentration) CopyText(d.statedConcentration, kTextSize, h.statedConcentration);
 }
 
 // Gives the slot the spectrum's HT channel, or none when the file had none.

@@ -349,39 +349,6 @@ bool HasGaussians() {
   return false;
 }
 
-// A header value that the conversion used is what the header says afterwards;
-// a text that already says it (in any unit) stays as the file wrote it.
-void StateConcentration(const SampleParameters& p) {
-  char* field = SpectrumTable.header.concentration;
-  double stated = 0;
-  bool molar = false;
-  if (ParseConcentrationText(field, &stated, &molar) && stated == p.concentration && molar == p.concentrationMolar)
-    return;
-  FormatText(field, kTextSize, p.concentrationMolar ? "%g M" : "%g mg/ml", p.concentration);
-}
-
-void StatePathLength(double centimetres) {
-  char* field = SpectrumTable.header.cellLength;
-  double stated = 0;
-  if (ParsePathText(field, &stated) && stated == centimetres) return;
-  FormatText(field, kTextSize, "%g cm", centimetres);
-}
-
-void StateNumber(char* field, bool (*parse)(const char*, double*), double value) {
-  double stated = 0;
-  if (value > 0 && !(parse(field, &stated) && stated == value)) FormatText(field, kTextSize, "%g", value);
-}
-
-void StateSampleParameters(const SampleParameters& p) {
-  if (p.concentration > 0) StateConcentration(p);
-  if (p.pathLength > 0) StatePathLength(p.pathLength);
-  StateNumber(SpectrumTable.header.meanResidueWeight, ParseWeightText, p.meanResidueWeight);
-  StateNumber(SpectrumTable.header.molecularWeight, ParseWeightText, p.molecularWeight);
-  int stated = 0;
-  if (p.residues > 0 && !(ParseResiduesText(SpectrumTable.header.residues, &stated) && stated == p.residues))
-    FormatText(SpectrumTable.header.residues, kTextSize, "%d", p.residues);
-}
-
 // Gaussian bands are the document's too: their intensity is their height in
 // the document's unit.
 void ConvertGaussians(double factor) {

@@ -115,7 +115,10 @@ DocumentSample DocumentSampleParameters() {
   const DocumentHeader& h = SpectrumTable.header;
   DocumentSample d{};
   d.hasConcentration = ParseConcentrationText(h.concentration, &d.values.concentration, &d.values.concentrationMolar);
-  d.hasPathLength = ParsePathText(h.cellLength, &d.values.pathLength);
+  if (!d.hasConcentration)
+    d.hasConcentration =
+        ParseConcentrationText(h.statedConcentration, &d.values.concentration, &d.values.concentrationMolar);
+  d.hasPathLength = ParsePathText(h.cellLength, &d.values.pathLength) || ParsePathText(h.statedCellLength, &d.values.pathLength);
   d.hasMeanResidueWeight = ParseWeightText(h.meanResidueWeight, &d.values.meanResidueWeight);
   d.hasMolecularWeight = ParseWeightText(h.molecularWeight, &d.values.molecularWeight);
   d.hasResidues = ParseResiduesText(h.residues, &d.values.residues);
@@ -135,4 +138,37 @@ void FormatSampleNumber(bool known, double value, char* text, int size) {
     CopyText(text, static_cast<size_t>(size), "");
   else
     FormatText(text, static_cast<size_t>(size), "%g", value);
+}
+
+// A header value that the conversion used is what the header says afterwards;
+// a text that already says it (in any unit) stays as the file wrote it.
+static void StateConcentration(const SampleParameters& p) {
+  char* field = SpectrumTable.header.concentration;
+  double stated = 0;
+  bool molar = false;
+  if (ParseConcentrationText(field, &stated, &molar) && stated == p.concentration && molar == p.concentrationMolar)
+    return;
+  FormatText(field, kTextSize, p.concentrationMolar ? "%g M" : "%g mg/ml", p.concentration);
+}
+
+static void StatePathLength(double centimetres) {
+  char* field = SpectrumTable.header.cellLength;
+  double stated = 0;
+  if (ParsePathText(field, &stated) && stated == centimetres) return;
+  FormatText(field, kTextSize, "%g cm", centimetres);
+}
+
+static void StateNumber(char* field, bool (*parse)(const char*, double*), double value) {
+  double stated = 0;
+  if (value > 0 && !(parse(field, &stated) && stated == value)) FormatText(field, kTextSize, "%g", value);
+}
+
+void StateSampleParameters(const SampleParameters& p) {
+  if (p.concentration > 0) StateConcentration(p);
+  if (p.pathLength > 0) StatePathLength(p.pathLength);
+  StateNumber(SpectrumTable.header.meanResidueWeight, ParseWeightText, p.meanResidueWeight);
+  StateNumber(SpectrumTable.header.molecularWeight, ParseWeightText, p.molecularWeight);
+  int stated = 0;
+  if (p.residues > 0 && !(ParseResiduesText(SpectrumTable.header.residues, &stated) && stated == p.residues))
+    FormatText(SpectrumTable.header.residues, kTextSize, "%d", p.residues);
 }

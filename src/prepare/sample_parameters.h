@@ -33,3 +33,8 @@ bool ParseResiduesText(const char* text, int* residues);
 // concentration as the command line writes it ("2e-05M"); empty when unknown.
 void FormatSampleConcentration(const DocumentSample& sample, char* text, int size);
 void FormatSampleNumber(bool known, double value, char* text, int size);
+
+// Writes the values a conversion used into the document header, so that the
+// header says what the converted spectra mean; a text that already says the
+// value (in any unit) stays as the file wrote it.
+void StateSampleParameters(const SampleParameters& p);

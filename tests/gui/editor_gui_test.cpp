@@ -360,7 +360,7 @@ class EditorGuiTest : public QObject {
       file.write(TextExport(title, scale, offset).c_str());
     }
     Open(sample);
-    QCOMPARE(QString(SpectrumTable.header.cellLength), QString("1 mm"));
+    QCOMPARE(QString(SpectrumTable.header.statedCellLength), QString("1 mm"));
     // Add spectrum: the blank from the library folder, by a double-click.
     CopyText(AppSettings.SpectrumDirectory, kTextSize, (home_.path() + "/chain/").toUtf8().constData());
     WhenModal<QDialog>([](QDialog* d) {

@@ -407,7 +407,7 @@ TEST_F(DocumentStepsTest, TheWindowsChainGivesWhatTheCommandLineGives) {
   ASSERT_EQ(run.status, 0) << run.err;
 
   ASSERT_EQ(OpenDocumentPath(sample.c_str()), ImportResult::Loaded);
-  EXPECT_STREQ(SpectrumTable.header.cellLength, "1 mm");  // from the file's own notes
+  EXPECT_STREQ(SpectrumTable.header.statedCellLength, "1 mm");  // from the file's own notes
   DocumentHeader before = SpectrumTable.header;
   ASSERT_EQ(LoadDocumentFile(blank.c_str(), false), ImportResult::Loaded);
   SpectrumTable.header = before;

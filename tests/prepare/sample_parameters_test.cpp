@@ -99,8 +99,11 @@ TEST_F(SampleParametersTest, FilesStateTheirOwnParameters) {
       "##### Extended Information\r\n[Measurement Information]\r\n  Cell Length\t10 mm\r\n\r\n"
       "Concentration\t33 umol/L\r\n";
   ASSERT_EQ(OpenDocumentPath(WriteFile("myoglobin.txt", title).c_str()), ImportResult::Loaded);
-  EXPECT_STREQ(SpectrumTable.header.cellLength, "10 mm");
-  EXPECT_STREQ(SpectrumTable.header.concentration, "33 umol/L");
+  // The header fields keep the format's "Unknown", so a saved copy keeps its bytes.
+  EXPECT_STREQ(SpectrumTable.header.cellLength, "Unknown");
+  EXPECT_STREQ(SpectrumTable.header.concentration, "Unknown");
+  EXPECT_STREQ(SpectrumTable.header.statedCellLength, "10 mm");
+  EXPECT_STREQ(SpectrumTable.header.statedConcentration, "33 umol/L");
   EXPECT_STREQ(SpectrumTable.header.substance, "Unknown");
   d = DocumentSampleParameters();
   EXPECT_EQ(d.values.pathLength, 1);

@@ -425,6 +425,12 @@ class GuiTest : public QObject {
     QVERIFY(!undo->isEnabled());
     QAction* redo = FindAction(window_->menuBar(), "&Redo Delete row");
     QCOMPARE(redo->shortcut(), QKeySequence("Ctrl+Shift+Z"));
+    QMenu* process = qobject_cast<QMenu*>(redo->parent());  // the Process menu, as the user sees it
+    QVERIFY(process);
+    process->popup(window_->mapToGlobal(QPoint(200, 30)));
+    QTRY_VERIFY_WITH_TIMEOUT(process->isVisible(), 5000);
+    QVERIFY(process->grab().save(QString(VELMORA_SCREENSHOT_DIR) + "/velmora-undo-menu.png"));
+    process->close();
     QTest::keyClick(window_->list, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
     QTRY_COMPARE_WITH_TIMEOUT(SpectrumTable.slotCount, 4, 10000);
     QCOMPARE(ListEntryCount(), 4);

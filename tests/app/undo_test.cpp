@@ -6,7 +6,9 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <random>
 #include <string>
+#include <vector>
 
 #include "app/main_window.h"
 #include "app_fixture.h"
@@ -311,6 +313,48 @@ TEST_F(UndoTest, SeveralLevelsBackAndForthAndANewStepForgetsTheRedo) {
   MainWindowCommand(kCmdProcessZero);
   EXPECT_FALSE(MenuItemEnabled(kCmdRedo));
   EXPECT_EQ(MenuItemText(kCmdRedo), "&Redo");
+}
+
+TEST_F(UndoTest, ARandomRunOfStepsIsWalkedBackAndForthStateByState) {
+  OpenMatrix();
+  std::mt19937 random(22);
+  std::vector<std::string> states{DumpDocument()};
+  for (int step = 0; step < 12; ++step) {
+    int count = SpectrumTable.slotCount;
+    Row(static_cast<int>(random() % static_cast<unsigned>(count)));
+    switch (count > 2 ? random() % 4 : random() % 3) {
+      case 0:
+        QueueDialogScript("IDD_PROCESS_SMOOTH", PressOk);
+        MainWindowCommand(kCmdProcessSmooth);
+        break;
+      case 1:
+        QueueDialogScript("IDD_PROCESS_ZERO", PressOk);
+        MainWindowCommand(kCmdProcessZero);
+        break;
+      case 2:
+        QueueDialogScript("IDD_SPECTRUM_PARAMETER", [&random](Dialog* d) {
+          TypeText(d, kSpectrumMultiplier, std::to_string(1 + random() % 5).c_str());
+          PressButton(d, kParameterOk);
+        });
+        SpectrumListKey(13);
+        break;
+      default:
+        SpectrumListKey(46);
+        break;
+    }
+    if (DumpDocument() != states.back()) states.push_back(DumpDocument());
+  }
+  ASSERT_GT(states.size(), 6u);
+  for (size_t k = states.size() - 1; k > 0; --k) {
+    ASSERT_TRUE(UndoLastStep());
+    EXPECT_TRUE(DumpDocument() == states[k - 1]) << k;
+  }
+  EXPECT_FALSE(CanUndo());
+  for (size_t k = 1; k < states.size(); ++k) {
+    ASSERT_TRUE(RedoStep());
+    EXPECT_TRUE(DumpDocument() == states[k]) << k;
+  }
+  EXPECT_FALSE(CanRedo());
 }
 
 TEST_F(UndoTest, ANewOrOpenedDocumentEmptiesTheHistory) {

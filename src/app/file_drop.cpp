@@ -8,6 +8,7 @@
 #include "document/recent_files.h"
 #include "document/spectrum_table.h"
 #include "document/summarized_spectrum.h"
+#include "document/undo_history.h"
 #include "files/file_commands.h"
 #include "files/load_document.h"
 #include "platform/main_window.h"
@@ -35,6 +36,7 @@ bool OpenPath(const std::string& path) {
 }  // namespace
 
 void AddFilesToDocument(const std::vector<std::string>& paths) {
+  RecordUndoStep("Add files");
   for (const std::string& path : paths) {
     if (LoadDocumentFile(path.c_str(), false) != ImportResult::Loaded) continue;
     SpectrumTable.modified = 1;

@@ -6,6 +6,7 @@
 #include "app/main_window.h"
 
 #include <cmath>
+#include <string>
 
 #include "app/file_drop.h"
 #include "app/help_menu.h"
@@ -20,6 +21,7 @@
 #include "document/spectrum_editor.h"
 #include "document/spectrum_table.h"
 #include "document/summarized_spectrum.h"
+#include "document/undo_history.h"
 #include "files/data_matrix_dialogs.h"
 #include "files/file_commands.h"
 #include "jobs/job_dialogs.h"
@@ -64,13 +66,17 @@ void ResetMainWindowState() {
   DropPlotImage();
 }
 
+static void RefreshUndoItems();
+
 void BeginCommand() {
+  SettleUndoStep();
   CursorActive = false;
   WindowFocusSpectrumList();
   RepaintMainWindow();
 }
 
 void EndCommand() {
+  RefreshUndoItems();
   if (AppSettings.CursorDisplayMode != kCmdCursorNo) CursorActive = true;
   WindowFocusSpectrumList();
   RepaintMainWindow();
@@ -234,6 +240,7 @@ static void DeleteCurrentRow() {
   int r = ListCurrentRow();
   if (r < 0) return;
   BeginCommand();
+  RecordUndoStep("Delete row");
   int c = SpectrumTable.slotCount;
   DocumentKind kind = SpectrumTable.documentKind;
   bool deletable = kind != DocumentKind::Output && c > 0 && r < c &&
@@ -345,6 +352,24 @@ static void WriteThreshold(int command) {
   EndCommand();
 }
 
+// The Undo and Redo items name the step they act on and are grayed without one.
+static void RefreshUndoItems() {
+  bool canUndo = CanUndo(), canRedo = CanRedo();
+  MenuEnableItem(kCmdUndo, canUndo);
+  MenuEnableItem(kCmdRedo, canRedo);
+  MenuSetItemText(kCmdUndo, canUndo ? (std::string("&Undo ") + UndoStepName()).c_str() : "&Undo");
+  MenuSetItemText(kCmdRedo, canRedo ? (std::string("&Redo ") + RedoStepName()).c_str() : "&Redo");
+}
+
+// Undo and Redo: the state comes back as a load leaves it, its current row
+// leading the drawing list.
+static void UndoCommand(bool redo) {
+  if (!(redo ? RedoStep() : UndoLastStep())) return;
+  int row = ListCurrentRow();
+  DrawListLead = row >= 0 ? 1 : 0;
+  if (row >= 0) DrawList[0] = row;
+}
+
 // After Open: the first row of a spectrum or data document is current and drawn first.
 void ShowFirstRowOfOpenedDocument() {
   ResetPlotZoom();  // a new document is shown whole
@@ -413,6 +438,10 @@ void MainWindowCommand(int command) {
       break;
     case kCmdProcessShowHt:
       ToggleHtChannel();
+      break;
+    case kCmdUndo:
+    case kCmdRedo:
+      UndoCommand(command == kCmdRedo);
       break;
     case kCmdResetZoom:
       ResetPlotZoom();

@@ -6,9 +6,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "app/main_window.h"
+#include "app/readout_units.h"
 #include "document/spectrum_table.h"
 #include "platform/spectrum_list.h"
 #include "platform/text_util.h"
@@ -652,49 +654,108 @@ void FormatReadoutValue(char* out, size_t size, double value) {
     FormatText(out, size, "%.1E", value);
 }
 
+namespace {
+
+// The value of `values` (times m) at xd between the two points around it, the
+// last such pair in the order of increasing abscissa; false beyond the points.
+bool CurveValueAt(const SpectrumSlot& s, const double* values, double m, double xd, double* value) {
+  int count = s.pointCount > kMaxPoints ? kMaxPoints : s.pointCount;
+  if (count < 1 || !values) return false;
+  bool descending = s.x[0] > s.x[count - 1];
+  bool found = false;
+  for (int k = 0; k + 1 < count; ++k) {
+    int j = descending ? count - 2 - k : k;
+    int p = descending ? j + 1 : j;
+    int q = descending ? j : j + 1;
+    if (s.x[p] <= xd && xd < s.x[q]) {
+      *value = m * (values[p] + (xd - s.x[p]) / (s.x[q] - s.x[p]) * (values[q] - values[p]));
+      found = true;
+    }
+  }
+  return found;
+}
+
+// " HT=... V", or nothing when the HT axis is not shown.
+void FormatHtPart(char* out, size_t size, bool shown, double volts) {
+  out[0] = '\0';
+  if (!shown) return;
+  char value[64];
+  FormatReadoutValue(value, sizeof value, volts);
+  FormatText(out, size, " HT=%s V", value);
+}
+
+// "value unit", or the value alone when the axis names no unit.
+void FormatWithUnit(char* out, size_t size, double value, const std::string& unit) {
+  char number[64];
+  FormatReadoutValue(number, sizeof number, value);
+  if (unit.empty())
+    FormatText(out, size, "%s", number);
+  else
+    FormatText(out, size, "%s %s", number, unit.c_str());
+}
+
+}  // namespace
+
+static std::string lastReadout;
+
+const char* LastCursorReadout() { return lastReadout.c_str(); }
+
 PlotRect DrawCursorReadout(Canvas* pane, PlotRect client, int n, const int* slots, int currentRow) {
   DataRange r;
   if (!ComputeDataRange(n, slots, &r)) return {0, 0, 0, 0};
   Layout l = MeasureLayout(pane, client.right - client.left, client.bottom - client.top, r, ComputeHtAxis(pane, n, slots));
-  auto CursorOffset = [&]() {
-    return AppSettings.XAxisDirection == 0 ? static_cast<double>(l.plotWidth - CursorPosition.x + l.axisLeft)
-                                           : static_cast<double>(CursorPosition.x - l.axisLeft);
-  };
+  double offset = AppSettings.XAxisDirection == 0 ? static_cast<double>(l.plotWidth - CursorPosition.x + l.axisLeft)
+                                                  : static_cast<double>(CursorPosition.x - l.axisLeft);
+  double xv = offset / (l.plotWidth / r.xr) + r.xmin;
 
-  // In Data mode the Y shown is the curve's own value, not that of the pixel row
-  // the cursor was snapped to; beyond the curve there is no value to show.
-  bool onCurveMode = false, onCurve = false;
-  double curveY = 0;
-  if (AppSettings.CursorDisplayMode == 126 && currentRow >= 0 && currentRow < kMaxSlots && HasArrays(currentRow) &&
-      SpectrumTable.slots[currentRow].pointCount > 0) {
-    onCurveMode = true;
-    const SpectrumSlot& s = SpectrumTable.slots[currentRow];
-    int count = s.pointCount > kMaxPoints ? kMaxPoints : s.pointCount;
-    double xd = CursorOffset() / (l.plotWidth / r.xr) + r.xmin;
-    bool descending = s.x[0] > s.x[count - 1];
-    for (int k = 0; k + 1 < count; ++k) {
-      int j = descending ? count - 2 - k : k;
-      int p = descending ? j + 1 : j;
-      int q = descending ? j : j + 1;
-      if (s.x[p] <= xd && xd < s.x[q]) {
-        double yc = s.multiplier * (s.y[p] + (xd - s.x[p]) / (s.x[q] - s.x[p]) * (s.y[q] - s.y[p]));
-        double y = l.axisBottom - DeltaY(l, r, yc);
-        if (!std::isnan(y)) CursorPosition.y = ToDevice(y);
-        onCurve = true;
-        curveY = yc;
-      }
-    }
+  // In Data mode the read-out follows the drawn curve nearest to the pointer at
+  // its X and shows that curve's own value, not that of the pixel row the
+  // cursor is moved to; the current row wins a tie. Beyond every curve there is
+  // no value to show.
+  bool dataMode = AppSettings.CursorDisplayMode == 126;
+  int followed = -1;
+  double curveY = 0, nearest = 0, curveDevice = 0;
+  auto consider = [&](int slot) {
+    if (slot < 0 || slot >= kMaxSlots || !HasArrays(slot)) return;
+    const SpectrumSlot& s = SpectrumTable.slots[slot];
+    double yc = 0;
+    if (!CurveValueAt(s, s.y, s.multiplier, xv, &yc)) return;
+    double device = l.axisBottom - DeltaY(l, r, yc);
+    if (std::isnan(device)) return;
+    double distance = std::fabs(device - CursorPosition.y);
+    if (followed >= 0 && !(distance < nearest)) return;
+    followed = slot;
+    nearest = distance;
+    curveY = yc;
+    curveDevice = device;
+  };
+  if (dataMode) {
+    for (int i = 0; i < n; ++i)
+      if (slots[i] == currentRow) consider(currentRow);
+    for (int i = 0; i < n; ++i) consider(slots[i]);
+    if (followed >= 0) CursorPosition.y = ToDevice(curveDevice);
   }
 
-  double xv = CursorOffset() / (l.plotWidth / r.xr) + r.xmin;
-  double yv = onCurve ? curveY : (l.axisBottom - CursorPosition.y) / (static_cast<double>(l.axisBottom - l.yTop) / r.yr) + r.ymin;
-  char xs[64], ys[64], text[160];
-  FormatReadoutValue(xs, sizeof xs, xv);
-  FormatReadoutValue(ys, sizeof ys, yv);
-  if (onCurveMode && !onCurve)
+  double yv = followed >= 0 ? curveY : (l.axisBottom - CursorPosition.y) / (static_cast<double>(l.axisBottom - l.yTop) / r.yr) + r.ymin;
+  // The HT of the curve followed, or the HT axis's value at the pointer.
+  bool htShown = false;
+  double volts = 0;
+  if (l.ht.shown && followed >= 0) {
+    const SpectrumSlot& s = SpectrumTable.slots[followed];
+    htShown = s.ht && CurveValueAt(s, s.ht, 1.0, xv, &volts);
+  } else if (l.ht.shown && !dataMode && l.axisBottom > l.htTop) {
+    htShown = true;
+    volts = l.ht.vmin + (l.axisBottom - CursorPosition.y) * l.ht.vr / (l.axisBottom - l.htTop);
+  }
+  char xs[160], ys[160], hs[96], text[480];
+  FormatWithUnit(xs, sizeof xs, xv, ReadoutUnit(AppSettings.XAxisUnit));
+  FormatWithUnit(ys, sizeof ys, yv, ReadoutUnit(SpectrumTable.header.dataNotation));
+  FormatHtPart(hs, sizeof hs, htShown, volts);
+  if (dataMode && followed < 0)
     FormatText(text, sizeof text, "X=%s", xs);
   else
-    FormatText(text, sizeof text, "X=%s Y=%s", xs, ys);
+    FormatText(text, sizeof text, "X=%s Y=%s%s", xs, ys, hs);
+  lastReadout = text;
   CanvasTextSize size = CanvasTextExtent(pane, text);
   PlotRect area{client.right - size.height - size.width, client.top + size.height / 2, 0, 0};
   area.right = area.left + size.width;

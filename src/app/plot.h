@@ -66,12 +66,15 @@ PlotCurves TickedPlotCurves();
 PlotCurves ShownPlotCurves();
 
 // Draws "X=... Y=..." in the top right corner of the pane's client rectangle,
-// text only, so the curves under it stay visible; returns the area the text
-// covers (empty when nothing was drawn) for the next read-out to restore.
-// In Data cursor mode with a current row that has points, moves
-// CursorPosition.y onto that row's curve at the cursor's X and shows the curve's
-// value there; beyond the curve's range it shows X only.
+// each value with the unit its axis caption names (and "HT=... V" while the HT
+// axis is shown), text only, so the curves under it stay visible; returns the
+// area the text covers (empty when nothing was drawn) for the next read-out to
+// restore. In Data cursor mode, moves CursorPosition.y onto the listed curve
+// nearest to the cursor at its X (the current row wins a tie) and shows that
+// curve's value and HT there; beyond every curve it shows X only.
 PlotRect DrawCursorReadout(Canvas* pane, PlotRect client, int n, const int* slots, int currentRow);
+// The text the last read-out drew (empty before the first).
+const char* LastCursorReadout();
 
 // Tick step and count for a data range: the count always lies between 6 and 10
 // for a finite positive range; 0 when the range cannot be divided.

@@ -8,6 +8,7 @@
 #include "files/data_matrix_dialogs.h"
 #include "document/recent_files.h"
 #include "document/spectrum_table.h"
+#include "document/undo_history.h"
 #include "files/file_commands.h"
 #include "jobs/mixfit_numerics.h"
 #include "jobs/tarsk_workspace.h"
@@ -25,6 +26,7 @@ void ResetProgramState() {
   SpectrumTable.slotCount = kMaxSlots;
   CloseDocument(false);
   ClearSpectrumTable();
+  ResetUndoHistory();
   ListReset();
   LoadMenus();
   ApplyMenuSet(DocumentKind::None);

@@ -9,6 +9,7 @@
 
 #include "settings/help_topics.h"
 #include "document/summarized_spectrum.h"
+#include "document/undo_history.h"
 #include "platform/text_util.h"
 #include "platform/main_window.h"
 #include "platform/message_box.h"
@@ -117,6 +118,7 @@ static bool SpectrumDataProcedure(Dialog* dialog, const DialogEvent& event) {
 }
 
 int SpectrumDataDialog() {
+  RecordUndoStep("Spectrum data");
   HeaderWorkingCopy = SpectrumTable.header;
   if (RunDialog(kSpectrumDialogTemplate, SpectrumDataProcedure, nullptr) != 1) return 0;
   SpectrumTable.header = HeaderWorkingCopy;
@@ -174,6 +176,7 @@ static bool GaussianProcedure(Dialog* dialog, const DialogEvent& event) {
 }
 
 void AddGaussian() {
+  RecordUndoStep("Add Gaussian");
   gaussianWorking = {1, 0, 1};
   if (RunDialog(kGaussianDialogTemplate, GaussianProcedure, nullptr) != 1) return;
   int index = SpectrumTable.slotCount;
@@ -194,6 +197,7 @@ void AddGaussian() {
 }
 
 void EditGaussian(int index) {
+  RecordUndoStep("Edit Gaussian");
   if (index < 0 || index >= SpectrumTable.slotCount) return;
   SpectrumSlot& s = SpectrumTable.slots[index];
   gaussianWorking = {s.multiplier, s.peakPosition, s.halfWidth};
@@ -245,6 +249,7 @@ static bool IntensityProcedure(Dialog* dialog, const DialogEvent& event) {
 }
 
 void EditSpectrumIntensity(int index) {
+  RecordUndoStep("Spectrum intensity");
   if (index < 0 || index >= SpectrumTable.slotCount) return;
   RunDialog(kSpectrumParameterTemplate, IntensityProcedure, reinterpret_cast<void*>(static_cast<intptr_t>(index)));
   SpectrumSlot& s = SpectrumTable.slots[index];

@@ -8,6 +8,7 @@
 #include "document/job_parameters.h"
 #include "document/menu_sets.h"
 #include "document/summarized_spectrum.h"
+#include "document/undo_history.h"
 #include "platform/page_memory.h"
 #include "platform/spectrum_list.h"
 
@@ -108,6 +109,7 @@ void CloseDocument(bool withMainWindow) {
   ResetMixfitParameters();
   ResetSummarizedSpectrumNotice();
   DocumentSource = DocumentSourceState{};
+  UndoHistoryDocumentClosed();
 }
 
 void UpdateExtremes() {

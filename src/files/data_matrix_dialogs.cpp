@@ -21,6 +21,7 @@
 #include "document/spectrum_editor.h"
 #include "document/spectrum_table.h"
 #include "document/summarized_spectrum.h"
+#include "document/undo_history.h"
 #include "platform/text_util.h"
 #include "platform/directory.h"
 #include "platform/message_box.h"
@@ -93,6 +94,7 @@ static bool DataMatrixProcedure(Dialog* dialog, const DialogEvent& event) {
 }
 
 int DataMatrixDialog() {
+  RecordUndoStep("Data matrix parameters");
   HeaderWorkingCopy = SpectrumTable.header;
   if (RunDialog(kDataDialogTemplate, DataMatrixProcedure, nullptr) != 1) return 0;
   DocumentHeader& h = SpectrumTable.header;
@@ -352,6 +354,7 @@ static bool SelectionProcedure(Dialog* dialog, const DialogEvent& event) {
 }
 
 int SpectrumSelectionDialog() {
+  RecordUndoStep(SpectrumTable.documentKind == DocumentKind::Spectrum ? "Add spectrum" : "Select spectrum");
   int loaded = 0;
   RunDialog(kSelectDialogTemplate, SelectionProcedure, &loaded);
   return loaded;

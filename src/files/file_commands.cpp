@@ -16,6 +16,7 @@
 #include "document/recent_files.h"
 #include "document/spectrum_table.h"
 #include "document/summarized_spectrum.h"
+#include "document/undo_history.h"
 #include "files/load_document.h"
 #include "import/jcamp_export.h"
 #include "platform/file_chooser.h"
@@ -344,6 +345,7 @@ int SaveDocumentToPath(const char* path) {
   SpectrumTable.modified = 0;
   // What is open is now this file, in the native format.
   DocumentSource.imported = false;
+  UndoHistoryDocumentSaved();
   SetMainWindowCaption(chosen);
   AddRecentFile(chosen);
   return 1;
@@ -407,6 +409,7 @@ void CloseCommand() {
 }
 
 void AppendDataFileCommand() {
+  RecordUndoStep("Append data file");
   SpectrumTable.appendMode = 1;
   OpenDocumentCommand();
   SpectrumTable.appendMode = 0;

@@ -14,6 +14,7 @@
 #include "platform/limits.h"
 #include "document/spectrum_table.h"
 #include "document/summarized_spectrum.h"
+#include "document/undo_history.h"
 #include "platform/text_util.h"
 #include "import/import_common.h"
 #include "platform/message_box.h"
@@ -580,6 +581,7 @@ bool ProcessUnitsDialog(Dialog* dialog, const DialogEvent& event) {
 }
 
 void ProcessCommand(int command) {
+  RecordUndoStep(MenuCommandName(command).c_str());
   DocumentKind kind = SpectrumTable.documentKind;
   if (kind != DocumentKind::Spectrum && kind != DocumentKind::Data) return;
   const DialogTemplate* t = nullptr;

@@ -3,6 +3,8 @@
 // grayed and checked states the program starts with.
 #include "resources/menus.h"
 
+#include <cstring>
+
 namespace {
 
 constexpr MenuEntry Item(int command, const char* text, bool grayed = false, bool checked = false) {
@@ -48,7 +50,7 @@ const struct {
 } kShortcuts[] = {
     {kCmdNew, "Ctrl+N"},    {kCmdOpen, "Ctrl+O"},  {kCmdSave, "Ctrl+S"},        {kCmdSaveAs, "Ctrl+Shift+S"},
     {kCmdClose, "Ctrl+W"},  {kCmdPrint, "Ctrl+P"}, {kCmdExit, "Ctrl+Q"},        {kCmdHelpIndex, "F1"},
-    {kCmdResetZoom, "Ctrl+0"},
+    {kCmdResetZoom, "Ctrl+0"}, {kCmdUndo, "Ctrl+Z"},  {kCmdRedo, "Ctrl+Shift+Z"},
 };
 
 const MenuEntry kSpectrumEditor[] = {
@@ -73,6 +75,9 @@ const MenuEntry kJobControl[] = {
 };
 
 const MenuEntry kProcess[] = {
+    Item(kCmdUndo, "&Undo", true),
+    Item(kCmdRedo, "&Redo", true),
+    Separator(),
     Item(kCmdProcessBlank, "Subtract &blank…"),
     Item(kCmdProcessAverage, "&Average…"),
     Item(kCmdProcessZero, "&Zero…"),
@@ -136,4 +141,21 @@ const char* MenuShortcut(int command) {
   for (const auto& s : kShortcuts)
     if (s.command == command) return s.keys;
   return nullptr;
+}
+
+std::string MenuCommandName(int command) {
+  for (const MenuTable& table : kTables)
+    for (int i = 0; i < table.count; ++i) {
+      const MenuEntry& e = table.entries[i];
+      if (e.kind != MenuEntry::Item || e.command != command) continue;
+      std::string name;
+      for (const char* c = e.text; *c; ++c)
+        if (*c != '&') name += *c;
+      for (const char* tail : {"\u2026", "..."}) {
+        size_t n = strlen(tail);
+        if (name.size() >= n && name.compare(name.size() - n, n, tail) == 0) name.erase(name.size() - n);
+      }
+      return name;
+    }
+  return std::string();
 }

@@ -2,6 +2,8 @@
 // and initial states. Both backends build their menus from these.
 #pragma once
 
+#include <string>
+
 #include "platform/menus.h"
 
 // Menu command numbers.
@@ -47,6 +49,8 @@ enum MenuCommand : int {
   kCmdProcessHt = 184,
   kCmdProcessUnits = 185,
   kCmdProcessShowHt = 186,
+  kCmdUndo = 187,
+  kCmdRedo = 188,
   kCmdResetZoom = 190,
   kCmdYFollowsCurves = 191,
   kCmdSelectSpectrum = 1100,
@@ -78,3 +82,6 @@ constexpr int kMenuTableCount = 7;
 // The key of a command as the desktop writes it ("Ctrl+O"), shown beside the
 // item; null for a command without one.
 const char* MenuShortcut(int command);
+// The text of a command's item without its access key and trailing ellipsis
+// ("Subtract blank" for "Subtract &blank…"); empty for an unknown command.
+std::string MenuCommandName(int command);

@@ -84,9 +84,9 @@ TEST_F(MenuSetsTest, TablesHoldEveryCommandOnce) {
     }
     EXPECT_EQ(depth, 0);
   }
-  EXPECT_EQ(seen.size(), 53u);  // the 32 of the resource script, Secondary structure, Unfolding fit, Singular
+  EXPECT_EQ(seen.size(), 55u);  // the 32 of the resource script, Secondary structure, Unfolding fit, Singular
                                 // values, Export plot, eight recent files, the six Process steps, Show HT
-                                // channel, Reset zoom and Y follows visible curves
+                                // channel, Reset zoom, Y follows visible curves, Undo and Redo
 }
 
 }  // namespace

@@ -354,18 +354,27 @@ TEST(ReadoutFormat, OneDecimalBetweenOneAndAMillionElseExponent) {
   }
 }
 
-TEST_F(PlotTest, ReadoutFollowsTheCurveInDataMode) {
+TEST_F(PlotTest, ReadoutFollowsTheNearestCurveInDataMode) {
+  // Slot 0 rises from 0 to 100 over 190..250 nm, slot 1 from 0 to 50 over
+  // 230..250, slot 2 from 0 to 10 over 190..200. Pixels: 220 nm at x 282, 244
+  // nm at 482; a value v at y 293 - 2.61 v.
   struct Case {
     int mode;
     bool descending;
+    std::vector<int> list;
     int row;
+    CanvasPoint mouse;
     int expectedY;
     const char* text;
   } cases[] = {
-      {126, false, 0, 162, "X=220.0 Y=50.0"},  // the curve's value, not its pixel row's
-      {126, true, 0, 162, "X=220.0 Y=50.0"},
-      {124, false, 0, 40, "X=220.0 Y=96.9"},   // independent: the mouse's row
-      {126, false, 1, 40, "X=220.0"},          // left of the selected curve: no Y to show
+      {126, false, {0, 1}, 0, {282, 40}, 162, "X=220.0 nm Y=50.0"},  // the curve's value, not its pixel row's
+      {126, true, {0, 1}, 0, {282, 40}, 162, "X=220.0 nm Y=50.0"},
+      {124, false, {0, 1}, 0, {282, 40}, 40, "X=220.0 nm Y=96.9"},  // independent: the mouse's row
+      {126, false, {0, 1}, 1, {282, 40}, 162, "X=220.0 nm Y=50.0"},  // the current row has no value there
+      {126, false, {0, 1}, 0, {482, 180}, 201, "X=244.0 nm Y=35.0"},  // nearer to slot 1 than to the current row
+      {126, false, {0, 1}, 1, {482, 100}, 58, "X=244.0 nm Y=90.0"},   // nearer to slot 0
+      {126, false, {0, 1}, -1, {482, 180}, 201, "X=244.0 nm Y=35.0"},  // no current row
+      {126, false, {1, 2}, 1, {282, 40}, 40, "X=220.0 nm"},  // beyond every curve: no Y to show
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
@@ -374,11 +383,11 @@ TEST_F(PlotTest, ReadoutFollowsTheCurveInDataMode) {
     else
       MakeSlot(0, SlotKind::Spectrum, {{190, 0}, {250, 100}});
     MakeSlot(1, SlotKind::Spectrum, {{230, 0}, {250, 50}});
+    MakeSlot(2, SlotKind::Spectrum, {{190, 0}, {200, 10}});
     AppSettings.CursorDisplayMode = c.mode;
-    CursorPosition = {32 + 250, 40};
+    CursorPosition = c.mouse;
     canvas.ops.clear();
-    int list[] = {0, 1};
-    PlotRect area = DrawCursorReadout(&canvas, {0, 0, 540, 335}, 2, list, c.row);
+    PlotRect area = DrawCursorReadout(&canvas, {0, 0, 540, 335}, static_cast<int>(c.list.size()), c.list.data(), c.row);
     EXPECT_EQ(CursorPosition.y, c.expectedY);
     ASSERT_EQ(canvas.ops.size(), 1u);
     EXPECT_EQ(canvas.ops[0].text, c.text);
@@ -388,6 +397,36 @@ TEST_F(PlotTest, ReadoutFollowsTheCurveInDataMode) {
     EXPECT_EQ(area.left, 540 - 16 - width);
     EXPECT_EQ(area.right, 540 - 16);
     EXPECT_EQ(area.bottom, 8 + 16);
+  }
+}
+
+TEST_F(PlotTest, ReadoutNamesTheUnitsTheAxesShow) {
+  MakeSlot(0, SlotKind::Spectrum, {{190, -30000}, {250, 10000}});
+  struct Case {
+    const char* xUnit;
+    const char* notation;
+    const char* text;
+  } cases[] = {
+      {"Wavelength (nm)", "Mean residue ellipticity (deg cm2 dmol-1)", "X=220.0 nm Y=-10000.0 deg cm2 dmol-1"},
+      {"Wavelength (nm)", "Delta epsilon", "X=220.0 nm Y=-10000.0 M-1 cm-1"},
+      {"Wavelength (nm)", "CD (mdeg)", "X=220.0 nm Y=-10000.0 mdeg"},
+      {"Wavelength (nm)", "Molar ellipticity", "X=220.0 nm Y=-10000.0 deg cm2 dmol-1"},
+      {"Wavelength (nm)", "Delta A", "X=220.0 nm Y=-10000.0"},  // no unit to name
+      {"Wavelength (nm)", "Absorbance", "X=220.0 nm Y=-10000.0"},
+      {"Temperature (C)", "", "X=220.0 C Y=-10000.0"},
+      {"", "CD (mdeg)", "X=220.0 Y=-10000.0 mdeg"},
+  };
+  AppSettings.CursorDisplayMode = 126;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    CopyUnit(c.xUnit);
+    snprintf(SpectrumTable.header.dataNotation, kTextSize, "%s", c.notation);
+    CursorPosition = {298, 40};  // 220 nm beside the wider labels of this range
+    canvas.ops.clear();
+    int list[] = {0};
+    DrawCursorReadout(&canvas, {0, 0, 540, 335}, 1, list, 0);
+    ASSERT_EQ(canvas.ops.size(), 1u);
+    EXPECT_EQ(canvas.ops[0].text, c.text);
   }
 }
 
@@ -401,15 +440,6 @@ TEST_F(PlotTest, ReadoutOfATinyValueIsTheValue) {
   DrawCursorReadout(&canvas, {0, 0, 540, 335}, 2, list, 0);
   ASSERT_FALSE(canvas.ops.empty());
   EXPECT_NE(canvas.ops.back().text.find("Y=1.0E-08"), std::string::npos) << canvas.ops.back().text;
-}
-
-TEST_F(PlotTest, DataModeWithoutARowFollowsTheMouse) {
-  MakeSlot(0, SlotKind::Spectrum, {{190, 0}, {250, 100}});
-  AppSettings.CursorDisplayMode = 126;
-  CursorPosition = {282, 10};
-  int list[] = {0};
-  DrawCursorReadout(&canvas, {0, 0, 540, 335}, 1, list, -1);
-  EXPECT_EQ(CursorPosition.y, 10);
 }
 
 }  // namespace
@@ -495,6 +525,41 @@ TEST_F(HtPlotTest, AxisCaptionLabelsAndCurveOnTheRight) {
   ASSERT_EQ(curves.size(), 2u);
   EXPECT_EQ(curves[0]->penStyle, PenStyle::Solid);
   EXPECT_EQ(curves[0]->points[2], (CanvasPoint{250, 32}));
+}
+
+TEST_F(HtPlotTest, ReadoutShowsTheHtOfTheCurveOrOfThePointer) {
+  MakeSlot(0, SlotKind::Spectrum, kPoints);
+  GiveHt(0, {200, 450, 700, 450, 200});
+  MakeSlot(1, SlotKind::Spectrum, {{190, 10}, {250, 10}});  // no HT of its own
+  snprintf(SpectrumTable.header.dataNotation, kTextSize, "CD (mdeg)");
+  PlotShowHt = 1;
+  // 220 nm lies at x 250 now that the HT axis takes the right; 700 V at y 56.
+  struct Case {
+    int mode;
+    int y;
+    const char* text;
+  } cases[] = {
+      {126, 40, "X=220.0 nm Y=100.0 mdeg HT=700.0 V"},  // the curve followed, and its HT
+      {126, 280, "X=220.0 nm Y=10.0 mdeg"},             // a curve without HT shows none
+      {124, 56, "X=220.0 nm Y=90.8 mdeg HT=700.0 V"},   // the HT axis's value at the pointer
+  };
+  int list[] = {0, 1};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    AppSettings.CursorDisplayMode = c.mode;
+    CursorPosition = {250, c.y};
+    canvas.ops.clear();
+    DrawCursorReadout(&canvas, {0, 0, 540, 335}, 2, list, 0);
+    ASSERT_EQ(canvas.ops.size(), 1u);
+    EXPECT_EQ(canvas.ops[0].text, c.text);
+  }
+  // Without the HT axis the read-out names no HT.
+  PlotShowHt = 0;
+  AppSettings.CursorDisplayMode = 126;
+  CursorPosition = {282, 40};
+  canvas.ops.clear();
+  DrawCursorReadout(&canvas, {0, 0, 540, 335}, 2, list, 0);
+  EXPECT_EQ(canvas.ops[0].text, "X=220.0 nm Y=100.0 mdeg");
 }
 
 TEST_F(HtPlotTest, OnlySlotsWithHtGetAnHtCurveAndTheirRangeIgnoresNonNumbers) {

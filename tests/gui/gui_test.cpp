@@ -26,6 +26,8 @@
 #include <QToolButton>
 #include <QtTest>
 #include <clocale>
+#include <cmath>
+#include <cstdio>
 #include <functional>
 
 #include "app/main_window.h"
@@ -306,6 +308,54 @@ class GuiTest : public QObject {
     RepaintMainWindow();
   }
 
+  // The read-out in Data mode over a straight line in mean residue ellipticity
+  // with its HT: the values of the curve at the pointer's wavelength, in the
+  // units the axes show.
+  void readoutShowsTheCurveInTheAxisUnits() {
+    QString path = home_.path() + "/line.dat";
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QByteArray text =
+        "[Parameters]\r\nIdentifier=Data\r\nData notation=Mean residue ellipticity (deg cm2 dmol-1)\r\n\r\n"
+        "[Components]\r\nData=1 71\r\nHT=1 71\r\n[Data]\r\n          \"line\" \r\n";
+    QByteArray ht = "\r\n[HT]\r\n";
+    for (int k = 0; k <= 70; ++k) {
+      text += QByteArray::number(190 + k) + " " + QByteArray::number(-30000 + 500 * k) + "\r\n";
+      ht += QByteArray::number(190 + k) + " " + QByteArray::number(700 - 4 * k) + "\r\n";
+    }
+    file.write(text + ht + "\r\n");
+    file.close();
+    QVERIFY(OpenDocumentPath(path.toUtf8().constData()) == ImportResult::Loaded);
+    ShowFirstRowOfOpenedDocument();
+    window_->resize(900, 640);
+    QAction* showHt = FindAction(window_->menuBar(), "Show H&T channel");
+    showHt->trigger();
+    QTRY_COMPARE_WITH_TIMEOUT(PlotShowHt, 1, 10000);
+    FindAction(window_->menuBar(), "&Data")->trigger();
+    QTRY_COMPARE_WITH_TIMEOUT(AppSettings.CursorDisplayMode, kCmdCursorData, 10000);
+    RepaintMainWindow();
+    QPoint at = window_->pane->contentsRect().topLeft() + QPoint(window_->pane->width() / 2, 60);
+    QCursor::setPos(window_->pane->mapToGlobal(at));
+    QTest::mouseMove(window_->pane, at);
+    MainWindowMouseMoved();
+    double x = 0, y = 0, volts = 0;
+    QString readout = LastCursorReadout();
+    QCOMPARE(sscanf(LastCursorReadout(), "X=%lf nm Y=%lf deg cm2 dmol-1 HT=%lf V", &x, &y, &volts), 3);
+    // Printed with one decimal, the X is within 0.05 nm of the one the values are taken at.
+    QVERIFY2(x > 200 && x < 250, qPrintable(readout));
+    QVERIFY2(std::fabs(y - (-30000 + 500 * (x - 190))) <= 500 * 0.05 + 0.05, qPrintable(readout));
+    QVERIFY2(std::fabs(volts - (700 - 4 * (x - 190))) <= 4 * 0.05 + 0.05, qPrintable(readout));
+    QVERIFY(window_->grab().save(QString(VELMORA_SCREENSHOT_DIR) + "/velmora-readout-units.png"));
+    showHt->trigger();
+    QTRY_COMPARE_WITH_TIMEOUT(PlotShowHt, 0, 10000);
+    FindAction(window_->menuBar(), "&No")->trigger();
+    QTRY_COMPARE_WITH_TIMEOUT(CursorActive, false, 10000);
+    QVERIFY(OpenDocumentPath((QString(VELMORA_EXAMPLES_DIR) + "/references.dat").toUtf8().constData())
+                == ImportResult::Loaded);
+    ShowFirstRowOfOpenedDocument();
+    RepaintMainWindow();
+  }
+
   // Process, "Show HT channel": the HT of the current spectrum appears on an axis
   // of its own on the right; unticking it gives back the very same picture.
   void htChannelIsDrawnOnRequest() {
@@ -355,6 +405,34 @@ class GuiTest : public QObject {
     QCOMPARE(DrawList[0], 2);
     QTest::keyClick(window_->list, Qt::Key_Delete);
     QCOMPARE(SpectrumTable.slotCount, 4);
+    QCOMPARE(ListEntryCount(), 4);
+    QCOMPARE(SpectrumTable.modified, 1);
+  }
+
+  // Ctrl+Z brings back the row just deleted, Ctrl+Shift+Z deletes it again.
+  void undoAndRedoFromTheKeyboard() {
+    QAction* undo = FindAction(window_->menuBar(), "&Undo Delete row");
+    QVERIFY(undo->isEnabled());
+    QCOMPARE(undo->shortcut(), QKeySequence("Ctrl+Z"));
+    window_->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window_));
+    window_->list->setFocus();
+    QTest::keyClick(window_->list, Qt::Key_Z, Qt::ControlModifier);
+    QTRY_COMPARE_WITH_TIMEOUT(SpectrumTable.slotCount, 5, 10000);
+    QCOMPARE(ListEntryCount(), 5);
+    QCOMPARE(ListCurrentRow(), 2);
+    QCOMPARE(SpectrumTable.modified, 0);  // as opened
+    QVERIFY(!undo->isEnabled());
+    QAction* redo = FindAction(window_->menuBar(), "&Redo Delete row");
+    QCOMPARE(redo->shortcut(), QKeySequence("Ctrl+Shift+Z"));
+    QMenu* process = qobject_cast<QMenu*>(redo->parent());  // the Process menu, as the user sees it
+    QVERIFY(process);
+    process->popup(window_->mapToGlobal(QPoint(200, 30)));
+    QTRY_VERIFY_WITH_TIMEOUT(process->isVisible(), 5000);
+    QVERIFY(process->grab().save(QString(VELMORA_SCREENSHOT_DIR) + "/velmora-undo-menu.png"));
+    process->close();
+    QTest::keyClick(window_->list, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    QTRY_COMPARE_WITH_TIMEOUT(SpectrumTable.slotCount, 4, 10000);
     QCOMPARE(ListEntryCount(), 4);
     QCOMPARE(SpectrumTable.modified, 1);
   }

@@ -98,6 +98,6 @@ int RunMixfitCommand(int argc, char** argv) {
   CopyText(request.outputFile, kPathSize, output.c_str());
   request.openOutput = false;
   bool ok = false;
-  if (!RunCliJob("Mixfit job control", jobOptions, [&] { ok = RunMixfitJob(request); })) return kCancelledExitCode;
+  if (!RunCliJob("Mixfit job control", jobOptions, [&] { ok = RunMixfitJob(request); })) return CancelledExitCode();
   return ok ? 0 : 1;
 }

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/cli_jobs.h"
 #include "cli/commands.h"
 #include "files/load_document.h"
 #include "platform/headless/headless.h"
@@ -46,7 +47,7 @@ int CrossValidate(const ReferenceSet& set, const std::vector<SecstructMethod>& m
     JobOutcome outcome = RunJobWithProgress(kSecstructCaption, [&] {
       ok = CrossValidateSecondaryStructure(set, method, from, to, &cv, &error, &progress);
     });
-    if (outcome == JobOutcome::Cancelled) return 130;
+    if (outcome == JobOutcome::Cancelled) return ReportCancelledRun(kSecstructCaption);
     if (!ok) {
       fprintf(stderr, "%s: %s\n", kSecstructCaption, error.c_str());
       return 1;
@@ -159,7 +160,7 @@ int RunSecstructCommand(int argc, char** argv) {
   headless::SetProgressEcho(false);
   if (RunJobWithProgress(kSecstructCaption, [&] { ok = RunSecstructJob(request, &estimate); }) ==
       JobOutcome::Cancelled)
-    return 130;
+    return ReportCancelledRun(kSecstructCaption);
   if (!ok) return 1;
   for (const std::string& w : estimate.warnings) fprintf(stderr, "%s: Warning: %s\n", kSecstructCaption, w.c_str());
   if (json) {

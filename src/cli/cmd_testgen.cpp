@@ -67,6 +67,6 @@ int RunTestgenCommand(int argc, char** argv) {
   request.seed = seedOption->count() == 0 ? static_cast<uint32_t>(time(nullptr)) : static_cast<uint32_t>(seed);
   bool ok = false;
   if (!RunCliJob("Test data generator", jobOptions, [&] { ok = GenerateTestData(request); }))
-    return kCancelledExitCode;
+    return CancelledExitCode();
   return ok ? 0 : 1;
 }

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/cli_jobs.h"
 #include "cli/commands.h"
 #include "platform/headless/headless.h"
 #include "platform/job_progress.h"
@@ -85,7 +86,7 @@ int RunUnfoldCommand(int argc, char** argv) {
   bool ok = false;
   headless::SetProgressEcho(false);
   if (RunJobWithProgress(kUnfoldCaption, [&] { ok = RunUnfoldJob(request, &result); }) == JobOutcome::Cancelled)
-    return 130;
+    return ReportCancelledRun(kUnfoldCaption);
   if (!ok) return 1;
   if (!json) {
     printf("%s", UnfoldReport(result).c_str());
@@ -138,7 +139,7 @@ int RunSvdCommand(int argc, char** argv) {
   bool ok = false;
   headless::SetProgressEcho(false);
   if (RunJobWithProgress(kSvdCaption, [&] { ok = RunSvdJob(request, &result); }) == JobOutcome::Cancelled)
-    return 130;
+    return ReportCancelledRun(kSvdCaption);
   if (!ok) return 1;
   if (json) {
     nlohmann::ordered_json out = {{"singular_values", result.svd.values},

@@ -95,6 +95,8 @@ void RequireWholeCount(CLI::App* app, const char* name) {
         if (parsed.ec == std::errc::result_out_of_range || (parsed.ec == std::errc() && parsed.ptr == end &&
                                                             (value < INT_MIN || value > INT_MAX)))
           return std::string("'" + text + "' is out of range");
+        // A number with something after it would be read as the number alone.
+        if (parsed.ec == std::errc() && parsed.ptr != end) return std::string("'" + text + "' is not a whole number");
         return std::string();
       },
       "INT"));
@@ -107,7 +109,8 @@ void RequireFiniteNumber(CLI::App* app, const char* name) {
         // other texts are left to the dialog's own rule and message.
         char* end = nullptr;
         double value = strtod(text.c_str(), &end);
-        if (end != text.c_str() && !std::isfinite(value)) return std::string("'" + text + "' is not a finite number");
+        if (end != text.c_str() && (!std::isfinite(value) || *end != '\0'))
+          return std::string("'" + text + "' is not a finite number");
         return std::string();
       },
       "NUMBER"));

@@ -29,6 +29,9 @@ bool FitsPath(const std::string& path, const char* what) {
   return false;
 }
 
+// A coarser grid than this leaves a spectrum of a few points to fit.
+constexpr double kMaxGridStep = 100;
+
 // Beyond this many combinations a run is far beyond reach: the user is told the
 // count at the start and the time the run would take once it can be estimated.
 constexpr uint64_t kHugeRunCombinations = 10000000000ull;
@@ -59,7 +62,7 @@ int RunMixfitCommand(int argc, char** argv) {
   app.add_option("--max-spectra", K, "maximal number of spectra involved (2..9)")->required();
   app.add_option("--max-combinations", L, "maximal number of outputted combinations (1..100)")->required();
   app.add_option("-o,--output", output, "output file (default: the spectrum's base name with .out)");
-  app.add_option("--step", step, "wavelength grid step (default: the data file threshold setting)");
+  app.add_option("--step", step, "wavelength grid step in nm, at most 100 (default: the data file threshold setting)");
   RefuseEmptyValue(&app, "-o");
   CliJobOptions jobOptions;
   AddCliJobOptions(&app, &jobOptions);
@@ -75,9 +78,11 @@ int RunMixfitCommand(int argc, char** argv) {
     InputError(error);
     return 1;
   }
-  if (!(step > 0) || !std::isfinite(step)) {
+  if (!(step > 0) || !std::isfinite(step) || step > kMaxGridStep) {
     fprintf(stderr,
-            "velmora-cli mixfit: the grid step must be a positive number\nRun with --help for more information.\n");
+            "velmora-cli mixfit: the grid step must be a positive number of at most %g nm\nRun with --help for more "
+            "information.\n",
+            kMaxGridStep);
     return 2;  // a usage error, as every malformed number is
   }
   if (output.empty()) {

@@ -3,11 +3,13 @@
 #include <CLI/CLI.hpp>
 #include <nlohmann/json.hpp>
 
+#include <climits>
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include "cli/cli_jobs.h"
+#include "cli/cli_numbers.h"
 #include "cli/commands.h"
 #include "files/load_document.h"
 #include "platform/headless/headless.h"
@@ -20,8 +22,7 @@ namespace {
 bool ParseRange(const std::string& text, double* from, double* to) {
   if (text.empty()) return true;
   double a = 0, b = 0;
-  char tail = 0;
-  if (sscanf(text.c_str(), "%lf:%lf%c", &a, &b, &tail) != 2 || !(a < b)) {
+  if (!ReadNumberPair(text, &a, &b) || !(a < b)) {
     fprintf(stderr, "velmora-cli secstruct: --range wants FROM:TO in nm with FROM < TO, not '%s'\n", text.c_str());
     return false;
   }
@@ -109,6 +110,9 @@ int RunSecstructCommand(int argc, char** argv) {
   app.add_option("--mrw", sample.meanResidueWeight, "mean residue weight in g/mol");
   app.add_option("--mw", sample.molecularWeight, "molecular weight in g/mol (with --residues)");
   app.add_option("--residues", sample.residues, "number of residues (with --mw)");
+  for (const char* number : {"--path", "--mrw", "--mw"}) RequirePositiveNumber(&app, number);
+  RequireCountIn(&app, "--residues", 1, INT_MAX);
+  RefuseEmptyValue(&app, "-o");
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {

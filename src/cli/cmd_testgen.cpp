@@ -45,8 +45,14 @@ int RunTestgenCommand(int argc, char** argv) {
     SplitFilePath((BaseNameOf(matrix.c_str()) + ".dat").c_str(), AppSettings.DataDirectory, &directory, &name);
     output = directory.empty() ? name : directory + "/" + name;
   }
-  if (output.size() >= static_cast<size_t>(kPathSize) || matrix.size() >= static_cast<size_t>(kTextSize)) {
-    fprintf(stderr, "velmora-cli testgen: path too long\n");
+  if (output.size() >= static_cast<size_t>(kPathSize)) {
+    fprintf(stderr, "velmora-cli testgen: the output path has %d characters; the limit is %d\n",
+            static_cast<int>(output.size()), kPathSize - 1);
+    return 1;
+  }
+  if (matrix.size() >= static_cast<size_t>(kTextSize)) {
+    fprintf(stderr, "velmora-cli testgen: the matrix path has %d characters; the limit is %d\n",
+            static_cast<int>(matrix.size()), kMaxTextLength);
     return 1;
   }
   struct stat info;

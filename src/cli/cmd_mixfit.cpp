@@ -36,11 +36,7 @@ constexpr double kMaxGridStep = 100;
 // count at the start and the time the run would take once it can be estimated.
 constexpr uint64_t kHugeRunCombinations = 10000000000ull;
 
-void StateHugeRun(const std::string& data, int K) {
-  if (LoadDocumentFile(data.c_str(), false) != ImportResult::Loaded) return;
-  int M = SpectrumTable.slotCount;
-  while (M > 0 && SpectrumTable.slots[M - 1].kind != SlotKind::Spectrum) --M;
-  CloseDocument(false);
+void StateHugeRun(int M, int K) {
   uint64_t total = CountAllSubsets(M, K);
   if (total < kHugeRunCombinations) return;
   fprintf(stderr,
@@ -93,8 +89,6 @@ int RunMixfitCommand(int argc, char** argv) {
     output = directory.empty() ? name : directory + "/" + name;
   }
   if (!FitsPath(spectrum, "spectrum") || !FitsPath(data, "data") || !FitsPath(output, "output")) return 1;
-  // The count of the references needs a load of its own, before the run's.
-  StateHugeRun(data, K);
   // The loads of the run take the step from the settings, as the program's do.
   AppSettings.DataFileThreshold = step;
   request.gridStep = step;
@@ -102,6 +96,7 @@ int RunMixfitCommand(int argc, char** argv) {
   CopyText(request.dataFile, kPathSize, data.c_str());
   CopyText(request.outputFile, kPathSize, output.c_str());
   request.openOutput = false;
+  request.referencesLoaded = StateHugeRun;
   bool ok = false;
   if (!RunCliJob("Mixfit job control", jobOptions, [&] { ok = RunMixfitJob(request); })) return CancelledExitCode();
   return ok ? 0 : 1;

@@ -74,3 +74,25 @@ TEST_F(LimitsCliTest, AMatrixWiderThanTheTableWarnsAndProcessSaysWhyItRefuses) {
 }
 
 }  // namespace
+
+namespace {
+
+// A file past the bound is refused from its size, before a byte of it is read
+// (the file here is sparse: reading it whole would take its size in memory),
+// and Mixfit, which reads its data once, says so once.
+TEST_F(LimitsCliTest, AFileLargerThanAnyFormatHoldsIsRefusedUnread) {
+  WriteFile("target.spf", ReadWholeFile(TestDataPath("mixfit/target.spf")));
+  std::filesystem::resize_file(WriteFile("huge.dat", ""), 1LL << 30);
+  const std::string message =
+      "Open: File huge.dat has 1073741824 bytes; no file the program reads holds more than 268435456 bytes (256 MB).";
+  for (const char* args : {"info huge.dat", "convert huge.dat -o out.dat",
+                           "mixfit --spectrum target.spf --data huge.dat --max-spectra 2 --max-combinations 2"}) {
+    CliRun run = RunCli(args, TempDir());
+    EXPECT_EQ(run.status, 1) << args;
+    size_t at = run.err.find(message);
+    EXPECT_NE(at, std::string::npos) << args << ": " << run.err;
+    EXPECT_EQ(run.err.find(message, at + 1), std::string::npos) << args << ": said twice";
+  }
+}
+
+}  // namespace

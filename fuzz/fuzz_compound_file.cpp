@@ -9,6 +9,7 @@
 #include "document/sectioned_text.h"
 #include "import/binary_formats.h"
 #include "import/compound_file.h"
+#include "import/import_common.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::vector<unsigned char> bytes(data, data + size);
@@ -24,6 +25,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   InitImportedSpectrum(&spectrum);
   ReadCompoundFileSpectrum("/fuzz/input.jws", &spectrum);
   UseText(saved.data, saved.size);
-  if (spectrum.pointCount < 0 || spectrum.pointCount > kMaxPoints) abort();
+  // A stream may hold more points than a slot: they are read (up to the bound of
+  // one file) and thinned to fit before the spectrum is stored, as here.
+  if (spectrum.pointCount < 0 || spectrum.pointCount > kMaxPointsRead) abort();
+  if (spectrum.x.size() < static_cast<size_t>(spectrum.pointCount) ||
+      spectrum.y.size() < static_cast<size_t>(spectrum.pointCount))
+    abort();
+  FitPointsToSlot(&spectrum);
+  if (spectrum.pointCount > kMaxPoints) abort();
   return 0;
 }

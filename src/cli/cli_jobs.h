@@ -1,6 +1,7 @@
 // How velmora-cli runs a job: behind the headless progress service, with a
 // progress line on standard error when it is a terminal (--progress forces it,
-// --quiet turns it off), and Ctrl+C (SIGINT) cancelling the run cleanly.
+// --quiet turns it off), and Ctrl+C (SIGINT) or SIGTERM cancelling the run
+// cleanly.
 #pragma once
 
 #include <functional>
@@ -18,14 +19,25 @@ void AddCliJobOptions(CLI::App* app, CliJobOptions* options);
 // Usage checks the parser does not make on its own; each turns the value down
 // as a usage error (its message, exit code 2). An option given as "" names no
 // file; a whole number beyond an int is refused, never wrapped; a number that
-// reads as infinite or not-a-number is refused. Other texts keep the dialogs'
-// own rules and messages.
+// reads as infinite or not-a-number, or with anything after it, is refused.
+// Texts that are no number at all keep the dialogs' own rules and messages.
 void RefuseEmptyValue(CLI::App* app, const char* name);
 void RequireWholeCount(CLI::App* app, const char* name);
 void RequireFiniteNumber(CLI::App* app, const char* name);
 
-// The exit code of a cancelled run, as a shell gives a program ended by SIGINT.
-constexpr int kCancelledExitCode = 130;
+// SIGINT and SIGTERM for the whole run of a command. Before its output file
+// takes the place of the target, an interrupt stops the command: a running job
+// is cancelled (it removes its temporary file, the caller returns
+// CancelledExitCode()), outside a job the process ends at once with the same
+// code after removing a temporary file in the making. Once the output is in
+// place the interrupt is ignored and the command finishes normally.
+void InstallCliInterrupts();
+// The exit code of an interrupted run, as a shell gives a program ended by the
+// signal: 130 for SIGINT, 143 for SIGTERM.
+int CancelledExitCode();
+// Tells the user that the run of caption was cancelled and wrote nothing;
+// returns CancelledExitCode().
+int ReportCancelledRun(const char* caption);
 
 // Runs job; true when it finished, false when SIGINT cancelled it (the job left
 // no output file and the user was told).

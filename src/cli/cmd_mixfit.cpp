@@ -29,15 +29,14 @@ bool FitsPath(const std::string& path, const char* what) {
   return false;
 }
 
+// A coarser grid than this leaves a spectrum of a few points to fit.
+constexpr double kMaxGridStep = 100;
+
 // Beyond this many combinations a run is far beyond reach: the user is told the
 // count at the start and the time the run would take once it can be estimated.
 constexpr uint64_t kHugeRunCombinations = 10000000000ull;
 
-void StateHugeRun(const std::string& data, int K) {
-  if (LoadDocumentFile(data.c_str(), false) != ImportResult::Loaded) return;
-  int M = SpectrumTable.slotCount;
-  while (M > 0 && SpectrumTable.slots[M - 1].kind != SlotKind::Spectrum) --M;
-  CloseDocument(false);
+void StateHugeRun(int M, int K) {
   uint64_t total = CountAllSubsets(M, K);
   if (total < kHugeRunCombinations) return;
   fprintf(stderr,
@@ -59,7 +58,7 @@ int RunMixfitCommand(int argc, char** argv) {
   app.add_option("--max-spectra", K, "maximal number of spectra involved (2..9)")->required();
   app.add_option("--max-combinations", L, "maximal number of outputted combinations (1..100)")->required();
   app.add_option("-o,--output", output, "output file (default: the spectrum's base name with .out)");
-  app.add_option("--step", step, "wavelength grid step (default: the data file threshold setting)");
+  app.add_option("--step", step, "wavelength grid step in nm, at most 100 (default: the data file threshold setting)");
   RefuseEmptyValue(&app, "-o");
   CliJobOptions jobOptions;
   AddCliJobOptions(&app, &jobOptions);
@@ -75,9 +74,11 @@ int RunMixfitCommand(int argc, char** argv) {
     InputError(error);
     return 1;
   }
-  if (!(step > 0) || !std::isfinite(step)) {
+  if (!(step > 0) || !std::isfinite(step) || step > kMaxGridStep) {
     fprintf(stderr,
-            "velmora-cli mixfit: the grid step must be a positive number\nRun with --help for more information.\n");
+            "velmora-cli mixfit: the grid step must be a positive number of at most %g nm\nRun with --help for more "
+            "information.\n",
+            kMaxGridStep);
     return 2;  // a usage error, as every malformed number is
   }
   if (output.empty()) {
@@ -88,8 +89,6 @@ int RunMixfitCommand(int argc, char** argv) {
     output = directory.empty() ? name : directory + "/" + name;
   }
   if (!FitsPath(spectrum, "spectrum") || !FitsPath(data, "data") || !FitsPath(output, "output")) return 1;
-  // The count of the references needs a load of its own, before the run's.
-  StateHugeRun(data, K);
   // The loads of the run take the step from the settings, as the program's do.
   AppSettings.DataFileThreshold = step;
   request.gridStep = step;
@@ -97,7 +96,8 @@ int RunMixfitCommand(int argc, char** argv) {
   CopyText(request.dataFile, kPathSize, data.c_str());
   CopyText(request.outputFile, kPathSize, output.c_str());
   request.openOutput = false;
+  request.referencesLoaded = StateHugeRun;
   bool ok = false;
-  if (!RunCliJob("Mixfit job control", jobOptions, [&] { ok = RunMixfitJob(request); })) return kCancelledExitCode;
+  if (!RunCliJob("Mixfit job control", jobOptions, [&] { ok = RunMixfitJob(request); })) return CancelledExitCode();
   return ok ? 0 : 1;
 }

@@ -6,11 +6,13 @@
 // missing or malformed parameters are reported before anything is loaded (exit 2).
 #include <CLI/CLI.hpp>
 
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "cli/cli_numbers.h"
 #include "cli/cli_settings.h"
 #include "cli/commands.h"
 #include "document/spectrum_table.h"
@@ -43,16 +45,6 @@ struct Track {
 int Usage(const char* text) {
   fprintf(stderr, "velmora-cli process: %s\n", text);
   return 2;
-}
-
-bool ParsePair(const std::string& text, double* a, double* b) {
-  int used = 0;
-  return sscanf(text.c_str(), "%lf:%lf%n", a, b, &used) == 2 && used == static_cast<int>(text.size());
-}
-
-bool ParseIntPair(const std::string& text, int* a, int* b) {
-  int used = 0;
-  return sscanf(text.c_str(), "%d:%d%n", a, b, &used) == 2 && used == static_cast<int>(text.size());
 }
 
 // The spectra the inputs brought: every Spectrum slot with points; in a
@@ -146,6 +138,8 @@ int RunProcessCommand(int argc, char** argv) {
   app.add_option("--mrw", mrw, "mean residue weight")->needs(toOption);
   app.add_option("--mw", mw, "molecular weight")->needs(toOption);
   app.add_option("--residues", residues, "number of residues")->needs(toOption);
+  for (const char* number : {"--path", "--mrw", "--mw"}) RequirePositiveNumber(&app, number);
+  RequireCountIn(&app, "--residues", 1, INT_MAX);
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
@@ -162,15 +156,15 @@ int RunProcessCommand(int argc, char** argv) {
       s.kind = StepKind::Average;
     } else if (o == zeroOption) {
       s.kind = StepKind::Zero;
-      if (!ParsePair(zero, &s.a, &s.b)) return Usage("--zero needs FROM:TO in nm, for example 255:265");
+      if (!ReadNumberPair(zero, &s.a, &s.b)) return Usage("--zero needs FROM:TO in nm, for example 255:265");
     } else if (o == smoothOption) {
       s.kind = StepKind::Smooth;
-      if (!ParseIntPair(smooth, &s.window, &s.order))
-        return Usage("--smooth needs WINDOW:ORDER, for example 7:3");
+      std::string problem;
+      if (!ReadCountPair(smooth, &s.window, &s.order, &problem))
+        return Usage(("--smooth needs WINDOW:ORDER, for example 7:3 ('" + smooth + "' is " + problem + ")").c_str());
     } else if (o == htOption) {
       s.kind = StepKind::HtMax;
-      double unused = 0;
-      if (!ParsePair(ht + ":0", &s.a, &unused)) return Usage("--ht-max needs a number of volts");
+      if (!ReadFiniteNumber(ht, &s.a)) return Usage("--ht-max needs a number of volts");
     } else if (o == toOption) {
       s.kind = StepKind::Convert;
     } else {
@@ -224,6 +218,14 @@ int RunProcessCommand(int argc, char** argv) {
             static_cast<int>(kept.size()));
     return 2;
   }
-  if (!KeepOnlySlots(kept.data(), static_cast<int>(kept.size()))) return 1;
+  if (!KeepOnlySlots(kept.data(), static_cast<int>(kept.size()))) {
+    // The result is built as a document of its own beside the table's slot 0.
+    if (kept.size() > static_cast<size_t>(kMaxSlots - 1))
+      fprintf(stderr, "velmora-cli process: the result has %d spectra; a result holds at most %d\n",
+              static_cast<int>(kept.size()), kMaxSlots - 1);
+    else
+      fprintf(stderr, "velmora-cli process: the result could not be built (not enough memory)\n");
+    return 1;
+  }
   return SaveWithRunOptions(options);
 }

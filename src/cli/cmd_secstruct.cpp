@@ -3,10 +3,13 @@
 #include <CLI/CLI.hpp>
 #include <nlohmann/json.hpp>
 
+#include <climits>
 #include <cstdio>
 #include <string>
 #include <vector>
 
+#include "cli/cli_jobs.h"
+#include "cli/cli_numbers.h"
 #include "cli/commands.h"
 #include "files/load_document.h"
 #include "platform/headless/headless.h"
@@ -19,8 +22,7 @@ namespace {
 bool ParseRange(const std::string& text, double* from, double* to) {
   if (text.empty()) return true;
   double a = 0, b = 0;
-  char tail = 0;
-  if (sscanf(text.c_str(), "%lf:%lf%c", &a, &b, &tail) != 2 || !(a < b)) {
+  if (!ReadNumberPair(text, &a, &b) || !(a < b)) {
     fprintf(stderr, "velmora-cli secstruct: --range wants FROM:TO in nm with FROM < TO, not '%s'\n", text.c_str());
     return false;
   }
@@ -46,7 +48,7 @@ int CrossValidate(const ReferenceSet& set, const std::vector<SecstructMethod>& m
     JobOutcome outcome = RunJobWithProgress(kSecstructCaption, [&] {
       ok = CrossValidateSecondaryStructure(set, method, from, to, &cv, &error, &progress);
     });
-    if (outcome == JobOutcome::Cancelled) return 130;
+    if (outcome == JobOutcome::Cancelled) return ReportCancelledRun(kSecstructCaption);
     if (!ok) {
       fprintf(stderr, "%s: %s\n", kSecstructCaption, error.c_str());
       return 1;
@@ -108,6 +110,9 @@ int RunSecstructCommand(int argc, char** argv) {
   app.add_option("--mrw", sample.meanResidueWeight, "mean residue weight in g/mol");
   app.add_option("--mw", sample.molecularWeight, "molecular weight in g/mol (with --residues)");
   app.add_option("--residues", sample.residues, "number of residues (with --mw)");
+  for (const char* number : {"--path", "--mrw", "--mw"}) RequirePositiveNumber(&app, number);
+  RequireCountIn(&app, "--residues", 1, INT_MAX);
+  RefuseEmptyValue(&app, "-o");
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
@@ -159,7 +164,7 @@ int RunSecstructCommand(int argc, char** argv) {
   headless::SetProgressEcho(false);
   if (RunJobWithProgress(kSecstructCaption, [&] { ok = RunSecstructJob(request, &estimate); }) ==
       JobOutcome::Cancelled)
-    return 130;
+    return ReportCancelledRun(kSecstructCaption);
   if (!ok) return 1;
   for (const std::string& w : estimate.warnings) fprintf(stderr, "%s: Warning: %s\n", kSecstructCaption, w.c_str());
   if (json) {

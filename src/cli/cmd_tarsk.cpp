@@ -83,7 +83,7 @@ int RunTarskCommand(int argc, char** argv) {
     CopyText(request.outputFile, kPathSize, outputPath.c_str());
   }
   int ok = 0;
-  if (!RunCliJob(kTarskCaption, jobOptions, [&] { ok = RunTarskJob(request); })) return kCancelledExitCode;
+  if (!RunCliJob(kTarskCaption, jobOptions, [&] { ok = RunTarskJob(request); })) return CancelledExitCode();
   if (ok) printf("%s\n", request.outputFile);
   if (ok == kTarskNotConverged) return 3;  // written, but not a solution
   return ok ? 0 : 1;

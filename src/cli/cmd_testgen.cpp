@@ -45,8 +45,14 @@ int RunTestgenCommand(int argc, char** argv) {
     SplitFilePath((BaseNameOf(matrix.c_str()) + ".dat").c_str(), AppSettings.DataDirectory, &directory, &name);
     output = directory.empty() ? name : directory + "/" + name;
   }
-  if (output.size() >= static_cast<size_t>(kPathSize) || matrix.size() >= static_cast<size_t>(kTextSize)) {
-    fprintf(stderr, "velmora-cli testgen: path too long\n");
+  if (output.size() >= static_cast<size_t>(kPathSize)) {
+    fprintf(stderr, "velmora-cli testgen: the output path has %d characters; the limit is %d\n",
+            static_cast<int>(output.size()), kPathSize - 1);
+    return 1;
+  }
+  if (matrix.size() >= static_cast<size_t>(kTextSize)) {
+    fprintf(stderr, "velmora-cli testgen: the matrix path has %d characters; the limit is %d\n",
+            static_cast<int>(matrix.size()), kMaxTextLength);
     return 1;
   }
   struct stat info;
@@ -67,6 +73,6 @@ int RunTestgenCommand(int argc, char** argv) {
   request.seed = seedOption->count() == 0 ? static_cast<uint32_t>(time(nullptr)) : static_cast<uint32_t>(seed);
   bool ok = false;
   if (!RunCliJob("Test data generator", jobOptions, [&] { ok = GenerateTestData(request); }))
-    return kCancelledExitCode;
+    return CancelledExitCode();
   return ok ? 0 : 1;
 }

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "cli/cli_jobs.h"
+#include "cli/cli_numbers.h"
 #include "cli/commands.h"
 #include "platform/headless/headless.h"
 #include "platform/job_progress.h"
@@ -17,8 +19,7 @@ namespace {
 
 bool ParseRange(const char* command, const std::string& text, double* from, double* to) {
   double a = 0, b = 0;
-  char tail = 0;
-  if (sscanf(text.c_str(), "%lf:%lf%c", &a, &b, &tail) != 2 || !(a < b)) {
+  if (!ReadNumberPair(text, &a, &b) || !(a < b)) {
     fprintf(stderr, "velmora-cli %s: --range wants FROM:TO with FROM < TO, not '%s'\n", command, text.c_str());
     return false;
   }
@@ -52,6 +53,7 @@ int RunUnfoldCommand(int argc, char** argv) {
       ->capture_default_str();
   app.add_flag("--json", json, "print one JSON object");
   app.add_option("-o,--output", output, "write the result as a job output file (.out)");
+  RefuseEmptyValue(&app, "-o");
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
@@ -85,7 +87,7 @@ int RunUnfoldCommand(int argc, char** argv) {
   bool ok = false;
   headless::SetProgressEcho(false);
   if (RunJobWithProgress(kUnfoldCaption, [&] { ok = RunUnfoldJob(request, &result); }) == JobOutcome::Cancelled)
-    return 130;
+    return ReportCancelledRun(kUnfoldCaption);
   if (!ok) return 1;
   if (!json) {
     printf("%s", UnfoldReport(result).c_str());
@@ -119,6 +121,7 @@ int RunSvdCommand(int argc, char** argv) {
   app.add_option("--basis", request.basisCount, "basis spectra written with -o (1 to 10)")->capture_default_str();
   app.add_flag("--json", json, "print one JSON object");
   app.add_option("-o,--output", output, "write the basis spectra and amplitudes as a job output file (.out)");
+  RefuseEmptyValue(&app, "-o");
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
@@ -138,7 +141,7 @@ int RunSvdCommand(int argc, char** argv) {
   bool ok = false;
   headless::SetProgressEcho(false);
   if (RunJobWithProgress(kSvdCaption, [&] { ok = RunSvdJob(request, &result); }) == JobOutcome::Cancelled)
-    return 130;
+    return ReportCancelledRun(kSvdCaption);
   if (!ok) return 1;
   if (json) {
     nlohmann::ordered_json out = {{"singular_values", result.svd.values},

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "app/program_state.h"
+#include "cli/cli_jobs.h"
 #include "cli/commands.h"
 #include "cli/cli_pictures.h"
 #include "platform/headless/headless.h"
@@ -46,6 +47,7 @@ int main(int argc, char** argv) {
   ResetProgramState();
   headless::SetMessageEcho(true);
   InstallPictureModule();
+  InstallCliInterrupts();
   if (argc == 2 && strcmp(argv[1], "--version") == 0) {
     printf("velmora-cli %s\n", VELMORA_VERSION);
     return 0;

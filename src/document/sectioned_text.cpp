@@ -42,6 +42,16 @@ void ReportCannotOpen(const char* path, bool quiet) {
   ShowOpenError(message);
 }
 
+void ReportTooLarge(const char* path, long long size, bool quiet) {
+  if (quiet) return;
+  char message[kTextSize];
+  FormatText(message, sizeof message,
+             "File %s has %lld bytes; no file the program reads holds more than %lld bytes (%lld MB).\n"
+             "Loading aborted.",
+             path, size, kMaxFileBytes, kMaxFileBytes / (1024 * 1024));
+  ShowOpenError(message);
+}
+
 void ReportNoMemory(bool quiet) {
   if (!quiet) ShowOpenError("Can't allocate memory\nfor file buffer.");
 }
@@ -162,10 +172,11 @@ bool LoadTextFile(const char* path, bool quiet, SectionedText* saved) {
     ReportCannotOpen(path, quiet);
     return false;
   }
-  // Positions are 32-bit: a larger file cannot be held as one text.
-  if (st.st_size > INT32_MAX) {
+  // Sized before it is read: reading a file of a gigabyte whole only to find
+  // that it is none of the formats would take the memory and the time of it.
+  if (st.st_size > kMaxFileBytes) {
     close(fd);
-    ReportNoMemory(quiet);
+    ReportTooLarge(path, static_cast<long long>(st.st_size), quiet);
     return false;
   }
   size_t size = static_cast<size_t>(st.st_size);

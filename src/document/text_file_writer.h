@@ -2,6 +2,12 @@
 // goes to a temporary file beside the target, every write and the close are
 // checked, and only a complete file is renamed over the target. Lines are written
 // as the original wrote them in text mode: every "\n" becomes CR LF.
+//
+// Where the file system allows it the temporary file has no name until it is
+// complete (it is linked into place after fsync), so a process killed mid-save
+// leaves nothing behind. Elsewhere it is a hidden ".NAME.saving-XXXXXX" beside
+// the target; a later save of the same target removes such files left by
+// processes that ended before this one started.
 #pragma once
 
 #include <cstdio>
@@ -13,6 +19,7 @@ struct TextFileWriter {
   FILE* stream;
   bool failed;         // a write failed; FinishTextFile will refuse
   int error;           // errno of the first failure, 0 when none was given
+  int unnamed = -1;    // a descriptor of the nameless temporary file, -1 when temp names it
 };
 
 // Why the file could not be created or written, as the system says it ("No space
@@ -39,6 +46,14 @@ bool FinishTextFile(TextFileWriter* writer);
 // Removes the temporary file without touching the target.
 void AbandonTextFile(TextFileWriter* writer);
 
+// True once a save of this process replaced its target. Safe from a signal
+// handler: the replacement runs with SIGINT and SIGTERM held back, so a handler
+// sees it either not begun or done.
+bool TextFileCommitted();
+// The named temporary file being written, or "" (for a signal handler that ends
+// the process: unlinking it is all the cleanup a save needs).
+const char* PendingTextFile();
+
 // The value of a "Key=value" line is read up to the end of its line, so a text
 // of several lines (an annotation typed in a dialog) is written as one: its
 // lines, without trailing blanks and without empty ones, joined by "; ". A text
@@ -49,4 +64,10 @@ namespace text_file_testing {
 // Makes the file begun next fail its writes after this many bytes, as a full
 // disk would; negative turns it off.
 void FailNextFileAfter(long bytes);
+// Named temporary files only, as on a file system that refuses nameless ones.
+void UseNamedTemporaryFiles(bool named);
+// Called inside FinishTextFile when the file is complete and about to take the
+// target's place (and, when the target existed, once more between the link to a
+// hidden name and the rename over the target); null turns it off.
+void SetCommitPause(void (*pause)(const char* stage));
 }  // namespace text_file_testing

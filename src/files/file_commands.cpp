@@ -333,6 +333,14 @@ void OpenCommand() {
 }
 
 int SaveDocumentToPath(const char* path) {
+  // The document keeps the name it was saved under; a longer one would be cut,
+  // and the file written under another name.
+  if (path && strlen(path) > static_cast<size_t>(kMaxTextLength)) {
+    std::string text = FormatString("Can't create file\nThe path has %d characters; the limit is %d.",
+                                    static_cast<int>(strlen(path)), kMaxTextLength);
+    ShowMessageBox(text.c_str(), "Save", MessageButtons::Ok, MessageIcon::Error, MessageOwner::None);
+    return -1;
+  }
   char chosen[kTextSize];
   CopyText(chosen, sizeof chosen, path);
   CopyText(SpectrumTable.header.fileName, sizeof SpectrumTable.header.fileName, chosen);

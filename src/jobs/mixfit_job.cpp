@@ -101,6 +101,7 @@ bool RunMixfitJob(const MixfitRequest& request) {
     CloseDocument(true);
     return false;
   }
+  if (request.referencesLoaded) request.referencesLoaded(M, K);
   MixfitWorkspace ws{};
   switch (ResampleOnCommonGrid(ws, M, L, request.gridStep)) {
     case MixfitGridResult::Ok:

@@ -24,6 +24,9 @@ struct MixfitRequest {
   int keptLimit = 0;       // L, 1..100
   double gridStep = 1.0;   // of the common wavelength grid: the data file threshold
   bool openOutput = true;  // velmora-cli shows no document: nothing is open after
+  // Told the number of reference spectra once they are loaded (velmora-cli
+  // states the size of a huge run from it without reading the data twice).
+  void (*referencesLoaded)(int references, int maxSubsetSize) = nullptr;
 };
 
 // Messages of the fit's parameters are error boxes under this caption.

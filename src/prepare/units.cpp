@@ -3,6 +3,7 @@
 // conversion multiplies by scale(to) / scale(from).
 #include "prepare/units.h"
 
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 
@@ -143,7 +144,7 @@ bool ParseConcentration(const char* text, double* value, bool* molar) {
   } else if (*end != '\0') {
     return false;
   }
-  if (!(v > 0)) return false;
+  if (!(v > 0) || !std::isfinite(v)) return false;
   *value = v;
   *molar = isMolar;
   return true;

@@ -3,6 +3,8 @@
 // for the read and restored afterwards, so the open document is never touched.
 #include "secstruct/reference_set.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -25,6 +27,9 @@ namespace {
 constexpr int kMinProteins = 5;
 
 bool ReadFileBytes(const std::string& path, std::string* bytes) {
+  // Sized first, as every file the program reads: nothing larger is a set.
+  struct stat st;
+  if (stat(path.c_str(), &st) != 0 || st.st_size > kMaxFileBytes) return false;
   std::ifstream in(path, std::ios::binary);
   if (!in) return false;
   std::ostringstream ss;

@@ -24,6 +24,7 @@ struct MixfitRequest {
   int keptLimit = 0;       // L, 1..100
   double gridStep = 1.0;   // of the common wavelength grid: the data file threshold
   bool openOutput = true;  // velmora-cli shows no document: nothing is open after
+  std::string spectrumColumn;  // of a spectrum file that is a data matrix: the title or number (from 1) to fit
 };
 
 // Messages of the fit's parameters are error boxes under this caption.

@@ -62,3 +62,29 @@ bool AnalysisInputUnit(bool unitGiven, CdUnit given, const char* notation, const
   *message += std::string(" No unit is assumed: name the one it is in ") + hint + ".";
   return false;
 }
+
+bool CommonFileNotation(const std::vector<std::string>& paths, const char* caption, std::string* notation) {
+  std::string first, firstFile, unstated;
+  for (const std::string& path : paths) {
+    std::string n = FileNotation(path.c_str());
+    CdUnit unit = CdUnit::Mdeg;
+    if (!CdUnitFromNotation(n.c_str(), &unit)) {
+      unstated += (unstated.empty() ? "" : ", ") + path;
+      continue;
+    }
+    if (first.empty()) {
+      first = n;
+      firstFile = path;
+    } else if (CompareNotations(first.c_str(), n.c_str()) == NotationMatch::Different &&
+               !ConfirmUnitMismatch(NotationMismatchText(("spectrum of " + firstFile).c_str(), first.c_str(),
+                                                         ("spectrum of " + path).c_str(), n.c_str()),
+                                    caption)) {
+      return false;
+    }
+  }
+  if (!first.empty() && !unstated.empty())
+    ShowMessageBox((unstated + " states no unit: taken as \"" + first + "\", as " + firstFile + " states.").c_str(),
+                   caption, MessageButtons::Ok, MessageIcon::Information);
+  *notation = first;
+  return true;
+}

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "prepare/units.h"
 
@@ -38,3 +39,9 @@ std::string FileNotation(const char* path);
 // ("with --from ...") tells where to name it.
 bool AnalysisInputUnit(bool unitGiven, CdUnit given, const char* notation, const char* hint, CdUnit* unit,
                        std::string* message);
+
+// The notation files loaded together take: that of the first file stating a
+// unit. Two files in different units are settled by ConfirmUnitMismatch (false:
+// stop); a file stating none is said to be taken as the others. The open
+// document is closed.
+bool CommonFileNotation(const std::vector<std::string>& paths, const char* caption, std::string* notation);

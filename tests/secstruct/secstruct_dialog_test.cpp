@@ -73,7 +73,11 @@ TEST_F(SecstructDialogTest, StartRunsTheJobAndOpensItsOutput) {
   const int selected = headless::FindSnapshot(shown.opened, kSecstructMethodList)->selection;
   ASSERT_GE(selected, 0);
   EXPECT_EQ(kSecstructMethods[selected].method, kDefaultSecstructMethod);
-  EXPECT_TRUE(headless::RecordedMessages().empty());
+  // ALDO is the set's own protein, and the range is narrower: both are told once the output is open.
+  ASSERT_EQ(headless::RecordedMessages().size(), 1u);
+  EXPECT_EQ(headless::RecordedMessages()[0].icon, MessageIcon::Warning);
+  EXPECT_NE(headless::RecordedMessages()[0].text.find("own protein ALDO"), std::string::npos);
+  EXPECT_NE(headless::RecordedMessages()[0].text.find("Only 190.0-240.0 nm"), std::string::npos);
 
   EXPECT_EQ(SpectrumTable.documentKind, DocumentKind::Output);
   ASSERT_EQ(SpectrumTable.slotCount, 4);
@@ -167,7 +171,8 @@ TEST_F(SecstructDialogTest, FolderButtonChoosesAUserSet) {
   MainWindowCommand(kCmdSecstruct);
   EXPECT_EQ(afterChoice, folder + "/");
   EXPECT_EQ(afterCancel, folder + "/");
-  EXPECT_TRUE(headless::RecordedMessages().empty());
+  ASSERT_EQ(headless::RecordedMessages().size(), 1u);  // ALDO is in the user's set too
+  EXPECT_NE(headless::RecordedMessages()[0].text.find("own protein ALDO"), std::string::npos);
   EXPECT_EQ(SecstructDialogState.reference, folder + "/");
   EXPECT_NE(ReadWholeFile(out).find("Reference set: \t" + folder), std::string::npos) << ReadWholeFile(out);
 }

@@ -223,7 +223,7 @@ int RunSecstructCommand(int argc, char** argv) {
   SecstructRequest request{reference, chosen[0], from, to, output, !unitName.empty(), unit, sample,
                            column, exclude, {}, "with --from (mdeg, dA, de, mre or molar)"};
   if (!table.empty()) request.tableFiles.push_back(table);
-  const bool matrix = SpectrumTable.documentKind == DocumentKind::Data;
+  const bool matrix = SpectrumTable.documentKind == DocumentKind::Data;  // every column, unless one is named
   ReportUnitAssumed(request);
   SecstructEstimate estimate;
   std::vector<SecstructResult> results;
@@ -233,7 +233,7 @@ int RunSecstructCommand(int argc, char** argv) {
       JobOutcome::Cancelled)
     return 130;
   if (!ok) return 1;
-  if (matrix) return ReportSecstructResults(spectrum, results, set, json);
+  if (matrix && column.empty()) return ReportSecstructResults(spectrum, results, set, json);
   for (const std::string& w : estimate.warnings) fprintf(stderr, "%s: Warning: %s\n", kSecstructCaption, w.c_str());
   if (json) {
     nlohmann::ordered_json fractions = nlohmann::ordered_json::object();

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <strings.h>
 
 #include "document/sectioned_text.h"
 #include "document/spectrum_table.h"
@@ -72,10 +73,16 @@ std::string HeaderPath(const char* text) {
   return out;
 }
 
+// "0.5", "0.5 mg/ml" (mg/ml), "2e-5 M", "2e-5 mol/l" (mol/l), as the field takes them.
 std::string HeaderConcentration(const char* text) {
   double value = 0;
-  bool molar = false;
-  return ParseConcentration(text, &value, &molar) ? text : "";
+  char unit[16] = "";
+  if (sscanf(text, "%lf %15s", &value, unit) < 1 || !(value > 0)) return "";
+  bool molar = strcasecmp(unit, "M") == 0 || strcasecmp(unit, "mol/l") == 0;
+  if (!molar && unit[0] && strcasecmp(unit, "mg/ml") != 0) return "";
+  char out[64];
+  snprintf(out, sizeof out, molar ? "%gM" : "%g", value);
+  return out;
 }
 
 // The unit list and the sample's fields, from the open document's own header.

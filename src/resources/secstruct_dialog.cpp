@@ -22,7 +22,7 @@ static const ControlTemplate kSecstructDialogControls[] = {
     {kSecstructPathEdit, ControlKind::Edit, "", 0, 170, 166, 62, 12},
     {-1, ControlKind::Static, "Mean residue &weight (g/mol):", 0, 7, 184, 160, 8},
     {kSecstructMrwEdit, ControlKind::Edit, "", 0, 170, 182, 62, 12},
-    {-1, ControlKind::Static, "or mo&lecular weight (g/mol) and residues:", 0, 7, 200, 150, 8},
+    {-1, ControlKind::Static, "or mo&lecular weight and residues:", 0, 7, 200, 140, 8},
     {kSecstructMwEdit, ControlKind::Edit, "", 0, 150, 198, 46, 12},
     {kSecstructResiduesEdit, ControlKind::Edit, "", 0, 200, 198, 32, 12},
     {-1, ControlKind::Static, "Leave out &references (names):", 0, 7, 218, 110, 8},

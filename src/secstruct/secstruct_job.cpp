@@ -199,8 +199,7 @@ bool RunSecstructJob(const SecstructRequest& request, SecstructEstimate* estimat
                                            results[0].error);
     return false;
   }
-  if (!WriteTables(request, results, set)) return false;
-  const bool several = SpectrumTable.documentKind == DocumentKind::Data;
+  const bool several = results[0].column && request.column.empty();
   if (!request.outputFile.empty()) {
     bool cancelled = false;
     // The curves are written in the unit of the reference sets, whatever the
@@ -215,6 +214,10 @@ bool RunSecstructJob(const SecstructRequest& request, SecstructEstimate* estimat
       if (!cancelled) ShowJobError("Can't create file " + request.outputFile + ".");
       return false;
     }
+  }
+  // After the output's commit: a cancelled run leaves no table either.
+  if (!WriteTables(request, results, set)) return false;
+  if (!request.outputFile.empty()) {
     CloseDocument(true);
     LoadDocumentFile(request.outputFile.c_str(), false);
     ApplyMenuSet(SpectrumTable.documentKind);

@@ -94,6 +94,11 @@ bool TakeDocumentSpectra(const std::string& column, std::vector<SecstructInput>*
   }
   for (int s = 0; s < SpectrumTable.slotCount; ++s)
     if (IsColumn(s)) inputs->push_back(ColumnInput(s));
+  // Averaging writes "<mean's title> SD" right after the mean.
+  for (size_t i = 1; i < inputs->size(); ++i) {
+    const std::string& name = (*inputs)[i].name;
+    (*inputs)[i].deviation = name == (*inputs)[i - 1].name + " SD";
+  }
   if (inputs->empty()) {
     *error = "The data matrix holds no spectrum of two points or more.";
     return false;

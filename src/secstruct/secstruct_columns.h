@@ -15,6 +15,7 @@ struct SecstructInput {
   std::string name;    // column title of a matrix, the file's name for a spectrum document
   bool column;         // taken from a data matrix
   std::vector<double> x, y;
+  bool deviation = false;  // the standard deviation beside an average ("<title> SD"), not a spectrum
 };
 
 // The estimate of one input, or why there is none.
@@ -29,7 +30,8 @@ struct SecstructResult {
 // The spectra of the open document: a data matrix gives every column, or only
 // the one column names (its title, any case, or its number from 1); another
 // document its one spectrum (see TakeDocumentSpectrum), and then column must be
-// empty. False with a message when there is nothing to estimate.
+// empty. False with a message when there is nothing to estimate. Of every
+// column, the standard deviation that an average keeps beside it is marked.
 bool TakeDocumentSpectra(const std::string& column, std::vector<SecstructInput>* inputs, std::string* error);
 
 // Writes the table: a header line "name", the classes, "NRMSD", "scale",

@@ -183,6 +183,11 @@ bool RunSecstructJob(const SecstructRequest& request, SecstructEstimate* estimat
     SecstructInput& in = inputs[i];
     for (double& v : in.y) v *= factor;
     SecstructResult r{in.name, in.column, false, {}, {}};
+    if (in.deviation) {
+      r.error = "The standard deviation of the average before it, not a spectrum: not estimated.";
+      results.push_back(std::move(r));
+      continue;
+    }
     ColumnProgress column{progress, static_cast<int>(i), static_cast<int>(inputs.size())};
     const SecstructProgress each{ReportColumn, &column};
     r.estimated = EstimateSecondaryStructure(set, in.x, in.y, request.method, request.from, request.to, &r.estimate,

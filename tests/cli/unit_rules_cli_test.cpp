@@ -220,4 +220,22 @@ TEST_F(UnitRulesCliTest, AssembleKeepsTheNotationAndProcessTheSamplesHeader) {
   EXPECT_EQ(out.find("Buffer\r\n"), std::string::npos) << out;
 }
 
+// After an average the matrix holds the mean and its standard deviation: the
+// mean is estimated, the deviation is named and left out.
+TEST_F(UnitRulesCliTest, TheDeviationOfAnAverageIsNotEstimated) {
+  Spectrum("scan1.spf", 12, "Delta epsilon", 0.98);
+  Spectrum("scan2.spf", 12, "Delta epsilon", 1.02);
+  CliRun processed = RunCli("process scan1.spf scan2.spf --average -o mean.dat", TempDir());
+  ASSERT_EQ(processed.status, 0) << processed.err;
+  CliRun run = RunCli("secstruct mean.dat --json --table t.csv", TempDir());
+  ASSERT_EQ(run.status, 0) << run.err;
+  nlohmann::json j = nlohmann::json::parse(run.out);
+  ASSERT_EQ(j.size(), 2u);
+  EXPECT_TRUE(j[0].contains("fractions"));
+  EXPECT_FALSE(j[1].contains("fractions"));
+  EXPECT_NE(j[1]["warnings"][0].get<std::string>().find("standard deviation"), std::string::npos);
+  std::string table = ReadWholeFile(TempDir() + "/t.csv");
+  EXPECT_NE(table.find(" SD,,,,,,,\"The standard deviation of the average before it"), std::string::npos) << table;
+}
+
 }  // namespace

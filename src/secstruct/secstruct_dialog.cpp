@@ -61,13 +61,16 @@ std::string ProposedOutput() {
   return (directory.empty() ? std::string() : directory + "/") + name + "-secstruct.out";
 }
 
-// The leading number of a header text; its unit "mm" makes it centimetres
-// ("Cell Length 10 mm" reads as 1 cm). Empty when the text starts with no number.
+// The path length of a header text in cm: "1", "1 cm", "10 mm" (1 cm). Empty
+// for any other text.
 std::string HeaderPath(const char* text) {
   double value = 0;
   char unit[16] = "";
   if (sscanf(text, "%lf %15s", &value, unit) < 1 || !(value > 0)) return "";
-  if (strcmp(unit, "mm") == 0) value /= 10.0;
+  if (strcmp(unit, "mm") == 0)
+    value /= 10.0;
+  else if (unit[0] && strcmp(unit, "cm") != 0)
+    return "";
   char out[64];
   snprintf(out, sizeof out, "%g", value);
   return out;
@@ -265,6 +268,7 @@ void TellWarnings(const std::vector<SecstructResult>& results) {
   }
   if (shown == 0) return;
   if (shown > 5) text += "... " + std::to_string(shown - 5) + " more in the output.";
+  if (text.size() > static_cast<size_t>(kMaxTextLength)) text.resize(static_cast<size_t>(kMaxTextLength));
   ShowMessageBox(text.c_str(), kSecstructCaption, MessageButtons::Ok, MessageIcon::Warning);
 }
 

@@ -10,6 +10,8 @@
 #include "document/spectrum_table.h"
 #include "files/file_commands.h"
 #include "files/load_document.h"
+#include "platform/text_util.h"
+#include "prepare/unit_checks.h"
 
 int RunAssembleCommand(int argc, char** argv) {
   CLI::App app{"Build a data matrix from spectrum files", "velmora-cli assemble"};
@@ -17,15 +19,22 @@ int RunAssembleCommand(int argc, char** argv) {
   SaveRunOptions options;
   app.add_option("FILE", inputs, "files to load, in order")->required();
   AddSaveRunOptions(&app, &options, "data matrix to write");
+  bool force = false;
+  app.add_flag("--force", force, "assemble spectra that state different units (the first one's notation is kept)");
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
     return app.exit(e) == 0 ? 0 : 2;
   }
   if (!ApplyRunSettings(options)) return 2;
+  UnitChecks = force ? UnitCheckMode::Force : UnitCheckMode::Refuse;
+  std::string notation;
+  if (!CommonFileNotation(inputs, "velmora-cli assemble", &notation)) return 1;
   CloseDocument(true);
   StartDataMatrix();
   for (const std::string& path : inputs)
     if (LoadDocumentFile(path.c_str(), false) == ImportResult::Loaded) SpectrumTable.modified = 1;
+  if (!SpectrumTable.header.dataNotation[0])
+    CopyText(SpectrumTable.header.dataNotation, sizeof SpectrumTable.header.dataNotation, notation.c_str());
   return SaveWithRunOptions(options);
 }

@@ -17,6 +17,7 @@
 #include "platform/headless/headless.h"
 #include "platform/message_box.h"
 #include "platform/text_util.h"
+#include "prepare/unit_checks.h"
 #include "settings/app_settings.h"
 
 namespace {
@@ -46,6 +47,22 @@ void StateHugeRun(int M, int K) {
   headless::SetTimeLeftNotice(2.0);
 }
 
+// A data matrix given as the spectrum to fit: which of its spectra is meant is
+// not guessed. False after saying so.
+bool OneSpectrumNamed(const std::string& spectrum, const std::string& column) {
+  if (!column.empty() || LoadDocumentFile(spectrum.c_str(), false) != ImportResult::Loaded) return true;
+  int count = 0;
+  for (int s = 0; s < SpectrumTable.slotCount; ++s) count += SpectrumTable.slots[s].kind == SlotKind::Spectrum ? 1 : 0;
+  bool matrix = SpectrumTable.documentKind == DocumentKind::Data && count > 1;
+  CloseDocument(false);
+  if (!matrix) return true;
+  fprintf(stderr,
+          "velmora-cli mixfit: %s is a data matrix of %d spectra; name the one to fit with --column NAME or "
+          "--column N (from 1)\n",
+          spectrum.c_str(), count);
+  return false;
+}
+
 }  // namespace
 
 int RunMixfitCommand(int argc, char** argv) {
@@ -60,6 +77,10 @@ int RunMixfitCommand(int argc, char** argv) {
   app.add_option("-o,--output", output, "output file (default: the spectrum's base name with .out)");
   app.add_option("--step", step, "wavelength grid step in nm, at most 100 (default: the data file threshold setting)");
   RefuseEmptyValue(&app, "-o");
+  std::string column;
+  bool force = false;
+  app.add_option("--column", column, "of a --spectrum file that is a data matrix: the spectrum to fit (title or number)");
+  app.add_flag("--force", force, "fit even when the spectrum and the data matrix state different units");
   CliJobOptions jobOptions;
   AddCliJobOptions(&app, &jobOptions);
   try {
@@ -89,6 +110,9 @@ int RunMixfitCommand(int argc, char** argv) {
     output = directory.empty() ? name : directory + "/" + name;
   }
   if (!FitsPath(spectrum, "spectrum") || !FitsPath(data, "data") || !FitsPath(output, "output")) return 1;
+  UnitChecks = force ? UnitCheckMode::Force : UnitCheckMode::Refuse;
+  if (!OneSpectrumNamed(spectrum, column)) return 1;
+  request.spectrumColumn = column;
   // The loads of the run take the step from the settings, as the program's do.
   AppSettings.DataFileThreshold = step;
   request.gridStep = step;

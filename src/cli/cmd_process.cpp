@@ -23,6 +23,7 @@
 #include "prepare/result_document.h"
 #include "prepare/sample_parameters.h"
 #include "prepare/spectrum_ops.h"
+#include "prepare/unit_checks.h"
 #include "prepare/units.h"
 
 namespace {
@@ -73,9 +74,37 @@ int LoadBlank(const std::string& path) {
   return -1;
 }
 
+// The units the steps check: what the spectra are in as the steps go (known:
+// stated or given), and what the blank file states.
+struct StepUnits {
+  bool known;
+  CdUnit current;
+  std::string blankNotation;
+};
+
+// A blank in another unit than the spectra it is taken from would mix two
+// units: refused unless --force. The blank's header never replaces the sample's.
+int SubtractedBlank(const std::string& path, StepUnits* units) {
+  CdUnit blankUnit = CdUnit::Mdeg;
+  bool blankKnown = CdUnitFromNotation(units->blankNotation.c_str(), &blankUnit);
+  if (units->known && blankKnown && blankUnit != units->current &&
+      !ConfirmUnitMismatch(NotationMismatchText(("blank " + path).c_str(), units->blankNotation.c_str(),
+                                                "spectrum it is subtracted from", CdUnitNotation(units->current)),
+                           "velmora-cli process"))
+    return -1;
+  if (units->known != blankKnown)
+    fprintf(stderr, "velmora-cli process: the %s states no unit; it is taken as %s, as the %s states\n",
+            blankKnown ? "input" : "blank", CdUnitName(blankKnown ? blankUnit : units->current),
+            blankKnown ? "blank" : "input");
+  DocumentHeader sample = SpectrumTable.header;
+  int blank = LoadBlank(path);
+  SpectrumTable.header = sample;
+  return blank;
+}
+
 // Runs one step over the tracks; false when a step was refused.
 bool RunStep(const Step& step, const std::string& blankPath, CdUnit from, CdUnit to, const SampleParameters& sample,
-             std::vector<Track>* tracks) {
+             std::vector<Track>* tracks, StepUnits* units) {
   std::vector<Track> next;
   if (step.kind == StepKind::Average) {
     std::vector<int> means;
@@ -88,7 +117,8 @@ bool RunStep(const Step& step, const std::string& blankPath, CdUnit from, CdUnit
     return true;
   }
   int blank = -1;
-  if (step.kind == StepKind::Subtract && (blank = LoadBlank(blankPath)) < 0) return false;
+  if (step.kind == StepKind::Subtract && (blank = SubtractedBlank(blankPath, units)) < 0) return false;
+  if (step.kind == StepKind::Convert) units->current = to;
   for (const Track& t : *tracks) {
     int result = t.slot;
     switch (step.kind) {
@@ -140,6 +170,8 @@ int RunProcessCommand(int argc, char** argv) {
   app.add_option("--residues", residues, "number of residues")->needs(toOption);
   for (const char* number : {"--path", "--mrw", "--mw"}) RequirePositiveNumber(&app, number);
   RequireCountIn(&app, "--residues", 1, INT_MAX);
+  bool force = false;
+  app.add_flag("--force", force, "combine spectra (inputs, blank) that state different units");
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
@@ -185,18 +217,33 @@ int RunProcessCommand(int argc, char** argv) {
   sample.residues = residues;
   if (!ApplyRunSettings(options)) return 2;
 
+  UnitChecks = force ? UnitCheckMode::Force : UnitCheckMode::Refuse;
+  StepUnits units{false, CdUnit::Mdeg, ""};
+  if (!blank.empty()) units.blankNotation = FileNotation(blank.c_str());
+  std::string common;
+  if (inputs.size() > 1 && !CommonFileNotation(inputs, "velmora-cli process", &common)) return 1;
   CloseDocument(true);
   for (const std::string& input : inputs)
     if (LoadDocumentFile(input.c_str(), false) != ImportResult::Loaded) return 1;
   SortSlotPoints();
+  if (!SpectrumTable.header.dataNotation[0]) CopyText(SpectrumTable.header.dataNotation, kTextSize, common.c_str());
   if (SpectrumTable.documentKind == DocumentKind::Spectrum) ComputeSummarizedSpectrum();
   std::vector<Track> tracks = InputTracks();
   if (tracks.empty()) {
     fprintf(stderr, "velmora-cli process: the input holds no spectrum\n");
     return 1;
   }
-  // The unit of the input: as given, else as the file's notation says, else mdeg.
-  if (!fromGiven) CdUnitFromNotation(SpectrumTable.header.dataNotation, &from);
+  // The unit of the input: as given, else as the file's notation says, else
+  // mdeg, the unit instruments record in; that guess is said.
+  units.known = fromGiven || CdUnitFromNotation(SpectrumTable.header.dataNotation, &from);
+  units.current = from;
+  if (!toName.empty() && !units.known) {
+    fprintf(stderr,
+            "velmora-cli process: the input states no unit (data notation \"%s\"); it is taken as mdeg (--from "
+            "names another: mdeg, dA, de, mre, molar)\n",
+            SpectrumTable.header.dataNotation);
+    units.known = true;
+  }
   if (!toName.empty()) {
     double factor = 0;
     char message[kTextSize];
@@ -208,7 +255,7 @@ int RunProcessCommand(int argc, char** argv) {
     CopyText(SpectrumTable.header.dataNotation, kTextSize, CdUnitNotation(from));
 
   for (const Step& step : steps)
-    if (!RunStep(step, blank, from, to, sample, &tracks)) return 1;
+    if (!RunStep(step, blank, from, to, sample, &tracks, &units)) return 1;
 
   std::vector<int> kept;
   for (const Track& t : tracks) kept.push_back(t.slot);

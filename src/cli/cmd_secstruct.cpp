@@ -15,6 +15,8 @@
 #include "platform/headless/headless.h"
 #include "platform/job_progress.h"
 #include "platform/limits.h"
+#include "prepare/unit_checks.h"
+#include "secstruct/secstruct_checks.h"
 #include "secstruct/secstruct_job.h"
 
 namespace {
@@ -80,6 +82,62 @@ int CrossValidate(const ReferenceSet& set, const std::vector<SecstructMethod>& m
   return 0;
 }
 
+// Which file and column a result belongs to, its scale and its warnings.
+void AddResultSource(nlohmann::ordered_json* out, const std::string& file, const SecstructResult& r) {
+  (*out)["file"] = file;
+  (*out)["column"] = r.column ? nlohmann::ordered_json(r.name) : nlohmann::ordered_json(nullptr);
+  if (r.estimated) (*out)["scale"] = r.estimate.scale;
+  nlohmann::ordered_json warnings = nlohmann::ordered_json::array();
+  if (!r.estimated) warnings.push_back(r.error);
+  for (const std::string& w : r.estimate.warnings) warnings.push_back(w);
+  (*out)["warnings"] = warnings;
+}
+
+// Every column of a data matrix: a line each (or a JSON array), the warnings
+// on standard error. Exit 0 when at least one column was estimated.
+int ReportSecstructResults(const std::string& file, const std::vector<SecstructResult>& results,
+                           const ReferenceSet& set, bool json) {
+  nlohmann::ordered_json all = nlohmann::ordered_json::array();
+  if (!json) {
+    printf("%-15s", "Column");
+    for (const std::string& c : set.classNames) printf(" %8s", c.c_str());
+    printf(" %8s %6s\n", "NRMSD", "scale");
+  }
+  for (const SecstructResult& r : results) {
+    if (!r.estimated) fprintf(stderr, "%s: %s: %s\n", kSecstructCaption, r.name.c_str(), r.error.c_str());
+    for (const std::string& w : r.estimate.warnings)
+      fprintf(stderr, "%s: %s: Warning: %s\n", kSecstructCaption, r.name.c_str(), w.c_str());
+    if (json) {
+      nlohmann::ordered_json out = nlohmann::ordered_json::object();
+      if (r.estimated) {
+        nlohmann::ordered_json fractions = nlohmann::ordered_json::object();
+        for (size_t c = 0; c < r.estimate.fractions.size(); ++c) fractions[set.classNames[c]] = r.estimate.fractions[c];
+        out = {{"method", r.estimate.method}, {"nrmsd", r.estimate.nrmsd}, {"fractions", fractions}};
+      }
+      AddResultSource(&out, file, r);
+      all.push_back(out);
+      continue;
+    }
+    printf("%-15s", r.name.c_str());
+    if (r.estimated) {
+      for (double f : r.estimate.fractions) printf(" %8.3f", f);
+      printf(" %8.4f %6.2f", r.estimate.nrmsd, r.estimate.scale);
+    } else {
+      printf(" not estimated");
+    }
+    printf("\n");
+  }
+  if (json) printf("%s\n", all.dump(2).c_str());
+  return 0;
+}
+
+// A unit taken from the file's notation is said, so that a wrong one is seen.
+void ReportUnitAssumed(const SecstructRequest& request) {
+  CdUnit unit = CdUnit::DeltaEpsilon;
+  if (!request.unitGiven && CdUnitFromNotation(SpectrumTable.header.dataNotation, &unit) && unit != CdUnit::DeltaEpsilon)
+    fprintf(stderr, "%s: the spectrum was taken as %s, as its data notation says\n", kSecstructCaption, CdUnitName(unit));
+}
+
 }  // namespace
 
 int RunSecstructCommand(int argc, char** argv) {
@@ -113,6 +171,11 @@ int RunSecstructCommand(int argc, char** argv) {
   for (const char* number : {"--path", "--mrw", "--mw"}) RequirePositiveNumber(&app, number);
   RequireCountIn(&app, "--residues", 1, INT_MAX);
   RefuseEmptyValue(&app, "-o");
+  std::string column, table;
+  std::vector<std::string> exclude;
+  app.add_option("--column", column, "of a data matrix, estimate only this column (its title, or its number from 1)");
+  app.add_option("--table", table, "write the results as a table, one line a spectrum (*.tsv: tabs, else commas)");
+  app.add_option("--exclude", exclude, "leave this protein of the reference set out (repeatable)");
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
@@ -147,6 +210,10 @@ int RunSecstructCommand(int argc, char** argv) {
     fprintf(stderr, "%s: %s\n", kSecstructCaption, error.c_str());
     return 1;
   }
+  if (!exclude.empty() && !ExcludeReferences(set, exclude, &set, &error)) {
+    fprintf(stderr, "%s: %s\n", kSecstructCaption, error.c_str());
+    return 1;
+  }
   if (crossValidate) return CrossValidate(set, chosen, from, to, json, quiet);
 
   if (spectrum.empty()) {
@@ -158,19 +225,26 @@ int RunSecstructCommand(int argc, char** argv) {
     return 2;
   }
   if (LoadDocumentFile(spectrum.c_str(), false) != ImportResult::Loaded) return 1;
-  SecstructRequest request{reference, chosen[0], from, to, output, !unitName.empty(), unit, sample};
+  SecstructRequest request{reference, chosen[0], from, to, output, !unitName.empty(), unit, sample,
+                           column, exclude, {}, "with --from (mdeg, dA, de, mre or molar)"};
+  if (!table.empty()) request.tableFiles.push_back(table);
+  const bool matrix = SpectrumTable.documentKind == DocumentKind::Data;  // every column, unless one is named
+  ReportUnitAssumed(request);
   SecstructEstimate estimate;
+  std::vector<SecstructResult> results;
   bool ok = false;
   headless::SetProgressEcho(false);
-  if (RunJobWithProgress(kSecstructCaption, [&] { ok = RunSecstructJob(request, &estimate); }) ==
+  if (RunJobWithProgress(kSecstructCaption, [&] { ok = RunSecstructJob(request, &estimate, nullptr, &results); }) ==
       JobOutcome::Cancelled)
     return ReportCancelledRun(kSecstructCaption);
   if (!ok) return 1;
+  if (matrix && column.empty()) return ReportSecstructResults(spectrum, results, set, json);
   for (const std::string& w : estimate.warnings) fprintf(stderr, "%s: Warning: %s\n", kSecstructCaption, w.c_str());
   if (json) {
     nlohmann::ordered_json fractions = nlohmann::ordered_json::object();
     for (size_t c = 0; c < estimate.fractions.size(); ++c) fractions[set.classNames[c]] = estimate.fractions[c];
     nlohmann::ordered_json out = {{"method", estimate.method}, {"nrmsd", estimate.nrmsd}, {"fractions", fractions}};
+    AddResultSource(&out, spectrum, results.empty() ? SecstructResult{} : results[0]);
     printf("%s\n", out.dump(2).c_str());
     return 0;
   }

@@ -45,7 +45,7 @@ void ApplyMenuSet(DocumentKind kind) {
   MenuEnableItem(kCmdMixfit, s.mixfit);
   MenuEnableItem(kCmdTestgen, s.testgen);
   // The secondary-structure job estimates one spectrum: the summarized one.
-  MenuEnableItem(kCmdSecstruct, kind == DocumentKind::Spectrum);
+  MenuEnableItem(kCmdSecstruct, kind == DocumentKind::Spectrum || kind == DocumentKind::Data);
   // The unfolding fit and the singular values read a ramp, a spectrum or a series.
   MenuEnableItem(kCmdUnfold, kind == DocumentKind::Spectrum || kind == DocumentKind::Data);
   MenuEnableItem(kCmdSvd, kind == DocumentKind::Spectrum || kind == DocumentKind::Data);

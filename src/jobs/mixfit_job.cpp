@@ -4,6 +4,7 @@
 // captioned "Mixfit job control".
 #include "jobs/mixfit_job.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -11,11 +12,13 @@
 
 #include "document/job_parameters.h"
 #include "document/menu_sets.h"
+#include "document/native_writer.h"
 #include "document/text_file_writer.h"
 #include "files/load_document.h"
 #include "platform/job_progress.h"
 #include "platform/message_box.h"
 #include "platform/text_util.h"
+#include "prepare/unit_checks.h"
 
 const char kMixfitInputCaption[] = "Mixfit input parameters";
 const char kMixfitSubsetSizeMessage[] = "Maximal component number should be\nin the 2..9 range.";
@@ -45,10 +48,25 @@ void DropTrailingNonSpectra() {
   }
 }
 
+// Keeps, of the spectra from slot M on, only the one column names (a title, or
+// a number from 1). False when none matches.
+bool KeepNamedTarget(int M, const std::string& column) {
+  int number = 0;
+  char tail = 0;
+  bool isNumber = sscanf(column.c_str(), "%d%c", &number, &tail) == 1;
+  int keep = -1;
+  for (int s = M; s < SpectrumTable.slotCount && keep < 0; ++s)
+    if (isNumber ? s - M + 1 == number : EqualsIgnoreCase(SlotDisplayName(s), column.c_str())) keep = s;
+  if (keep < 0) return false;
+  while (SpectrumTable.slotCount > keep + 1) DeleteSlot(keep + 1);
+  while (keep > M) DeleteSlot(--keep);
+  return true;
+}
+
 // Loads both inputs: references in slots 0..M-1, the target in slot M. A
 // spectrum file with several spectra gives only its last one. Returns M, or -1
 // after the user was told.
-int LoadInputs(const char* dataFile, const char* spectrumFile) {
+int LoadInputs(const char* dataFile, const char* spectrumFile, const std::string& column) {
   if (LoadDocumentFile(dataFile, false) != ImportResult::Loaded) return -1;
   DropTrailingNonSpectra();
   const int M = SpectrumTable.slotCount;
@@ -60,6 +78,10 @@ int LoadInputs(const char* dataFile, const char* spectrumFile) {
   DropTrailingNonSpectra();
   if (SpectrumTable.slotCount <= M) {
     ShowJobError(std::string("No spectrum in file\n") + spectrumFile + ".");
+    return -1;
+  }
+  if (!column.empty() && !KeepNamedTarget(M, column)) {
+    ShowJobError("No column " + column + " in file\n" + spectrumFile + ".");
     return -1;
   }
   while (SpectrumTable.slotCount > M + 1) DeleteSlot(M);
@@ -81,6 +103,33 @@ void TickTargetAndBestFit() {
   }
 }
 
+// A spectrum and a matrix in two units would be fitted as if in one.
+bool CheckMixfitUnits(const char* spectrumFile, const char* dataFile) {
+  std::string spectrum = FileNotation(spectrumFile), data = FileNotation(dataFile);
+  if (CompareNotations(spectrum.c_str(), data.c_str()) != NotationMatch::Different) return true;
+  return ConfirmUnitMismatch(NotationMismatchText("spectrum", spectrum.c_str(), "data matrix", data.c_str()), kCaption);
+}
+
+// The fit uses only the range that the spectrum and every reference share; when
+// that leaves out a tenth of either's range or more, the user is told (a grid
+// rounded to whole steps loses less).
+void TellPartialOverlap(const MixfitWorkspace& ws, int M) {
+  double lo = SpectrumTable.slots[0].minX, hi = SpectrumTable.slots[0].maxX;
+  for (int s = 1; s < M; ++s) {
+    lo = std::max(lo, SpectrumTable.slots[s].minX);
+    hi = std::min(hi, SpectrumTable.slots[s].maxX);
+  }
+  const SpectrumSlot& target = SpectrumTable.slots[M];
+  const double a = ws.gx[1], b = ws.gx[static_cast<size_t>(ws.gridCount)];
+  if (b - a >= 0.9 * (target.maxX - target.minX) && b - a >= 0.9 * (hi - lo)) return;
+  char text[kTextSize];
+  FormatText(text, sizeof text,
+             "The spectrum (%.1f-%.1f nm) and the data matrix (%.1f-%.1f nm) overlap only in part:\nthe fit uses "
+             "%.1f-%.1f nm, %d points.",
+             target.minX, target.maxX, lo, hi, a, b, ws.gridCount);
+  ShowMessageBox(text, kCaption, MessageButtons::Ok, MessageIcon::Information);
+}
+
 void OpenOutput(const char* outputFile) {
   CloseDocument(true);
   LoadDocumentFile(outputFile, false);
@@ -96,7 +145,11 @@ bool RunMixfitJob(const MixfitRequest& request) {
   const int K = request.maxSubsetSize;
   const int L = request.keptLimit;
 
-  const int M = LoadInputs(request.dataFile, request.spectrumFile);
+  if (!CheckMixfitUnits(request.spectrumFile, request.dataFile)) {
+    CloseDocument(true);
+    return false;
+  }
+  const int M = LoadInputs(request.dataFile, request.spectrumFile, request.spectrumColumn);
   if (M < 0) {
     CloseDocument(true);
     return false;
@@ -105,6 +158,7 @@ bool RunMixfitJob(const MixfitRequest& request) {
   MixfitWorkspace ws{};
   switch (ResampleOnCommonGrid(ws, M, L, request.gridStep)) {
     case MixfitGridResult::Ok:
+      TellPartialOverlap(ws, M);
       break;
     case MixfitGridResult::EmptyGrid:
       ShowJobError(

@@ -27,6 +27,7 @@ struct MixfitRequest {
   // Told the number of reference spectra once they are loaded (velmora-cli
   // states the size of a huge run from it without reading the data twice).
   void (*referencesLoaded)(int references, int maxSubsetSize) = nullptr;
+  std::string spectrumColumn;  // of a spectrum file that is a data matrix: the title or number (from 1) to fit
 };
 
 // Messages of the fit's parameters are error boxes under this caption.

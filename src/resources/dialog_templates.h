@@ -66,6 +66,13 @@ constexpr int kSecstructOutputEdit = 1206;
 constexpr int kSecstructStart = 1207;
 constexpr int kSecstructCancel = 1208;
 constexpr int kSecstructFolderButton = 1209;
+constexpr int kSecstructUnitList = 1210;
+constexpr int kSecstructConcentrationEdit = 1211;
+constexpr int kSecstructPathEdit = 1212;
+constexpr int kSecstructMrwEdit = 1213;
+constexpr int kSecstructMwEdit = 1214;
+constexpr int kSecstructResiduesEdit = 1215;
+constexpr int kSecstructExcludeEdit = 1216;
 
 // IDD_UNFOLD_DIALOG: model, X unit, wavelength or range, dCp, temperature,
 // values of a series and output of the unfolding fit.

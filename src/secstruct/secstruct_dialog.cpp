@@ -3,7 +3,10 @@
 // output path; the reference set itself is checked when the job reads it.
 #include "secstruct/secstruct_dialog.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
+#include <strings.h>
 
 #include "document/sectioned_text.h"
 #include "document/spectrum_table.h"
@@ -15,6 +18,8 @@
 #include "platform/message_box.h"
 #include "platform/text_util.h"
 #include "resources/dialog_templates.h"
+#include "prepare/units.h"
+#include "secstruct/secstruct_checks.h"
 #include "secstruct/secstruct_job.h"
 #include "settings/app_settings.h"
 
@@ -23,6 +28,10 @@ SecstructDialogSettings SecstructDialogState;
 namespace {
 
 const char kParametersCaption[] = "Secondary structure parameters";
+
+// The units of the list, after its first entry (the document's own).
+const CdUnit kSecstructUnits[] = {CdUnit::Mdeg, CdUnit::DeltaA, CdUnit::DeltaEpsilon, CdUnit::MeanResidueEllipticity,
+                                  CdUnit::MolarEllipticity};
 
 void InputError(const char* text) {
   ShowMessageBox(text, kParametersCaption, MessageButtons::Ok, MessageIcon::Error);
@@ -52,6 +61,47 @@ std::string ProposedOutput() {
   return (directory.empty() ? std::string() : directory + "/") + name + "-secstruct.out";
 }
 
+// The path length of a header text in cm: "1", "1 cm", "10 mm" (1 cm). Empty
+// for any other text.
+std::string HeaderPath(const char* text) {
+  double value = 0;
+  char unit[16] = "";
+  if (sscanf(text, "%lf %15s", &value, unit) < 1 || !(value > 0)) return "";
+  if (strcmp(unit, "mm") == 0)
+    value /= 10.0;
+  else if (unit[0] && strcmp(unit, "cm") != 0)
+    return "";
+  char out[64];
+  snprintf(out, sizeof out, "%g", value);
+  return out;
+}
+
+// "0.5", "0.5 mg/ml" (mg/ml), "2e-5 M", "2e-5 mol/l" (mol/l), as the field takes them.
+std::string HeaderConcentration(const char* text) {
+  double value = 0;
+  char unit[16] = "";
+  if (sscanf(text, "%lf %15s", &value, unit) < 1 || !(value > 0)) return "";
+  bool molar = strcasecmp(unit, "M") == 0 || strcasecmp(unit, "mol/l") == 0;
+  if (!molar && unit[0] && strcasecmp(unit, "mg/ml") != 0) return "";
+  char out[64];
+  snprintf(out, sizeof out, molar ? "%gM" : "%g", value);
+  return out;
+}
+
+// The unit list and the sample's fields, from the open document's own header.
+void FillSampleFields(Dialog* dialog) {
+  const char* notation = SpectrumTable.header.dataNotation;
+  CdUnit stated = CdUnit::DeltaEpsilon;
+  std::string first = CdUnitFromNotation(notation, &stated)
+                          ? std::string("As the document states (") + CdUnitName(stated) + ")"
+                          : std::string("The document states none: choose one");
+  AddControlItem(dialog, kSecstructUnitList, first.c_str());
+  for (CdUnit u : kSecstructUnits) AddControlItem(dialog, kSecstructUnitList, CdUnitNotation(u));
+  SetControlSelection(dialog, kSecstructUnitList, 0);
+  SetControlText(dialog, kSecstructConcentrationEdit, HeaderConcentration(SpectrumTable.header.concentration).c_str());
+  SetControlText(dialog, kSecstructPathEdit, HeaderPath(SpectrumTable.header.cellLength).c_str());
+}
+
 void FillDialog(Dialog* dialog) {
   for (const std::string& name : BuiltinReferenceSetNames()) AddControlItem(dialog, kSecstructReferenceCombo, name.c_str());
   SetControlText(dialog, kSecstructReferenceCombo, SecstructDialogState.reference.c_str());
@@ -64,6 +114,8 @@ void FillDialog(Dialog* dialog) {
   SetControlText(dialog, kSecstructFromEdit, SecstructDialogState.from.c_str());
   SetControlText(dialog, kSecstructToEdit, SecstructDialogState.to.c_str());
   SetControlText(dialog, kSecstructOutputEdit, ProposedOutput().c_str());
+  FillSampleFields(dialog);
+  SetControlText(dialog, kSecstructExcludeEdit, SecstructDialogState.exclude.c_str());
 }
 
 bool ReadNumber(const std::string& text, double* value) {
@@ -90,6 +142,34 @@ bool StoreFields(Dialog* dialog) {
     InputError("Name the output file (at most 259 characters).");
     return false;
   }
+  std::string concentration = ControlText(dialog, kSecstructConcentrationEdit);
+  double value = 0;
+  bool molar = false;
+  if (!concentration.empty() && !ParseConcentration(concentration.c_str(), &value, &molar)) {
+    InputError("The concentration needs a positive number in mg/ml,\nor in mol/l followed by M (2e-5M).");
+    return false;
+  }
+  std::string path = ControlText(dialog, kSecstructPathEdit), mrw = ControlText(dialog, kSecstructMrwEdit),
+              mw = ControlText(dialog, kSecstructMwEdit), residues = ControlText(dialog, kSecstructResiduesEdit);
+  for (const std::string* field : {&path, &mrw, &mw}) {
+    if (!field->empty() && !(ReadNumber(*field, &value) && value > 0)) {
+      InputError("The path length and the weights need positive numbers,\nor nothing.");
+      return false;
+    }
+  }
+  int count = 0;
+  char tail = 0;
+  if (!residues.empty() && !(sscanf(residues.c_str(), "%d%c", &count, &tail) == 1 && count >= 2)) {
+    InputError("The number of residues needs a whole number of 2 or more,\nor nothing.");
+    return false;
+  }
+  SecstructDialogState.unit = std::max(0, GetControlSelection(dialog, kSecstructUnitList));
+  SecstructDialogState.concentration = concentration;
+  SecstructDialogState.path = path;
+  SecstructDialogState.mrw = mrw;
+  SecstructDialogState.mw = mw;
+  SecstructDialogState.residues = residues;
+  SecstructDialogState.exclude = ControlText(dialog, kSecstructExcludeEdit);
   int method = GetControlSelection(dialog, kSecstructMethodList);
   SecstructDialogState.reference = reference;
   SecstructDialogState.method = method >= 0 && method < kSecstructMethodCount ? kSecstructMethods[method].method
@@ -115,7 +195,7 @@ void ShowSecstructHelp() { OpenHelpTopic("Job_control_Secondary_structure", Help
 }  // namespace
 
 void ResetSecstructDialogState() {
-  SecstructDialogState = SecstructDialogSettings{"sp175", kDefaultSecstructMethod, "", "", ""};
+  SecstructDialogState = SecstructDialogSettings{"sp175", kDefaultSecstructMethod, "", "", "", 0, "", "", "", "", "", ""};
 }
 
 bool SecstructDialog(Dialog* dialog, const DialogEvent& event) {
@@ -150,10 +230,55 @@ bool SecstructDialog(Dialog* dialog, const DialogEvent& event) {
   return false;
 }
 
+namespace {
+
+// The request's sample and unit from the fields as stored.
+void RequestSample(SecstructRequest* request) {
+  const SecstructDialogSettings& st = SecstructDialogState;
+  if (st.unit > 0 && st.unit <= static_cast<int>(sizeof kSecstructUnits / sizeof kSecstructUnits[0])) {
+    request->unitGiven = true;
+    request->unit = kSecstructUnits[st.unit - 1];
+  }
+  if (!st.concentration.empty())
+    ParseConcentration(st.concentration.c_str(), &request->sample.concentration, &request->sample.concentrationMolar);
+  sscanf(st.path.c_str(), "%lf", &request->sample.pathLength);
+  sscanf(st.mrw.c_str(), "%lf", &request->sample.meanResidueWeight);
+  sscanf(st.mw.c_str(), "%lf", &request->sample.molecularWeight);
+  sscanf(st.residues.c_str(), "%d", &request->sample.residues);
+  request->exclude = SplitReferenceNames(st.exclude);
+}
+
+// The output's name with another extension.
+std::string Beside(const std::string& output, const char* extension) {
+  size_t slash = output.find_last_of('/');
+  size_t dot = output.find_last_of('.');
+  std::string base = dot != std::string::npos && (slash == std::string::npos || dot > slash) ? output.substr(0, dot) : output;
+  return base + extension;
+}
+
+// What NRMSD alone would not tell: the warnings of the estimate, said once.
+void TellWarnings(const std::vector<SecstructResult>& results) {
+  std::string text;
+  int shown = 0;
+  for (const SecstructResult& r : results) {
+    for (const std::string& w : r.estimated ? r.estimate.warnings : std::vector<std::string>{r.error}) {
+      if (++shown > 5) continue;
+      text += (results.size() > 1 ? r.name + ": " : std::string()) + w + "\n\n";
+    }
+  }
+  if (shown == 0) return;
+  if (shown > 5) text += "... " + std::to_string(shown - 5) + " more in the output.";
+  if (text.size() > static_cast<size_t>(kMaxTextLength)) text.resize(static_cast<size_t>(kMaxTextLength));
+  ShowMessageBox(text.c_str(), kSecstructCaption, MessageButtons::Ok, MessageIcon::Warning);
+}
+
+}  // namespace
+
 void SecstructCommand() {
-  if (SpectrumTable.documentKind != DocumentKind::Spectrum) return;
+  const DocumentKind kind = SpectrumTable.documentKind;
+  if (kind != DocumentKind::Spectrum && kind != DocumentKind::Data) return;
   // The output replaces the document; the spectrum itself is taken as shown.
-  if (AskToSaveChanges("Save spectrum file") == 2) return;
+  if (AskToSaveChanges(kind == DocumentKind::Data ? "Save data file" : "Save spectrum file") == 2) return;
   if (SecstructDialogState.reference.empty()) ResetSecstructDialogState();
   if (RunDialog(kSecstructDialogTemplate, SecstructDialog, nullptr) != 1) return;
   SecstructRequest request{};
@@ -164,5 +289,11 @@ void SecstructCommand() {
     sscanf(SecstructDialogState.to.c_str(), "%lf", &request.to);
   }
   request.outputFile = SecstructDialogState.outputFile;
-  RunJobWithProgress(kSecstructCaption, [&request] { RunSecstructJob(request); });
+  RequestSample(&request);
+  if (kind == DocumentKind::Data) request.tableFiles = {Beside(request.outputFile, ".tsv"), Beside(request.outputFile, ".csv")};
+  std::vector<SecstructResult> results;
+  bool ok = false;
+  if (RunJobWithProgress(kSecstructCaption, [&] { ok = RunSecstructJob(request, nullptr, nullptr, &results); }) ==
+      JobOutcome::Finished && ok)
+    TellWarnings(results);
 }

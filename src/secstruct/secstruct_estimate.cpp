@@ -11,6 +11,7 @@
 #include <numeric>
 #include <utility>
 
+#include "secstruct/secstruct_checks.h"
 #include "secstruct/secstruct_methods.h"
 #include "secstruct/secstruct_numerics.h"
 
@@ -236,6 +237,15 @@ bool EstimateSecondaryStructure(const ReferenceSet& set, const std::vector<doubl
     result.wavelengths.push_back(wl);
     result.measured.push_back(v);
   }
+  double largest = 0.0;
+  for (double v : result.measured) largest = std::max(largest, std::fabs(v));
+  // An empty spectrum would otherwise fit perfectly (NRMSD 0) with any fractions.
+  if (!(largest >= kSecstructSignalFloor)) {
+    *error = Format("The spectrum holds no signal on %.1f-%.1f nm: its largest value there is %.3g, below %.2f "
+                    "(delta epsilon per residue).",
+                    result.from, result.to, largest, kSecstructSignalFloor);
+    return false;
+  }
   if (!Report(progress, 0, 2)) return false;
   Problem pb{&set, method, BuildGram(set, used, &result.measured)};
   const int N = set.ProteinCount();
@@ -259,6 +269,20 @@ bool EstimateSecondaryStructure(const ReferenceSet& set, const std::vector<doubl
     result.warnings.push_back(Format("NRMSD %.3f is above %.1f: the spectrum lies outside what the reference set "
                                      "spans, and the fractions are not reliable.",
                                      result.nrmsd, kSecstructNrmsdWarning));
+  result.scale = FitSecstructScale(set, used, result.measured);
+  if (!(result.scale >= kSecstructScaleLow && result.scale <= kSecstructScaleHigh))
+    result.warnings.push_back(Format("The best scale factor of the spectrum against the reference set is %.2f, outside "
+                                     "%.2f-%.2f: check the concentration, path length and mean residue weight (or "
+                                     "the unit); NRMSD does not see a wrong scale.",
+                                     result.scale, kSecstructScaleLow, kSecstructScaleHigh));
+  double nearest = 0.0;
+  int same = NearestReference(set, used, result.measured, &nearest);
+  if (same >= 0 && nearest < kSecstructSameProtein)
+    result.warnings.push_back(Format("The spectrum is nearly the reference set's own protein %s (NRMSD %.4f): the "
+                                     "estimate leans on its known fractions and its accuracy is not that of an "
+                                     "unknown protein; leave it out (--exclude %s) to estimate it as one.",
+                                     set.proteinNames[static_cast<size_t>(same)].c_str(), nearest,
+                                     set.proteinNames[static_cast<size_t>(same)].c_str()));
   if (result.from > setLo + 1e-9 || result.to < setHi - 1e-9)
     result.warnings.push_back(Format("Only %.1f-%.1f nm of the reference set's %.1f-%.1f nm were used: the accuracy "
                                      "measured on the full range does not apply.",

@@ -51,13 +51,15 @@ struct SecstructEstimate {
   std::vector<double> measured;        // the spectrum at those points
   std::vector<double> fitted;          // the combination of reference spectra
   double nrmsd;                        // sqrt(sum (measured - fitted)^2 / sum measured^2)
-  std::vector<std::string> warnings;   // outside what the set spans, narrower range
+  double scale = 0.0;                  // factor to the set's amplitude (0: unknown); see secstruct_checks.h
+  std::vector<std::string> warnings;   // outside what the set spans, narrower range, scale, same protein
 };
 
 // Estimates the fractions of the spectrum (x, y: any order, delta epsilon per
 // residue) on the range shared by the spectrum, the set and [from, to] (from = to
 // = 0: no limit). False with a message when the spectrum shares less than
-// kSecstructMinRange nm with the set, or the work was cancelled (message empty).
+// kSecstructMinRange nm with the set or holds no signal there, or the work was
+// cancelled (message empty).
 bool EstimateSecondaryStructure(const ReferenceSet& set, const std::vector<double>& x, const std::vector<double>& y,
                                 SecstructMethod method, double from, double to, SecstructEstimate* estimate,
                                 std::string* error, const SecstructProgress* progress = nullptr);

@@ -14,6 +14,8 @@
 #include "platform/job_progress.h"
 #include "platform/message_box.h"
 #include "platform/text_util.h"
+#include "prepare/unit_checks.h"
+#include "secstruct/secstruct_checks.h"
 
 const char kSecstructCaption[] = "Secondary structure";
 
@@ -106,66 +108,128 @@ bool WriteSecstructOutput(const char* path, const SecstructEstimate& e, const Re
 
 namespace {
 
-// Brings the spectrum to delta epsilon per residue, the unit of the reference
-// sets. False after telling the user what is missing.
-bool ConvertToDeltaEpsilon(const SecstructRequest& request, std::vector<double>* y) {
+// The factor that brings the document's spectra to delta epsilon per residue,
+// the unit of the reference sets. False after telling the user what is missing.
+bool DeltaEpsilonFactor(const SecstructRequest& request, double* factor) {
   CdUnit from = CdUnit::DeltaEpsilon;
-  if (request.unitGiven) {
-    from = request.unit;
-  } else if (!CdUnitFromNotation(SpectrumTable.header.dataNotation, &from)) {
-    from = CdUnit::DeltaEpsilon;
+  std::string message;
+  if (!AnalysisInputUnit(request.unitGiven, request.unit, SpectrumTable.header.dataNotation,
+                         request.unitHint.c_str(), &from, &message)) {
+    ShowJobError(message + "\nThe reference sets are in delta epsilon per residue.");
+    return false;
   }
-  if (from == CdUnit::DeltaEpsilon) return true;
-  double factor = 1.0;
   char reason[kTextSize];
-  if (!UnitConversionFactor(from, CdUnit::DeltaEpsilon, request.sample, &factor, reason, sizeof reason)) {
+  if (!UnitConversionFactor(from, CdUnit::DeltaEpsilon, request.sample, factor, reason, sizeof reason)) {
     ShowJobError(std::string("The spectrum is in ") + CdUnitName(from) +
                  "; the reference sets are in delta epsilon per residue.\n" + reason);
     return false;
   }
-  for (double& v : *y) v *= factor;
+  return true;
+}
+
+// Progress of one column of several: each column is one step of the whole.
+struct ColumnProgress {
+  const SecstructProgress* outer;
+  int column, columns;
+};
+
+bool ReportColumn(void* context, int done, int total) {
+  const ColumnProgress* c = static_cast<const ColumnProgress*>(context);
+  if (!c->outer || !c->outer->report) return true;
+  return c->outer->report(c->outer->context, c->column * total + done, c->columns * total);
+}
+
+bool LoadRequestedSet(const SecstructRequest& request, ReferenceSet* set) {
+  std::string error;
+  ReferenceSet all;
+  if (!LoadReferenceSet(request.reference, &all, &error) ||
+      (!request.exclude.empty() && !ExcludeReferences(all, request.exclude, &all, &error))) {
+    ShowJobError(error);
+    return false;
+  }
+  *set = std::move(all);
+  return true;
+}
+
+bool WriteTables(const SecstructRequest& request, const std::vector<SecstructResult>& results, const ReferenceSet& set) {
+  for (const std::string& table : request.tableFiles) {
+    if (!WriteSecstructTable(table.c_str(), results, set)) {
+      ShowJobError("Can't create file " + table + ".");
+      return false;
+    }
+  }
   return true;
 }
 
 }  // namespace
 
 bool RunSecstructJob(const SecstructRequest& request, SecstructEstimate* estimateOut,
-                     const SecstructProgress* progress) {
-  std::vector<double> x, y;
-  std::string name;
-  if (!TakeDocumentSpectrum(&x, &y, &name)) {
-    ShowJobError("The document holds no spectrum of two points or more.");
-    return false;
-  }
-  if (!ConvertToDeltaEpsilon(request, &y)) return false;
-  ReferenceSet set;
+                     const SecstructProgress* progress, std::vector<SecstructResult>* resultsOut) {
+  std::vector<SecstructInput> inputs;
   std::string error;
-  if (!LoadReferenceSet(request.reference, &set, &error)) {
+  if (!TakeDocumentSpectra(request.column, &inputs, &error)) {
     ShowJobError(error);
     return false;
   }
-  SecstructEstimate estimate;
+  double factor = 1.0;
+  if (!DeltaEpsilonFactor(request, &factor)) return false;
+  ReferenceSet set;
+  if (!LoadRequestedSet(request, &set)) return false;
   const SecstructProgress service{ReportToJobService, nullptr};
   if (!progress) progress = &service;
-  if (!EstimateSecondaryStructure(set, x, y, request.method, request.from, request.to, &estimate, &error, progress)) {
-    if (!error.empty()) ShowJobError(error);
+  std::vector<SecstructResult> results;
+  int estimated = 0;
+  for (size_t i = 0; i < inputs.size(); ++i) {
+    SecstructInput& in = inputs[i];
+    for (double& v : in.y) v *= factor;
+    SecstructResult r{in.name, in.column, false, {}, {}};
+    if (in.deviation) {
+      r.error = "The standard deviation of the average before it, not a spectrum: not estimated.";
+      results.push_back(std::move(r));
+      continue;
+    }
+    ColumnProgress column{progress, static_cast<int>(i), static_cast<int>(inputs.size())};
+    const SecstructProgress each{ReportColumn, &column};
+    r.estimated = EstimateSecondaryStructure(set, in.x, in.y, request.method, request.from, request.to, &r.estimate,
+                                             &r.error, &each);
+    if (!r.estimated && r.error.empty()) return false;  // cancelled
+    estimated += r.estimated ? 1 : 0;
+    results.push_back(std::move(r));
+  }
+  // One spectrum is refused as before; of several, those that could be
+  // estimated make the result, and the others are named in it.
+  if (estimated == 0) {
+    ShowJobError(results.size() == 1 ? results[0].error
+                                     : "No column of the data matrix could be estimated:\n" + results[0].name + ": " +
+                                           results[0].error);
     return false;
   }
+  const bool several = results[0].column && request.column.empty();
   if (!request.outputFile.empty()) {
     bool cancelled = false;
     // The curves are written in the unit of the reference sets, whatever the
     // spectrum was in.
     DocumentHeader header = SpectrumTable.header;
     CopyText(header.dataNotation, sizeof header.dataNotation, CdUnitNotation(CdUnit::DeltaEpsilon));
-    if (!WriteSecstructOutput(request.outputFile.c_str(), estimate, set, name, header, &cancelled)) {
+    bool written = several ? WriteSecstructColumnsOutput(request.outputFile.c_str(), results, set,
+                                                         BaseNameOf(SpectrumTable.header.fileName), header, &cancelled)
+                           : WriteSecstructOutput(request.outputFile.c_str(), results[0].estimate, set, results[0].name,
+                                                  header, &cancelled);
+    if (!written) {
       if (!cancelled) ShowJobError("Can't create file " + request.outputFile + ".");
       return false;
     }
+  }
+  // After the output's commit: a cancelled run leaves no table either.
+  if (!WriteTables(request, results, set)) return false;
+  if (!request.outputFile.empty()) {
     CloseDocument(true);
     LoadDocumentFile(request.outputFile.c_str(), false);
     ApplyMenuSet(SpectrumTable.documentKind);
     ShowResultCurves();
   }
-  if (estimateOut) *estimateOut = std::move(estimate);
+  for (const SecstructResult& r : results)
+    if (r.estimated && estimateOut) *estimateOut = r.estimate;
+  if (resultsOut) *resultsOut = std::move(results);
   return true;
 }

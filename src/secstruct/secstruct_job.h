@@ -10,6 +10,7 @@
 
 #include "document/spectrum_table.h"
 #include "prepare/units.h"
+#include "secstruct/secstruct_columns.h"
 #include "secstruct/secstruct_estimate.h"
 
 struct SecstructRequest {
@@ -18,8 +19,12 @@ struct SecstructRequest {
   double from, to;         // range limits, nm; both 0: the whole shared range
   std::string outputFile;  // empty: estimate only, nothing written or opened
   bool unitGiven;          // unit says what the spectrum is in; otherwise its data notation
-  CdUnit unit;             //   does, and a notation that names no unit means delta epsilon
+  CdUnit unit;             //   does, and a notation that names no unit is refused
   SampleParameters sample; // what a conversion to delta epsilon per residue needs
+  std::string column;                   // of a data matrix, its title or number; empty: every column
+  std::vector<std::string> exclude;     // reference proteins left out
+  std::vector<std::string> tableFiles;  // tables of the results (".tsv": tabs, else commas)
+  std::string unitHint = "in the dialog's Spectrum unit list";  // where a unit is named, for the refusal
 };
 
 // Message boxes of the job carry this caption.
@@ -40,5 +45,8 @@ bool WriteSecstructOutput(const char* path, const SecstructEstimate& estimate, c
 // run says nothing and leaves the document as it was. Without a progress of its
 // own, the run reports to the job service and stops at its cancel. True when the estimate was made (and the output, if asked
 // for, written and opened).
+// On a data matrix every column (or the one named) is estimated, and the output
+// shows them all; *estimate is then the last column's. results gets every
+// column's result, estimated or not.
 bool RunSecstructJob(const SecstructRequest& request, SecstructEstimate* estimate = nullptr,
-                     const SecstructProgress* progress = nullptr);
+                     const SecstructProgress* progress = nullptr, std::vector<SecstructResult>* results = nullptr);

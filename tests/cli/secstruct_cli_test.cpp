@@ -48,7 +48,12 @@ TEST_F(SecstructCliTest, JsonEstimateAndOutputFileThatLoadsAsAnOutput) {
   for (const char* c : {"Helix", "Sheet", "Turn", "Disorder"}) sum += j["fractions"][c].get<double>();
   EXPECT_NEAR(sum, 1.0, 1e-9);
   EXPECT_NEAR(j["fractions"]["Helix"].get<double>(), 0.46, 0.1);
-  EXPECT_EQ(j.size(), 3u);
+  // Which file and column the result belongs to, its scale and its warnings.
+  EXPECT_EQ(j["file"], "aldo.spf");
+  EXPECT_TRUE(j["column"].is_null());
+  EXPECT_NEAR(j["scale"].get<double>(), 1.0, 0.33);
+  ASSERT_EQ(j["warnings"].size(), 1u);
+  EXPECT_NE(j["warnings"][0].get<std::string>().find("own protein ALDO"), std::string::npos);
 
   ASSERT_EQ(LoadDocumentFile((TempDir() + "/aldo.out").c_str(), false), ImportResult::Loaded);
   EXPECT_EQ(SpectrumTable.documentKind, DocumentKind::Output);

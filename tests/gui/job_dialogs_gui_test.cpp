@@ -35,6 +35,7 @@
 #include "resources/menus.h"
 #include "resources/options_dialogs.h"
 #include "resources/process_templates.h"
+#include "secstruct/reference_set.h"
 #include "settings/app_settings.h"
 #include "unfold/unfold_model.h"
 
@@ -208,6 +209,55 @@ class JobDialogsGuiTest : public QObject {
     const QString args = QString("unfold '%1' -o '%2/cli-unfold.out'").arg(ramp, Dir());
     QCOMPARE(RunCli(args.toStdString()).status, 0);
     QVERIFY(Read(Dir() + "/ramp-unfold.out") == Read(Dir() + "/cli-unfold.out"));
+  }
+
+  // A data matrix in mean residue ellipticity at half the amplitude: every
+  // column is estimated, the scale warning is told in one box, and the tables
+  // lie beside the output.
+  void secstructRunsOnEveryColumnOfAMatrix() {
+    ReferenceSet set;
+    std::string error;
+    QVERIFY(LoadReferenceSet("sp175", &set, &error));
+    QByteArray text = "[Parameters]\r\nIdentifier=Data\r\nData notation=Mean residue ellipticity\r\n\r\n"
+                      "[Components]\r\nData=3 66\r\n[Data]\r\n \"first\" \"second\" \"third\"\r\n";
+    for (int k = 0; k < set.PointCount(); ++k) {
+      text += QByteArray::number(set.wavelengths[static_cast<size_t>(k)], 'f', 3);
+      for (int c : {8, 30, 52})
+        text += " " + QByteArray::number(0.5 * 3298.2 * set.spectra[static_cast<size_t>(c * 66 + k)], 'f', 4);
+      text += "\r\n";
+    }
+    const QString matrix = Dir() + "/half.dat";
+    QFile file(matrix);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(text);
+    file.close();
+    Open(matrix);
+    RepaintMainWindow();
+    QStringList clipped;
+    QString unitShown;
+    OnModal("IDD_SECSTRUCT_DIALOG", [&](QWidget* d) {
+      unitShown = qobject_cast<QComboBox*>(Control(d, kSecstructUnitList))->currentText();
+      Type(d, kSecstructExcludeEdit, "ALDO");
+      Shot(d, "velmora-secstruct-matrix-dialog.png");
+      clipped = ClippedTexts(d);
+      Click(d, kSecstructStart);
+      return true;
+    });
+    QString warning;
+    WhenModal<QMessageBox>([&](QMessageBox* box) {
+      warning = box->text();
+      Shot(box, "velmora-secstruct-matrix-warnings.png");
+      box->accept();
+    });
+    MainWindowCommand(kCmdSecstruct);
+    QVERIFY2(clipped.isEmpty(), qPrintable(clipped.join(" | ")));
+    QCOMPARE(unitShown, QString("As the document states (mre)"));
+    QVERIFY2(warning.contains("second: The best scale factor"), qPrintable(warning));
+    QCOMPARE(SpectrumTable.documentKind, DocumentKind::Output);
+    QVERIFY(QFile::exists(Dir() + "/half-secstruct.tsv") && QFile::exists(Dir() + "/half-secstruct.csv"));
+    RepaintMainWindow();
+    QApplication::processEvents();
+    Shot(window_, "velmora-secstruct-matrix-output.png");
   }
 
   void mixfitRunsFromItsDialog() {

@@ -41,8 +41,8 @@ TEST_F(MixfitJobTest, CliWritesTheGoldenOutputs) {
   } cases[] = {
       {"--spectrum target.spf --data refs.dat --max-spectra 3 --max-combinations 4", "k3_l4.out"},
       {"--spectrum target.spf --data refs.dat --max-spectra 2 --max-combinations 1 --step 0.5", "k2_l1_step05.out"},
-      // A file of two spectra: only the last one is the target.
-      {"--spectrum two_spectra.dat --data refs.dat --max-spectra 2 --max-combinations 3", "two_spectra.out"},
+      // A file of two spectra: the one named is the target (the window's job takes the last).
+      {"--spectrum two_spectra.dat --column 2 --data refs.dat --max-spectra 2 --max-combinations 3", "two_spectra.out"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.golden);

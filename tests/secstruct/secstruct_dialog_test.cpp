@@ -18,6 +18,7 @@
 #include "resources/menus.h"
 #include "secstruct/reference_set.h"
 #include "secstruct/secstruct_dialog.h"
+#include "secstruct/secstruct_job.h"
 #include "test_support.h"
 
 namespace {
@@ -31,26 +32,32 @@ std::string FieldText(Dialog* d, int id) {
 class SecstructDialogTest : public VelmoraTest {
  protected:
   // Opens a spectrum file holding ALDO of the built-in set.
-  std::string OpenAldo() {
+  std::string OpenAldo() { return OpenSpectrum("aldo.spf", "Data notation=Delta epsilon\r\n", 1.0); }
+  // Opens a spectrum file of ALDO times factor with the given header lines.
+  std::string OpenSpectrum(const std::string& name, const std::string& header, double factor) {
     ReferenceSet set;
     std::string error;
     EXPECT_TRUE(LoadReferenceSet("sp175", &set, &error));
     std::string rows;
     for (int k = 0; k < set.PointCount(); ++k) {
       char line[100];
-      snprintf(line, sizeof line, "%10.3f %11f\r\n", set.wavelengths[static_cast<size_t>(k)], set.spectra[static_cast<size_t>(k)]);
+      snprintf(line, sizeof line, "%10.3f %11f\r\n", set.wavelengths[static_cast<size_t>(k)],
+               factor * set.spectra[static_cast<size_t>(k)]);
       rows += line;
     }
-    std::string path = WriteFile("aldo.spf", "[Parameters]\r\nIdentifier=Spectrum\r\nData notation=Delta epsilon\r\n\r\n"
-                                             "[Components]\r\nData=1 66\r\n[Data]\r\n          \"aldo\"\r\n" + rows);
+    std::string path = WriteFile(name, "[Parameters]\r\nIdentifier=Spectrum\r\n" + header +
+                                           "\r\n[Components]\r\nData=1 66\r\n[Data]\r\n          \"aldo\"\r\n" + rows);
     EXPECT_EQ(OpenDocumentPath(path.c_str()), ImportResult::Loaded);
     return path;
   }
 };
 
-TEST_F(SecstructDialogTest, MenuItemOnlyForSpectrumDocuments) {
+TEST_F(SecstructDialogTest, MenuItemForSpectraAndDataMatrices) {
   EXPECT_FALSE(MenuItemEnabled(kCmdSecstruct));
   OpenAldo();
+  EXPECT_TRUE(MenuItemEnabled(kCmdSecstruct));
+  std::string matrix = std::string(VELMORA_TEST_DATA_DIR) + "/../../src/resources/refsets/sp175/spectra.dat";
+  ASSERT_EQ(OpenDocumentPath(matrix.c_str()), ImportResult::Loaded);
   EXPECT_TRUE(MenuItemEnabled(kCmdSecstruct));
 }
 
@@ -73,7 +80,11 @@ TEST_F(SecstructDialogTest, StartRunsTheJobAndOpensItsOutput) {
   const int selected = headless::FindSnapshot(shown.opened, kSecstructMethodList)->selection;
   ASSERT_GE(selected, 0);
   EXPECT_EQ(kSecstructMethods[selected].method, kDefaultSecstructMethod);
-  EXPECT_TRUE(headless::RecordedMessages().empty());
+  // ALDO is the set's own protein, and the range is narrower: both are told once the output is open.
+  ASSERT_EQ(headless::RecordedMessages().size(), 1u);
+  EXPECT_EQ(headless::RecordedMessages()[0].icon, MessageIcon::Warning);
+  EXPECT_NE(headless::RecordedMessages()[0].text.find("own protein ALDO"), std::string::npos);
+  EXPECT_NE(headless::RecordedMessages()[0].text.find("Only 190.0-240.0 nm"), std::string::npos);
 
   EXPECT_EQ(SpectrumTable.documentKind, DocumentKind::Output);
   ASSERT_EQ(SpectrumTable.slotCount, 4);
@@ -167,7 +178,8 @@ TEST_F(SecstructDialogTest, FolderButtonChoosesAUserSet) {
   MainWindowCommand(kCmdSecstruct);
   EXPECT_EQ(afterChoice, folder + "/");
   EXPECT_EQ(afterCancel, folder + "/");
-  EXPECT_TRUE(headless::RecordedMessages().empty());
+  ASSERT_EQ(headless::RecordedMessages().size(), 1u);  // ALDO is in the user's set too
+  EXPECT_NE(headless::RecordedMessages()[0].text.find("own protein ALDO"), std::string::npos);
   EXPECT_EQ(SecstructDialogState.reference, folder + "/");
   EXPECT_NE(ReadWholeFile(out).find("Reference set: \t" + folder), std::string::npos) << ReadWholeFile(out);
 }
@@ -184,6 +196,102 @@ TEST_F(SecstructDialogTest, AReferenceFolderThatIsNotASetIsToldByTheJob) {
   EXPECT_EQ(headless::RecordedMessages()[0].caption, "Secondary structure");
   EXPECT_NE(headless::RecordedMessages()[0].text.find("neither a built-in reference set"), std::string::npos);
   EXPECT_EQ(SpectrumTable.documentKind, DocumentKind::Spectrum);
+}
+
+// The sample comes from the document's own header (a path in mm read in cm);
+// with the weight typed, an mdeg spectrum gives what its delta epsilon gives.
+TEST_F(SecstructDialogTest, TheSampleFieldsConvertAnMdegSpectrum) {
+  OpenAldo();
+  SecstructEstimate reference;
+  SecstructRequest request{};
+  request.reference = "sp175";
+  request.method = kDefaultSecstructMethod;
+  ASSERT_TRUE(RunSecstructJob(request, &reference));
+  // mdeg = de * 32982 * l * c / MRW: l = 0.1 cm, c = 0.5 mg/ml, MRW 110.
+  OpenSpectrum("raw.spf", "Data notation=CD (mdeg)\r\nConcentration=0.5 mg/ml\r\nCell Lenght=1 mm\r\n",
+               32982.0 * 0.1 * 0.5 / 110.0);
+  headless::ResetMessages();
+  std::string path, concentration, unit;
+  headless::QueueDialogScript("IDD_SECSTRUCT_DIALOG", [&](Dialog* d) {
+    path = FieldText(d, kSecstructPathEdit);
+    concentration = FieldText(d, kSecstructConcentrationEdit);
+    headless::TypeText(d, kSecstructMrwEdit, "110");
+    headless::TypeText(d, kSecstructOutputEdit, (TempDir() + "/raw.out").c_str());
+    headless::PressButton(d, kSecstructStart);
+  });
+  MainWindowCommand(kCmdSecstruct);
+  EXPECT_EQ(path, "0.1");
+  EXPECT_EQ(concentration, "0.5");
+  ASSERT_EQ(SpectrumTable.documentKind, DocumentKind::Output) << Messages();
+  std::string text = ReadWholeFile(TempDir() + "/raw.out");
+  char helix[64];
+  snprintf(helix, sizeof helix, "Helix          \t%.3f", reference.fractions[0]);
+  EXPECT_NE(text.find(helix), std::string::npos) << text;
+}
+
+// A spectrum that states no unit is refused until the list names one.
+TEST_F(SecstructDialogTest, NoUnitIsAssumed) {
+  OpenSpectrum("plain.spf", "", 1.0);
+  headless::QueueDialogScript("IDD_SECSTRUCT_DIALOG", [&](Dialog* d) {
+    headless::TypeText(d, kSecstructOutputEdit, (TempDir() + "/p.out").c_str());
+    headless::PressButton(d, kSecstructStart);
+  });
+  MainWindowCommand(kCmdSecstruct);
+  ASSERT_FALSE(headless::RecordedMessages().empty());
+  EXPECT_NE(headless::RecordedMessages()[0].text.find("No unit is assumed: name the one it is in in the dialog's "
+                                                      "Spectrum unit list."),
+            std::string::npos)
+      << Messages();
+  EXPECT_EQ(SpectrumTable.documentKind, DocumentKind::Spectrum);
+  headless::ResetMessages();
+  headless::QueueDialogScript("IDD_SECSTRUCT_DIALOG", [&](Dialog* d) {
+    headless::ChooseItem(d, kSecstructUnitList, 3);  // delta epsilon
+    headless::TypeText(d, kSecstructExcludeEdit, "ALDO");
+    headless::TypeText(d, kSecstructOutputEdit, (TempDir() + "/p.out").c_str());
+    headless::PressButton(d, kSecstructStart);
+  });
+  MainWindowCommand(kCmdSecstruct);
+  EXPECT_EQ(SpectrumTable.documentKind, DocumentKind::Output) << Messages();
+  EXPECT_EQ(Messages().find("own protein"), std::string::npos) << Messages();
+}
+
+// On a data matrix every column is estimated: the output shows each fit and the
+// table beside it, as .tsv and .csv, has a line a column.
+TEST_F(SecstructDialogTest, EveryColumnOfADataMatrixWithItsTable) {
+  std::string rows;
+  ReferenceSet set;
+  std::string error;
+  ASSERT_TRUE(LoadReferenceSet("sp175", &set, &error));
+  for (int k = 0; k < set.PointCount(); ++k) {
+    char line[100];
+    snprintf(line, sizeof line, "%10.3f %11f %11f %11f\r\n", set.wavelengths[static_cast<size_t>(k)],
+             set.spectra[static_cast<size_t>(3 * 66 + k)], set.spectra[static_cast<size_t>(40 * 66 + k)],
+             set.spectra[static_cast<size_t>(50 * 66 + k)]);
+    rows += line;
+  }
+  std::string matrix = WriteFile("three.dat", "[Parameters]\r\nIdentifier=Data\r\nData notation=Delta epsilon\r\n\r\n"
+                                              "[Components]\r\nData=3 66\r\n[Data]\r\n  \"a\" \"b\" \"c\"\r\n" + rows);
+  ASSERT_EQ(OpenDocumentPath(matrix.c_str()), ImportResult::Loaded);
+  const std::string out = TempDir() + "/three-secstruct.out";
+  headless::QueueDialogScript("IDD_SECSTRUCT_DIALOG", [&](Dialog* d) {
+    headless::TypeText(d, kSecstructOutputEdit, out.c_str());
+    headless::PressButton(d, kSecstructStart);
+  });
+  MainWindowCommand(kCmdSecstruct);
+  ASSERT_EQ(SpectrumTable.documentKind, DocumentKind::Output) << Messages();
+  ASSERT_EQ(SpectrumTable.slotCount, 7);  // measured and fitted of each column, and the text
+  EXPECT_EQ(std::string(SpectrumTable.slots[2].label).rfind("Measured spectrum: b", 0), 0u);
+  EXPECT_EQ(SpectrumTable.slots[6].kind, SlotKind::OutputText);
+  // Each column is its set's own protein: the warnings are told once, by column.
+  ASSERT_EQ(headless::RecordedMessages().size(), 1u);
+  EXPECT_NE(headless::RecordedMessages()[0].text.find("b: The spectrum is nearly"), std::string::npos);
+  std::string tsv = ReadWholeFile(TempDir() + "/three-secstruct.tsv");
+  std::string csv = ReadWholeFile(TempDir() + "/three-secstruct.csv");
+  EXPECT_EQ(tsv.rfind("name\tHelix\tSheet\tTurn\tDisorder\tNRMSD\tscale\twarnings\r\na\t", 0), 0u) << tsv;
+  EXPECT_EQ(csv.rfind("name,Helix,Sheet,Turn,Disorder,NRMSD,scale,warnings\r\na,", 0), 0u) << csv;
+  EXPECT_NE(csv.find("\r\nc,"), std::string::npos);
+  std::string text = ReadWholeFile(out);
+  EXPECT_NE(text.find("Spectra:       \tthree, 3 columns"), std::string::npos) << text;
 }
 
 }  // namespace

@@ -237,7 +237,9 @@ TEST_F(SecstructSetTest, RangeChecksAndWarnings) {
   SecstructEstimate e;
   std::string error;
   ASSERT_TRUE(EstimateSecondaryStructure(set, x, y, kDefaultSecstructMethod, 0, 0, &e, &error)) << error;
-  EXPECT_TRUE(e.warnings.empty());
+  // It is the set's own protein, which is said.
+  ASSERT_EQ(e.warnings.size(), 1u);
+  EXPECT_NE(e.warnings[0].find("own protein ALDO"), std::string::npos) << e.warnings[0];
   EXPECT_EQ(e.wavelengths.size(), 66u);
   EXPECT_NEAR(e.fractions[0], 0.46, 0.1);
   EXPECT_LT(e.nrmsd, kSecstructNrmsdWarning);
@@ -258,8 +260,8 @@ TEST_F(SecstructSetTest, RangeChecksAndWarnings) {
   EXPECT_NE(error.find("within 220.0-260.0 nm"), std::string::npos) << error;
   ASSERT_TRUE(EstimateSecondaryStructure(set, x, y, kDefaultSecstructMethod, 190, 240, &e, &error)) << error;
   EXPECT_EQ(e.from, 190.0);
-  ASSERT_EQ(e.warnings.size(), 1u);
-  EXPECT_NE(e.warnings[0].find("Only 190.0-240.0 nm"), std::string::npos);
+  ASSERT_EQ(e.warnings.size(), 2u);
+  EXPECT_NE(e.warnings[1].find("Only 190.0-240.0 nm"), std::string::npos);
   // A flat spectrum is nothing like a protein: the NRMSD warning.
   std::vector<double> flat(66, 1.0);
   ASSERT_TRUE(EstimateSecondaryStructure(set, x, flat, kDefaultSecstructMethod, 0, 0, &e, &error)) << error;

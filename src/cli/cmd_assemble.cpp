@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/cli_outputs.h"
 #include "cli/cli_settings.h"
 #include "cli/commands.h"
 #include "document/spectrum_table.h"
@@ -22,10 +23,12 @@ int RunAssembleCommand(int argc, char** argv) {
   } catch (const CLI::ParseError& e) {
     return app.exit(e) == 0 ? 0 : 2;
   }
+  if (!CheckOutputExtension("assemble", options.output)) return 2;
   if (!ApplyRunSettings(options)) return 2;
   CloseDocument(true);
   StartDataMatrix();
   for (const std::string& path : inputs)
     if (LoadDocumentFile(path.c_str(), false) == ImportResult::Loaded) SpectrumTable.modified = 1;
-  return SaveWithRunOptions(options);
+  AdoptInputGrid(options);
+  return SaveCliResult("assemble", options, inputs);
 }

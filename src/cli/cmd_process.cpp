@@ -4,6 +4,7 @@
 // when several do, a JCAMP-DX export when the output name ends in ".jdx".
 // A step that is refused stops the run (exit 1) before anything is written;
 // missing or malformed parameters are reported before anything is loaded (exit 2).
+// With --outdir each input is processed on its own instead.
 #include <CLI/CLI.hpp>
 
 #include <cstdio>
@@ -11,8 +12,12 @@
 #include <string>
 #include <vector>
 
+#include "cli/cli_batch.h"
+#include "cli/cli_outputs.h"
+#include "cli/cli_results.h"
 #include "cli/cli_settings.h"
 #include "cli/commands.h"
+#include "document/document_source.h"
 #include "document/spectrum_table.h"
 #include "document/summarized_spectrum.h"
 #include "files/file_commands.h"
@@ -144,6 +149,11 @@ int RunProcessCommand(int argc, char** argv) {
   app.add_option("--mrw", mrw, "mean residue weight")->needs(toOption);
   app.add_option("--mw", mw, "molecular weight")->needs(toOption);
   app.add_option("--residues", residues, "number of residues")->needs(toOption);
+  app.get_option("-o")->required(false);
+  BatchOptions batch;
+  AddBatchOptions(&app, &batch, "extension of the files written with --outdir (default: spf or dat, as the kind)");
+  bool json = false;
+  app.add_flag("--json", json, "print the saved result as one JSON line");
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
@@ -187,12 +197,19 @@ int RunProcessCommand(int argc, char** argv) {
   sample.meanResidueWeight = mrw;
   sample.molecularWeight = mw;
   sample.residues = residues;
+  if (!batch.outdir.empty()) {
+    if (!CheckOutputExtension("process", "." + (batch.extension.empty() ? "spf" : batch.extension))) return 2;
+    return RunForEachInput(&app, argc, argv, inputs, batch, "spf", RunProcessCommand);
+  }
+  if (options.output.empty()) return Usage("give -o OUTPUT, or --outdir DIR to process each input on its own");
+  if (!CheckOutputExtension("process", options.output)) return 2;
   if (!ApplyRunSettings(options)) return 2;
 
   CloseDocument(true);
   for (const std::string& input : inputs)
     if (LoadDocumentFile(input.c_str(), false) != ImportResult::Loaded) return 1;
   SortSlotPoints();
+  AdoptInputGrid(options);
   if (SpectrumTable.documentKind == DocumentKind::Spectrum) ComputeSummarizedSpectrum();
   std::vector<Track> tracks = InputTracks();
   if (tracks.empty()) {
@@ -222,6 +239,13 @@ int RunProcessCommand(int argc, char** argv) {
             static_cast<int>(kept.size()));
     return 2;
   }
+  // The result is a new document: the abscissa's unit the inputs stated goes with it.
+  DocumentSourceState source = DocumentSource;
   if (!KeepOnlySlots(kept.data(), static_cast<int>(kept.size()))) return 1;
-  return SaveWithRunOptions(options);
+  CopyText(DocumentSource.xUnit, kTextSize, source.xUnit);
+  std::vector<std::string> read = inputs;
+  if (!blank.empty()) read.push_back(blank);
+  int code = SaveCliResult("process", options, read);
+  if (code == 0 && json) PrintSavedDocumentJson("process", inputs, LastSavedOutput());
+  return code;
 }

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "app/program_state.h"
+#include "cli/cli_results.h"
 #include "cli/commands.h"
 #include "cli/cli_pictures.h"
 #include "platform/headless/headless.h"
@@ -56,6 +57,7 @@ int main(int argc, char** argv) {
   }
   for (const Subcommand& c : kSubcommands) {
     if (strcmp(argv[1], c.name) != 0) continue;
+    ResetRunWarnings();
     int code = c.run(argc - 1, argv + 1);
     ReleasePictureModule();
     return code;

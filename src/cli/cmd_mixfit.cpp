@@ -7,7 +7,9 @@
 #include <cstdio>
 #include <string>
 
+#include "cli/cli_job_json.h"
 #include "cli/cli_jobs.h"
+#include "cli/cli_outputs.h"
 #include "cli/commands.h"
 #include "files/load_document.h"
 #include "jobs/mixfit_chunks.h"
@@ -63,6 +65,10 @@ int RunMixfitCommand(int argc, char** argv) {
   RefuseEmptyValue(&app, "-o");
   CliJobOptions jobOptions;
   AddCliJobOptions(&app, &jobOptions);
+  bool json = false, noTrace = false;
+  app.add_flag("--json", json, "print the kept combinations as one JSON line");
+  app.add_flag("--no-trace", noTrace,
+               "leave out the trace line of every combination tried (the rest of the output is the same)");
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
@@ -97,7 +103,10 @@ int RunMixfitCommand(int argc, char** argv) {
   CopyText(request.dataFile, kPathSize, data.c_str());
   CopyText(request.outputFile, kPathSize, output.c_str());
   request.openOutput = false;
+  request.withTrace = !noTrace;
+  if (OutputNamesAnInput("mixfit", output, {spectrum, data})) return 1;
   bool ok = false;
   if (!RunCliJob("Mixfit job control", jobOptions, [&] { ok = RunMixfitJob(request); })) return kCancelledExitCode;
+  if (ok && json) PrintMixfitJson(spectrum, data, output, !noTrace);
   return ok ? 0 : 1;
 }

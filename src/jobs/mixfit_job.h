@@ -24,6 +24,7 @@ struct MixfitRequest {
   int keptLimit = 0;       // L, 1..100
   double gridStep = 1.0;   // of the common wavelength grid: the data file threshold
   bool openOutput = true;  // velmora-cli shows no document: nothing is open after
+  bool withTrace = true;   // the line of every combination tried (velmora-cli --no-trace leaves them out)
 };
 
 // Messages of the fit's parameters are error boxes under this caption.
@@ -44,6 +45,7 @@ struct MixfitOutputInputs {
   const char* spectrumFile;
   int maxSubsetSize;  // K
   const DocumentHeader* header;
+  bool withTrace = true;
 };
 bool WriteMixfitOutput(FILE* file, const MixfitWorkspace& ws, const MixfitOutputInputs& in);
 // Enumerates k = 1..K on a resampled workspace and stores the kept rows.

@@ -1,0 +1,4 @@
+#include "jobs/job_results.h"
+
+TarskRunResult LastTarskRun;
+MixfitRunResult LastMixfitRun;

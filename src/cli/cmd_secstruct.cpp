@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "cli/cli_batch.h"
+#include "cli/cli_results.h"
 #include "cli/commands.h"
 #include "files/load_document.h"
 #include "platform/headless/headless.h"
@@ -74,7 +76,8 @@ int CrossValidate(const ReferenceSet& set, const std::vector<SecstructMethod>& m
     }
     if (&method != &methods.back()) printf("\n");
   }
-  if (json) printf("%s\n", (methods.size() == 1 ? all[0] : all).dump(2).c_str());
+  // One shape whatever the methods: an array of one object per method.
+  if (json) printf("%s\n", all.dump().c_str());
   return 0;
 }
 
@@ -85,8 +88,9 @@ int RunSecstructCommand(int argc, char** argv) {
                " or measures the estimators by leave-one-out over the set.",
                "velmora-cli secstruct"};
   std::string spectrum, reference = "sp175", methodName, range, output;
+  std::vector<std::string> spectra;
   bool crossValidate = false, json = false, quiet = false;
-  app.add_option("SPECTRUM", spectrum, "spectrum file (delta epsilon per residue, or see --from)");
+  app.add_option("SPECTRUM", spectra, "spectrum file (delta epsilon per residue, or see --from); several with --outdir");
   app.add_option("--reference", reference, "built-in set (sp175) or a folder with spectra.dat and fractions.tsv")
       ->capture_default_str();
   std::string methods = "method: ";
@@ -108,11 +112,20 @@ int RunSecstructCommand(int argc, char** argv) {
   app.add_option("--mrw", sample.meanResidueWeight, "mean residue weight in g/mol");
   app.add_option("--mw", sample.molecularWeight, "molecular weight in g/mol (with --residues)");
   app.add_option("--residues", sample.residues, "number of residues (with --mw)");
+  BatchOptions batch;
+  AddBatchOptions(&app, &batch, "extension of the outputs written with --outdir (default: out)");
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
     return app.exit(e) == 0 ? 0 : 2;
   }
+  if (!batch.outdir.empty() && !crossValidate)
+    return RunForEachInput(&app, argc, argv, spectra, batch, "out", RunSecstructCommand);
+  if (spectra.size() > 1) {
+    fprintf(stderr, "velmora-cli secstruct: one SPECTRUM at a time, or several with --outdir DIR\n");
+    return 2;
+  }
+  if (!spectra.empty()) spectrum = spectra[0];
   double from = 0, to = 0;
   if (!ParseRange(range, &from, &to)) return 2;
   CdUnit unit = CdUnit::DeltaEpsilon;
@@ -166,7 +179,13 @@ int RunSecstructCommand(int argc, char** argv) {
     nlohmann::ordered_json fractions = nlohmann::ordered_json::object();
     for (size_t c = 0; c < estimate.fractions.size(); ++c) fractions[set.classNames[c]] = estimate.fractions[c];
     nlohmann::ordered_json out = {{"method", estimate.method}, {"nrmsd", estimate.nrmsd}, {"fractions", fractions}};
-    printf("%s\n", out.dump(2).c_str());
+    out["file"] = spectrum;
+    out["reference"] = set.name;
+    out["range"] = {estimate.from, estimate.to};
+    if (!output.empty()) out["output"] = output;
+    out["warnings"] = RunWarnings();
+    for (const std::string& w : estimate.warnings) out["warnings"].push_back(w);
+    printf("%s\n", out.dump().c_str());
     return 0;
   }
   printf("Method: %s (%s)\n", estimate.method.c_str(), estimate.parameters.c_str());

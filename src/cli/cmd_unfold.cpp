@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/cli_results.h"
 #include "cli/commands.h"
 #include "platform/headless/headless.h"
 #include "platform/job_progress.h"
@@ -103,7 +104,12 @@ int RunUnfoldCommand(int argc, char** argv) {
     parameters["Cm"] = Value(f.cm);
   }
   nlohmann::ordered_json out = {{"model", model}, {"parameters", parameters}, {"rms", f.rms}, {"r2", f.r2}};
-  printf("%s\n", out.dump(2).c_str());
+  out["file"] = request.inputFile;
+  if (request.wavelengthGiven) out["wavelength"] = request.wavelength;
+  if (request.rangeGiven) out["range"] = {request.from, request.to};
+  if (!output.empty()) out["output"] = output;
+  out["warnings"] = RunWarnings();
+  printf("%s\n", out.dump().c_str());
   return 0;
 }
 
@@ -143,7 +149,11 @@ int RunSvdCommand(int argc, char** argv) {
   if (json) {
     nlohmann::ordered_json out = {{"singular_values", result.svd.values},
                                   {"suggested_components", result.svd.suggested}};
-    printf("%s\n", out.dump(2).c_str());
+    out["file"] = request.inputFile;
+    if (request.rangeGiven) out["range"] = {request.from, request.to};
+    if (!output.empty()) out["output"] = output;
+    out["warnings"] = RunWarnings();
+    printf("%s\n", out.dump().c_str());
   } else {
     printf("%s", SvdReport(result).c_str());
   }

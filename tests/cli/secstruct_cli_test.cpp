@@ -142,7 +142,11 @@ TEST_F(SecstructCliTest, Refusals) {
 TEST_F(SecstructCliTest, CrossValidationTable) {
   CliRun run = RunCli("secstruct --cross-validate --method ridge --range 190:240 -q --json", TempDir());
   ASSERT_EQ(run.status, 0) << run.err;
-  nlohmann::json j = nlohmann::json::parse(run.out);
+  // An array whatever the number of methods asked for.
+  nlohmann::json all = nlohmann::json::parse(run.out);
+  ASSERT_TRUE(all.is_array());
+  ASSERT_EQ(all.size(), 1u);
+  const nlohmann::json& j = all[0];
   EXPECT_EQ(j["method"], "ridge");
   EXPECT_EQ(j["proteins"], 71);
   EXPECT_EQ(j["range"][0].get<double>(), 190.0);

@@ -6,6 +6,7 @@
 #include <CLI/CLI.hpp>
 #include <cstdio>
 
+#include "app/program_state.h"
 #include "cli/cli_outputs.h"
 #include "cli/cli_results.h"
 #include "platform/text_util.h"
@@ -70,6 +71,8 @@ int RunForEachInput(CLI::App* app, int argc, char** argv, const std::vector<std:
     std::vector<char*> pointers;
     for (std::string& a : args) pointers.push_back(a.data());
     pointers.push_back(nullptr);
+    // Each run starts from the state a fresh process starts from.
+    ResetProgramState();
     ResetRunWarnings();
     int result = run(static_cast<int>(args.size()), pointers.data());
     if (result != 0 && code == 0) code = result;

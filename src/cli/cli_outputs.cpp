@@ -110,6 +110,8 @@ void ReportResampling(const char* command, const SaveRunOptions& options) {
 
 void WarnSmallValues(const char* command, const std::string& output) {
   for (int slot : SavedSpectra()) {
+    // The summarized spectrum is the sum of the others: they are named instead.
+    if (slot == 0 && SpectrumTable.documentKind == DocumentKind::Spectrum && SpectrumTable.slotCount > 1) continue;
     const SpectrumSlot& s = SpectrumTable.slots[slot];
     double largest = 0;
     for (int k = 0; k < s.pointCount && k < kMaxPoints; ++k) largest = std::fmax(largest, fabs(s.y[k] * s.multiplier));

@@ -48,7 +48,14 @@ TEST_F(SecstructCliTest, JsonEstimateAndOutputFileThatLoadsAsAnOutput) {
   for (const char* c : {"Helix", "Sheet", "Turn", "Disorder"}) sum += j["fractions"][c].get<double>();
   EXPECT_NEAR(sum, 1.0, 1e-9);
   EXPECT_NEAR(j["fractions"]["Helix"].get<double>(), 0.46, 0.1);
-  EXPECT_EQ(j.size(), 3u);
+  // What the text form tells besides the numbers.
+  EXPECT_EQ(j["file"], "aldo.spf");
+  EXPECT_EQ(j["reference"], "sp175");
+  ASSERT_EQ(j["range"].size(), 2u);
+  EXPECT_LT(j["range"][0].get<double>(), j["range"][1].get<double>());
+  EXPECT_EQ(j["output"], "aldo.out");
+  EXPECT_TRUE(j["warnings"].is_array());
+  EXPECT_EQ(run.out.find('\n'), run.out.size() - 1);  // one line
 
   ASSERT_EQ(LoadDocumentFile((TempDir() + "/aldo.out").c_str(), false), ImportResult::Loaded);
   EXPECT_EQ(SpectrumTable.documentKind, DocumentKind::Output);

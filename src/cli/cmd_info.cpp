@@ -11,8 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "cli/commands.h"
+#include "cli/cli_results.h"
 #include "cli/cli_tables.h"
+#include "cli/commands.h"
 #include "cli/json_writer.h"
 #include "document/spectrum_table.h"
 #include "files/load_document.h"
@@ -116,9 +117,7 @@ void PrintJson(bool withPoints, const std::vector<std::string>& files) {
     if (i) out += ",";
     out += "{\"caption\":" + JsonString(messages[i].caption) + ",\"text\":" + JsonString(messages[i].text) + "}";
   }
-  out += "],\"warnings\":[";
-  for (size_t i = 0; i < messages.size(); ++i) out += (i ? "," : "") + JsonString(messages[i].caption + ": " + messages[i].text);
-  out += "]}\n";
+  out += "],\"warnings\":" + RunWarningsJson() + "}\n";
   fputs(out.c_str(), stdout);
 }
 

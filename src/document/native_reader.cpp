@@ -14,8 +14,8 @@
 #include <thread>
 #include <vector>
 
-#include "document/sectioned_text.h"
 #include "document/document_source.h"
+#include "document/sectioned_text.h"
 #include "document/spectrum_table.h"
 #include "platform/limits.h"
 #include "platform/message_box.h"

@@ -9,6 +9,7 @@
 
 #include "cli/cli_results.h"
 #include "cli/cli_settings.h"
+#include "cli/cli_streams.h"
 #include "cli/cli_tables.h"
 #include "document/document_source.h"
 #include "document/native_writer.h"
@@ -182,7 +183,9 @@ int SaveCliResult(const char* command, const SaveRunOptions& given, const std::v
   if (TableKindOfPath(options.output, &table)) {
     if (options.notationGiven)
       CopyText(SpectrumTable.header.dataNotation, sizeof SpectrumTable.header.dataNotation, options.notation.c_str());
-    return WriteSpectraTable(options.output, table) ? 0 : 1;
+    if (!WriteSpectraTable(options.output, table)) return 1;
+    PrintWrittenPath(options.output);
+    return 0;
   }
   if (EqualsIgnoreCase(extension.c_str(), "jdx")) {
     // The export names the abscissa's unit from the settings; a unit the input
@@ -192,7 +195,9 @@ int SaveCliResult(const char* command, const SaveRunOptions& given, const std::v
     ReportResampling(command, options);
     WarnSmallValues(command, options.output);
   }
-  return SaveWithRunOptions(options);
+  int code = SaveWithRunOptions(options);
+  if (code == 0) PrintWrittenPath(options.output);
+  return code;
 }
 
 const std::string& LastSavedOutput() { return LastOutput; }

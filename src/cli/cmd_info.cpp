@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "cli/cli_results.h"
+#include "cli/cli_streams.h"
 #include "cli/cli_tables.h"
 #include "cli/commands.h"
 #include "cli/json_writer.h"
@@ -151,6 +152,7 @@ int RunInfoCommand(int argc, char** argv) {
   bool csv = false;
   app.add_option("FILE", files, "native or instrument files, loaded in this order")->required();
   app.add_flag("--json", json, "print one JSON object");
+  AddQuietFlag(&app);
   app.add_flag("--csv", csv, "print the spectra as a table with a header row (comma-separated)");
   app.add_flag("--points", points, "also print every slot's points (and its HT channel in JSON, when it has one)");
   try {

@@ -10,6 +10,7 @@
 #include "cli/cli_job_json.h"
 #include "cli/cli_jobs.h"
 #include "cli/cli_outputs.h"
+#include "cli/cli_streams.h"
 #include "cli/commands.h"
 #include "files/load_document.h"
 #include "jobs/mixfit_chunks.h"
@@ -108,5 +109,6 @@ int RunMixfitCommand(int argc, char** argv) {
   bool ok = false;
   if (!RunCliJob("Mixfit job control", jobOptions, [&] { ok = RunMixfitJob(request); })) return kCancelledExitCode;
   if (ok && json) PrintMixfitJson(spectrum, data, output, !noTrace);
+  if (ok) PrintWrittenPath(output);
   return ok ? 0 : 1;
 }

@@ -14,6 +14,7 @@
 #include "app/plot_export.h"
 #include "cli/cli_plot_curves.h"
 #include "cli/cli_settings.h"
+#include "cli/cli_streams.h"
 #include "cli/commands.h"
 #include "document/spectrum_table.h"
 #include "document/summarized_spectrum.h"
@@ -61,6 +62,7 @@ int RunPlotCommand(int argc, char** argv) {
   app.add_flag("--ht", ht, "draw the HT channel of the curves that have one on a second axis");
   PlotOptions plotOptions;
   AddPlotOptions(&app, &plotOptions);
+  AddQuietFlag(&app);
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
@@ -106,6 +108,7 @@ int RunPlotCommand(int argc, char** argv) {
   ApplyPlotRanges(slots, xrange, yrange);
   switch (ExportPlotFile(output.c_str(), format, width, height, curves)) {
     case ExportResult::Written:
+      PrintWrittenPath(output);
       return refused ? 1 : 0;
     case ExportResult::NoPictures:
       fprintf(stderr, "velmora-cli plot: this build cannot draw pictures (it was built without Qt)\n");

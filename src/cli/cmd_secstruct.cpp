@@ -1,5 +1,7 @@
 // velmora-cli secstruct: secondary-structure fractions of a spectrum from a
 // reference set, or the leave-one-out accuracy of the estimators on a set.
+#include <unistd.h>
+
 #include <CLI/CLI.hpp>
 #include <nlohmann/json.hpp>
 
@@ -9,6 +11,7 @@
 
 #include "cli/cli_batch.h"
 #include "cli/cli_results.h"
+#include "cli/cli_streams.h"
 #include "cli/commands.h"
 #include "files/load_document.h"
 #include "platform/headless/headless.h"
@@ -44,7 +47,7 @@ int CrossValidate(const ReferenceSet& set, const std::vector<SecstructMethod>& m
     std::string error;
     SecstructProgress progress{ReportLeaveOneOut, nullptr};
     bool ok = false;
-    headless::SetProgressEcho(!quiet);
+    headless::SetProgressEcho(!quiet && isatty(STDERR_FILENO));
     JobOutcome outcome = RunJobWithProgress(kSecstructCaption, [&] {
       ok = CrossValidateSecondaryStructure(set, method, from, to, &cv, &error, &progress);
     });
@@ -193,5 +196,6 @@ int RunSecstructCommand(int argc, char** argv) {
   for (size_t c = 0; c < estimate.fractions.size(); ++c)
     printf("%-12s %6.3f\n", set.classNames[c].c_str(), estimate.fractions[c]);
   printf("%-12s %6.3f\n", "NRMSD", estimate.nrmsd);
+  if (!output.empty()) PrintWrittenPath(output);
   return 0;
 }

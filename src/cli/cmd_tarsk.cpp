@@ -11,6 +11,7 @@
 #include "cli/cli_job_json.h"
 #include "cli/cli_jobs.h"
 #include "cli/cli_outputs.h"
+#include "cli/cli_streams.h"
 #include "cli/commands.h"
 #include "jobs/tarsk_controls.h"
 #include "jobs/tarsk_job.h"
@@ -90,7 +91,7 @@ int RunTarskCommand(int argc, char** argv) {
   int ok = 0;
   if (!RunCliJob(kTarskCaption, jobOptions, [&] { ok = RunTarskJob(request); })) return kCancelledExitCode;
   if (ok && json) PrintTarskJson(dataPath, request.outputFile, request.componentCount, ok != kTarskNotConverged);
-  if (ok && !json) printf("%s\n", request.outputFile);
+  if (ok) PrintWrittenPath(request.outputFile);
   if (ok == kTarskNotConverged) return 3;  // written, but not a solution
   return ok ? 0 : 1;
 }

@@ -10,6 +10,7 @@
 #include "cli/cli_job_json.h"
 #include "cli/cli_jobs.h"
 #include "cli/cli_outputs.h"
+#include "cli/cli_streams.h"
 #include "cli/commands.h"
 #include "document/spectrum_table.h"
 #include "files/load_document.h"
@@ -74,5 +75,6 @@ int RunTestgenCommand(int argc, char** argv) {
   if (!RunCliJob("Test data generator", jobOptions, [&] { ok = GenerateTestData(request); }))
     return kCancelledExitCode;
   if (ok && json) PrintTestgenJson(matrix, request);
+  if (ok) PrintWrittenPath(output);
   return ok ? 0 : 1;
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "cli/cli_results.h"
+#include "cli/cli_streams.h"
 #include "cli/commands.h"
 #include "platform/headless/headless.h"
 #include "platform/job_progress.h"
@@ -53,6 +54,7 @@ int RunUnfoldCommand(int argc, char** argv) {
       ->capture_default_str();
   app.add_flag("--json", json, "print one JSON object");
   app.add_option("-o,--output", output, "write the result as a job output file (.out)");
+  AddQuietFlag(&app);
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
@@ -90,6 +92,7 @@ int RunUnfoldCommand(int argc, char** argv) {
   if (!ok) return 1;
   if (!json) {
     printf("%s", UnfoldReport(result).c_str());
+    if (!output.empty()) PrintWrittenPath(output);
     return 0;
   }
   const UnfoldFit& f = result.fit;
@@ -125,6 +128,7 @@ int RunSvdCommand(int argc, char** argv) {
   app.add_option("--basis", request.basisCount, "basis spectra written with -o (1 to 10)")->capture_default_str();
   app.add_flag("--json", json, "print one JSON object");
   app.add_option("-o,--output", output, "write the basis spectra and amplitudes as a job output file (.out)");
+  AddQuietFlag(&app);
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
@@ -156,6 +160,7 @@ int RunSvdCommand(int argc, char** argv) {
     printf("%s\n", out.dump().c_str());
   } else {
     printf("%s", SvdReport(result).c_str());
+    if (!output.empty()) PrintWrittenPath(output);
   }
   return 0;
 }

@@ -4,9 +4,12 @@
 #include <clocale>
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "app/program_state.h"
 #include "cli/cli_results.h"
+#include "cli/cli_streams.h"
 #include "cli/commands.h"
 #include "cli/cli_pictures.h"
 #include "platform/headless/headless.h"
@@ -58,7 +61,10 @@ int main(int argc, char** argv) {
   for (const Subcommand& c : kSubcommands) {
     if (strcmp(argv[1], c.name) != 0) continue;
     ResetRunWarnings();
-    int code = c.run(argc - 1, argv + 1);
+    std::vector<std::string> storage;
+    std::vector<char*> args;
+    if (!PrepareStreams(argc - 1, argv + 1, &storage, &args)) return 2;
+    int code = FinishStreams(c.run(static_cast<int>(args.size()) - 1, args.data()));
     ReleasePictureModule();
     return code;
   }

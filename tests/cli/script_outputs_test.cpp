@@ -385,3 +385,57 @@ TEST_F(ScriptOutputsTest, PlotDrawsEachInputAndTakesItsPictureOptions) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ScriptOutputsTest, StandardInputAndOutputStandInForFiles) {
+  std::string spectrum = SpectrumText("a", 71, 190, 1, 10);
+  WriteFile("a.spf", spectrum);
+  // "-o -": the bytes the file would have, and nothing else on standard output.
+  // (A saved matrix names its column after its own file: the same name here.)
+  for (const char* command : {"convert a.spf", "process a.spf --smooth 5:2"}) {
+    SCOPED_TRACE(command);
+    ASSERT_EQ(Run(std::string(command) + " -o stdout.spf -q").status, 0);
+    CliRun run = Run(std::string(command) + " -o -");
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, ReadWholeFile(TempDir() + "/stdout.spf"));
+  }
+  ASSERT_EQ(Run("tarsk " + Q(TestDataPath("tarsk/mix2.dat")) + " --components 2 -o t.out").status, 0);
+  CliRun run = Run("tarsk " + Q(TestDataPath("tarsk/mix2.dat")) + " --components 2 -o -");
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out, ReadWholeFile(TempDir() + "/t.out"));
+  // "-" among the inputs: standard input, read like the file it holds.
+  std::string expected = Run("info --csv a.spf").out;
+  run = RunShell("cat a.spf | " + CliCommand() + " info --csv -", TempDir());
+  EXPECT_EQ(run.out, expected) << run.err;
+  ASSERT_EQ(Run("convert a.spf -o stdout.spf -q").status, 0);
+  run = RunShell("cat a.spf | " + CliCommand() + " convert - -o -", TempDir());
+  EXPECT_EQ(run.out, ReadWholeFile(TempDir() + "/stdout.spf")) << run.err;
+  EXPECT_EQ(Run("process a.spf -o - --json").status, 2);  // both want standard output
+}
+
+TEST_F(ScriptOutputsTest, CommandsThatWriteAFilePrintItsPathUnlessQuiet) {
+  Spectrum("a");
+  std::string matrix = Q(TestDataPath("tarsk/mix2.dat"));
+  std::string mixfit = "mixfit --spectrum " + Q(TestDataPath("mixfit/target.spf")) + " --data " +
+                       Q(TestDataPath("mixfit/refs.dat")) + " --max-spectra 2 --max-combinations 1";
+  const char* outputs[] = {"o.spf", "o.csv", "o.dat", "t.out", "m.out", "g.dat", "p.svg"};
+  std::string commands[] = {"convert a.spf -o o.spf", "convert a.spf -o o.csv", "process a.spf a.spf -o o.dat",
+                            "tarsk " + matrix + " --components 2 -o t.out", mixfit + " -o m.out",
+                            "testgen " + matrix + " --count 2 -o g.dat", "plot a.spf -o p.svg"};
+  for (size_t i = 0; i < std::size(commands); ++i) {
+    SCOPED_TRACE(commands[i]);
+    CliRun run = Run(commands[i]);
+    if (commands[i].rfind("plot", 0) == 0 && run.err.find("without Qt") != std::string::npos) continue;
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, std::string(outputs[i]) + "\n");
+    run = Run(commands[i] + " -q");
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, "");
+  }
+  // -q is known to every command, whatever it writes.
+  for (const char* args : {"info a.spf -q", "svd " "a.spf -q", "unfold a.spf -q", "secstruct a.spf -q"})
+    EXPECT_NE(Run(args).status, 2) << args;
+}
+
+}  // namespace

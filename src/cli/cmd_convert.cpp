@@ -15,7 +15,8 @@
 #include "files/file_commands.h"
 
 int RunConvertCommand(int argc, char** argv) {
-  CLI::App app{"Open a file and save it as a native file or a JCAMP-DX export (*.jdx)", "velmora-cli convert"};
+  CLI::App app{"Open a file and save it as a native file, a JCAMP-DX export (*.jdx) or a table (*.csv, *.tsv)",
+               "velmora-cli convert"};
   std::vector<std::string> inputs;
   SaveRunOptions options;
   BatchOptions batch;

@@ -135,7 +135,7 @@ int RunProcessCommand(int argc, char** argv) {
   double path = 0, mrw = 0, mw = 0;
   int residues = 0;
   app.add_option("INPUT", inputs, "files to load into one document")->required();
-  AddSaveRunOptions(&app, &options, "file to write (*.jdx: JCAMP-DX)");
+  AddSaveRunOptions(&app, &options, "file to write (*.jdx: JCAMP-DX, *.csv or *.tsv: a table)");
   CLI::Option* subtractOption = app.add_option("--subtract", blank, "subtract the spectrum of this blank file");
   bool average = false;
   CLI::Option* averageOption = app.add_flag("--average", average, "average the spectra (their standard deviation is kept)");

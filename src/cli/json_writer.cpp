@@ -5,9 +5,31 @@
 #include <cmath>
 #include <cstdio>
 
+namespace {
+
+// Length of the UTF-8 sequence starting at text[i], or 0 when the bytes there
+// are not one (then they are Latin-1 characters).
+size_t Utf8SequenceAt(const std::string& text, size_t i) {
+  unsigned char c = static_cast<unsigned char>(text[i]);
+  size_t n = c >= 0xF0 && c <= 0xF4 ? 4 : c >= 0xE0 ? 3 : c >= 0xC2 && c <= 0xDF ? 2 : 0;
+  if (n == 0 || i + n > text.size()) return 0;
+  for (size_t k = 1; k < n; ++k)
+    if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) return 0;
+  return n;
+}
+
+}  // namespace
+
 std::string JsonString(const std::string& text) {
   std::string out = "\"";
-  for (unsigned char c : text) {
+  for (size_t i = 0; i < text.size(); ++i) {
+    unsigned char c = static_cast<unsigned char>(text[i]);
+    // Units the program names itself ("Temperature (°C)") are UTF-8 already.
+    if (size_t n = c >= 0x80 ? Utf8SequenceAt(text, i) : 0) {
+      out.append(text, i, n);
+      i += n - 1;
+      continue;
+    }
     switch (c) {
       case '"':
         out += "\\\"";

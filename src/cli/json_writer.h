@@ -6,8 +6,9 @@
 #include <string>
 #include <vector>
 
-// A quoted JSON string. The program's texts are single-byte: bytes above 127
-// are taken as Latin-1, so that the output is always valid UTF-8.
+// A quoted JSON string, always valid UTF-8. The program's texts are
+// single-byte: bytes above 127 are taken as Latin-1, unless they form a UTF-8
+// sequence.
 std::string JsonString(const std::string& text);
 // "%.17g", or null for a value that is not finite.
 std::string JsonNumber(double value);

@@ -25,7 +25,7 @@ struct Subcommand {
 
 const Subcommand kSubcommands[] = {
     {"info", RunInfoCommand, "load files into one document and print it"},
-    {"convert", RunConvertCommand, "open a file and save it as a native file or a JCAMP-DX export"},
+    {"convert", RunConvertCommand, "open a file and save it as a native file, a JCAMP-DX export or a table"},
     {"assemble", RunAssembleCommand, "build a data matrix from spectrum files"},
     {"tarsk", RunTarskCommand, "run the Tarsk+ deconvolution on a data matrix"},
     {"mixfit", RunMixfitCommand, "fit a spectrum by combinations of a data matrix's spectra"},

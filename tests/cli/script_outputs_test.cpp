@@ -325,8 +325,9 @@ TEST_F(ScriptOutputsTest, TheXUnitSurvivesNativeFilesAndJcampExports) {
   // Ours reads it back; the export of the saved file names it.
   ASSERT_EQ(Run("convert ramp.spf -o back.jdx").status, 0);
   EXPECT_NE(ReadWholeFile(TempDir() + "/back.jdx").find("##XUNITS=Temperature (\xC2\xB0" "C)\r\n"), std::string::npos);
-  CliRun run = Run("process ramp.spf --smooth 5:2 -o smooth.csv");
+  CliRun run = Run("process ramp.spf --smooth 5:2 -o smooth.csv --json");
   ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(nlohmann::json::parse(run.out)["xUnit"], "Temperature (\xC2\xB0" "C)");  // UTF-8 kept as it is
   EXPECT_EQ(Lines(ReadWholeFile(TempDir() + "/smooth.csv"))[0].substr(0, 18), "Temperature (\xC2\xB0" "C),");
   // A reader that does not know the key loads the same file: the key changes nothing else.
   std::string plain = native;

@@ -22,3 +22,7 @@ void AddBatchOptions(CLI::App* app, BatchOptions* options, const char* extension
 // tried; the exit code is the first failure's, else 0.
 int RunForEachInput(CLI::App* app, int argc, char** argv, const std::vector<std::string>& inputs,
                     const BatchOptions& options, const char* defaultExtension, int (*run)(int, char**));
+// The same for a command that writes no file: each input alone, without the
+// option named skip (the one that asked for it).
+int RunEachInputAlone(CLI::App* app, int argc, char** argv, const std::vector<std::string>& inputs, const char* skip,
+                      int (*run)(int, char**));

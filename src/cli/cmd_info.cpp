@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/cli_batch.h"
 #include "cli/cli_results.h"
 #include "cli/cli_streams.h"
 #include "cli/cli_tables.h"
@@ -149,10 +150,11 @@ int RunInfoCommand(int argc, char** argv) {
   std::vector<std::string> files;
   bool json = false;
   bool points = false;
-  bool csv = false;
+  bool csv = false, each = false;
   app.add_option("FILE", files, "native or instrument files, loaded in this order")->required();
   app.add_flag("--json", json, "print one JSON object");
   AddQuietFlag(&app);
+  app.add_flag("--each", each, "print each file loaded on its own (one JSON line each with --json)");
   app.add_flag("--csv", csv, "print the spectra as a table with a header row (comma-separated)");
   app.add_flag("--points", points, "also print every slot's points (and its HT channel in JSON, when it has one)");
   try {
@@ -162,6 +164,7 @@ int RunInfoCommand(int argc, char** argv) {
     return app.exit(e) == 0 ? 0 : 2;
   }
 
+  if (each && files.size() > 1) return RunEachInputAlone(&app, argc, argv, files, "--each", RunInfoCommand);
   bool refused = false;
   for (const std::string& file : files) {
     if (LoadDocumentFile(file.c_str(), false) != ImportResult::Loaded) refused = true;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "cli/cli_batch.h"
+#include "cli/cli_outputs.h"
 #include "cli/cli_results.h"
 #include "cli/cli_streams.h"
 #include "cli/commands.h"
@@ -168,6 +169,7 @@ int RunSecstructCommand(int argc, char** argv) {
     fprintf(stderr, "velmora-cli secstruct: the output path is longer than %d characters\n", kPathSize - 1);
     return 2;
   }
+  if (OutputNamesAnInput("secstruct", output, {spectrum})) return 1;
   if (LoadDocumentFile(spectrum.c_str(), false) != ImportResult::Loaded) return 1;
   SecstructRequest request{reference, chosen[0], from, to, output, !unitName.empty(), unit, sample};
   SecstructEstimate estimate;

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/cli_outputs.h"
 #include "cli/cli_results.h"
 #include "cli/cli_streams.h"
 #include "cli/commands.h"
@@ -84,6 +85,7 @@ int RunUnfoldCommand(int argc, char** argv) {
     fprintf(stderr, "velmora-cli unfold: %s\n", problem.c_str());
     return 2;
   }
+  if (OutputNamesAnInput("unfold", output, {request.inputFile})) return 1;
   UnfoldResult result;
   bool ok = false;
   headless::SetProgressEcho(false);
@@ -144,6 +146,7 @@ int RunSvdCommand(int argc, char** argv) {
     fprintf(stderr, "velmora-cli svd: %s\n", problem.c_str());
     return 2;
   }
+  if (OutputNamesAnInput("svd", output, {request.inputFile})) return 1;
   SvdJobResult result;
   bool ok = false;
   headless::SetProgressEcho(false);

@@ -138,8 +138,12 @@ TEST_F(ScriptOutputsTest, InfoGivesNumbersWithUnitsAndNullForWhatHasNone) {
   EXPECT_EQ(h["concentrationUnit"], "mg/ml");
   EXPECT_EQ(h["cellLength"].get<double>(), 0.1);
   EXPECT_EQ(h["cellLengthUnit"], "cm");
-  EXPECT_TRUE(nlohmann::json::parse(Run("info --json a.spf " + Q(TestDataPath("mixfit/target.spf"))).out)
-                  .contains("inputs"));
+  // --each: one line per file, each loaded on its own.
+  run = Run("info --json --each h.spf " + Q(TestDataPath("mixfit/target.spf")));
+  std::vector<std::string> lines = Lines(run.out);
+  ASSERT_EQ(lines.size(), 2u) << run.out;
+  EXPECT_EQ(nlohmann::json::parse(lines[0])["inputs"], nlohmann::json::array({"h.spf"}));
+  EXPECT_EQ(nlohmann::json::parse(lines[1])["slots"].size(), 2u);
   WriteFile("u.spf", "[Parameters]\r\nIdentifier=Spectrum\r\nData notation=mdeg\r\nConcentration=Unknown\r\n"
                      "[Components]\r\nInline1=\"s\" 2 1.0\r\n[s]\r\n200 1\r\n201 2\r\n\r\n");
   run = Run("info --json u.spf");
@@ -284,6 +288,9 @@ TEST_F(ScriptOutputsTest, AnOutputThatNamesAnInputIsRefused) {
       "tarsk m.dat --components 2 -o m.dat",
       "mixfit --spectrum t.spf --data m.dat --max-spectra 2 --max-combinations 1 -o m.dat",
       "testgen m.dat --count 3 -o m.dat",
+      "secstruct a.spf -o a.spf",
+      "svd m.dat -o m.dat",
+      "unfold m.dat -o m.dat",
   };
   std::string before = ReadWholeFile(TempDir() + "/a.spf") + ReadWholeFile(matrix) + ReadWholeFile(target);
   for (const char* args : cases) {

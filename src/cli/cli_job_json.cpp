@@ -104,7 +104,8 @@ void PrintMixfitJson(const std::string& spectrum, const std::string& data, const
       references.push_back(ref.Text());
     }
     JsonObject row;
-    row.AddInt("rank", static_cast<long long>(i + 1)).AddNumber("rmsd", k.rmsd).Add("references", JsonArray(references));
+    row.AddInt("rank", static_cast<long long>(i + 1)).AddNumber("rmsd", k.rmsd);
+    row.Add("references", JsonArray(references));
     kept.push_back(row.Text());
   }
   result.Add("combinations", JsonArray(kept));

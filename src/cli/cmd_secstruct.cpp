@@ -94,7 +94,8 @@ int RunSecstructCommand(int argc, char** argv) {
   std::string spectrum, reference = "sp175", methodName, range, output;
   std::vector<std::string> spectra;
   bool crossValidate = false, json = false, quiet = false;
-  app.add_option("SPECTRUM", spectra, "spectrum file (delta epsilon per residue, or see --from); several with --outdir");
+  app.add_option("SPECTRUM", spectra,
+                 "spectrum file (delta epsilon per residue, or see --from); several with --outdir");
   app.add_option("--reference", reference, "built-in set (sp175) or a folder with spectra.dat and fractions.tsv")
       ->capture_default_str();
   std::string methods = "method: ";

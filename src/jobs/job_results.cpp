@@ -1,3 +1,4 @@
+// The last runs' numbers, for the command line's JSON.
 #include "jobs/job_results.h"
 
 TarskRunResult LastTarskRun;

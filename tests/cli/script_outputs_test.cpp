@@ -81,7 +81,8 @@ TEST_F(ScriptOutputsTest, EveryComputingCommandPrintsOneJsonLineWithItsFields) {
        {"file", "data", "output", "grid", "combinations", "warnings"}},
       {"testgen " + Q(TestDataPath("testgen/source.dat")) + " --count 4 --seed 7 -o g.dat --json",
        {"file", "output", "seed", "references", "spectra", "warnings"}},
-      {"process a.spf --smooth 5:2 -o p.spf --json", {"file", "output", "kind", "xUnit", "step", "spectra", "warnings"}},
+      {"process a.spf --smooth 5:2 -o p.spf --json",
+       {"file", "output", "kind", "xUnit", "step", "spectra", "warnings"}},
       {"secstruct " + target + " --from mdeg --conc 0.5 --path 0.1 --mrw 110 --json",
        {"file", "reference", "range", "method", "fractions", "nrmsd", "warnings"}},
       {"unfold ramp.txt --json", {"file", "model", "parameters", "rms", "warnings"}},
@@ -247,8 +248,9 @@ TEST_F(ScriptOutputsTest, ASaveKeepsTheInputsGridOrSaysWhichGridItResampledTo) {
       snprintf(line, sizeof line, " %.1f %.6f\r\n", 190 + i * step, std::sin(0.1 * i));
       rows += line;
     }
-    WriteFile(std::string(name) + ".dat", "[Parameters]\r\nIdentifier=Data\r\nData notation=CD\r\n[Components]\r\n"
-                                          "Data=1 " + std::to_string(points) + "\r\n[Data]\r\n \"" + name + "\"\r\n" + rows);
+    std::string header = "[Parameters]\r\nIdentifier=Data\r\nData notation=CD\r\n[Components]\r\nData=1 " +
+                         std::to_string(points) + "\r\n[Data]\r\n \"" + name + "\"\r\n";
+    WriteFile(std::string(name) + ".dat", header + rows);
   }
   // A shared 0.1 nm grid is kept whatever the threshold setting, without a word.
   CliRun run = Run("assemble f1.dat f2.dat -o m.dat");

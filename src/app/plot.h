@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 #include <vector>
 
 #include "platform/canvas.h"
@@ -58,6 +59,9 @@ void DrawPlot(Canvas* canvas, PlotRect rect, int n, const int* slots, const int*
 struct PlotCurves {
   std::vector<int> slots;
   std::vector<int> colours;
+  // Pictures only: a title line above the plot, and whether the legend is drawn.
+  std::string title;
+  bool legend = true;
 };
 // The ticked slots in slot order, coloured as their swatches in the list.
 PlotCurves TickedPlotCurves();

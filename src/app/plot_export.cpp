@@ -120,12 +120,19 @@ void DrawFigure(Canvas* canvas, int width, int height, const PlotCurves& curves)
   int lineHeight = CanvasTextExtent(canvas, "0").height;
   if (lineHeight <= 0) lineHeight = 1;
   // The legend keeps to the lower half, so the plot never shrinks below half the figure.
-  int legendLines = n;
-  bool cut = (n + 1) * lineHeight > height / 2;
+  int legendLines = curves.legend ? n : 0;
+  bool cut = curves.legend && (n + 1) * lineHeight > height / 2;
   if (cut) legendLines = height / 2 / lineHeight - 2;
   if (legendLines < 0) legendLines = 0;
   int bottom = height - lineHeight * (legendLines + (cut ? 2 : 1));
-  DrawPlot(canvas, {0, 0, width, bottom}, n, curves.slots.data(), curves.colours.data());
+  int top = 0;
+  if (!curves.title.empty()) {
+    CanvasSetTextAlign(canvas, TextAlign::Center);
+    CanvasTextOut(canvas, width / 2, lineHeight / 2, curves.title.c_str());
+    CanvasSetTextAlign(canvas, TextAlign::Left);
+    top = 2 * lineHeight;
+  }
+  DrawPlot(canvas, {0, top, width, bottom}, n, curves.slots.data(), curves.colours.data());
   DrawPlotLegend(canvas, bottom, legendLines, curves.slots.data(), curves.colours.data());
   if (cut) {
     char more[64];

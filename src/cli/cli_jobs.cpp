@@ -42,7 +42,7 @@ void OnInterrupt(int signal) {
 }  // namespace
 
 void AddCliJobOptions(CLI::App* app, CliJobOptions* options) {
-  app->add_flag("--quiet", options->quiet, "no progress line");
+  app->add_flag("-q,--quiet", options->quiet, "no progress line, and no path of the file written");
   app->add_flag("--progress", options->progress, "a progress line on standard error even when it is not a terminal");
 }
 

@@ -9,6 +9,7 @@
 
 #include "app/startup_settings.h"
 #include "cli/cli_jobs.h"
+#include "cli/cli_streams.h"
 #include "document/spectrum_table.h"
 #include "files/file_commands.h"
 #include "platform/text_util.h"
@@ -44,6 +45,7 @@ bool SetThresholdForRun(const std::string& text) {
 void AddSaveRunOptions(CLI::App* app, SaveRunOptions* options, const char* outputHelp) {
   app->add_option("-o,--output", options->output, outputHelp)->required();
   RefuseEmptyValue(app, "-o");
+  AddQuietFlag(app);
   app->add_option("--step", options->step, "data file threshold for this run: 0.1, 0.2, 0.5, 1, 2 or 5");
   app->add_option("--notation", options->notation, "data notation to save with")->each([options](const std::string&) {
     options->notationGiven = true;

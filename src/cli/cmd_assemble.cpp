@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/cli_outputs.h"
 #include "cli/cli_settings.h"
 #include "cli/commands.h"
 #include "document/spectrum_table.h"
@@ -26,6 +27,7 @@ int RunAssembleCommand(int argc, char** argv) {
   } catch (const CLI::ParseError& e) {
     return app.exit(e) == 0 ? 0 : 2;
   }
+  if (!CheckOutputExtension("assemble", options.output)) return 2;
   if (!ApplyRunSettings(options)) return 2;
   UnitChecks = force ? UnitCheckMode::Force : UnitCheckMode::Refuse;
   std::string notation;
@@ -36,5 +38,6 @@ int RunAssembleCommand(int argc, char** argv) {
     if (LoadDocumentFile(path.c_str(), false) == ImportResult::Loaded) SpectrumTable.modified = 1;
   if (!SpectrumTable.header.dataNotation[0])
     CopyText(SpectrumTable.header.dataNotation, sizeof SpectrumTable.header.dataNotation, notation.c_str());
-  return SaveWithRunOptions(options);
+  AdoptInputGrid(options);
+  return SaveCliResult("assemble", options, inputs);
 }

@@ -7,10 +7,16 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "cli/cli_batch.h"
+#include "cli/cli_results.h"
+#include "cli/cli_streams.h"
+#include "cli/cli_tables.h"
 #include "cli/commands.h"
+#include "cli/json_writer.h"
 #include "document/spectrum_table.h"
 #include "files/load_document.h"
 #include "platform/headless/headless.h"
@@ -49,48 +55,24 @@ const char* SlotKindName(SlotKind kind) {
   return "?";
 }
 
-// The texts are single-byte; bytes above 127 are taken as Latin-1 so that the
-// output is always valid UTF-8.
-std::string JsonString(const std::string& text) {
-  std::string out = "\"";
-  for (unsigned char c : text) {
-    switch (c) {
-      case '"':
-        out += "\\\"";
-        break;
-      case '\\':
-        out += "\\\\";
-        break;
-      case '\n':
-        out += "\\n";
-        break;
-      case '\r':
-        out += "\\r";
-        break;
-      case '\t':
-        out += "\\t";
-        break;
-      default:
-        if (c < 0x20) {
-          char escape[8];
-          snprintf(escape, sizeof escape, "\\u%04x", c);
-          out += escape;
-        } else if (c >= 0x80) {
-          out += static_cast<char>(0xC0 | (c >> 6));
-          out += static_cast<char>(0x80 | (c & 0x3F));
-        } else {
-          out += static_cast<char>(c);
-        }
-    }
-  }
-  return out + "\"";
-}
+// A slot without points has no extremes: its empty range is no value.
+std::string Extreme(const SpectrumSlot& s, double value) { return s.pointCount > 0 ? JsonNumber(value) : "null"; }
 
-std::string JsonNumber(double value) {
-  if (!std::isfinite(value)) return "null";
-  char text[40];
-  snprintf(text, sizeof text, "%.17g", value);
-  return text;
+// A header quantity as its number (null when the text starts with none), its
+// unit, and the text as the file has it.
+std::string QuantityMembers(const char* key, const char* text) {
+  char* end = nullptr;
+  double value = strtod(text, &end);
+  std::string unit;
+  if (end != text) {
+    while (*end == ' ' || *end == '\t') ++end;
+    unit = end;
+    while (!unit.empty() && (unit.back() == ' ' || unit.back() == '\t')) unit.pop_back();
+  }
+  std::string name = key;
+  return JsonString(name) + ":" + (end != text ? JsonNumber(value) : "null") + "," + JsonString(name + "Unit") + ":" +
+         (end != text && !unit.empty() ? JsonString(unit) : "null") + "," + JsonString(name + "Text") + ":" +
+         JsonString(text);
 }
 
 int PointsOf(const SpectrumSlot& s) {
@@ -98,23 +80,15 @@ int PointsOf(const SpectrumSlot& s) {
   return s.pointCount > kMaxPoints ? kMaxPoints : s.pointCount;
 }
 
-std::string JsonArray(const double* values, int count) {
-  std::string out = "[";
-  for (int k = 0; k < count; ++k) {
-    if (k) out += ",";
-    out += JsonNumber(values[k]);
-  }
-  return out + "]";
-}
-
-void PrintJson(bool withPoints) {
+void PrintJson(bool withPoints, const std::vector<std::string>& files) {
   const DocumentHeader& h = SpectrumTable.header;
   std::string out = "{";
   out += "\"documentKind\":" + std::to_string(static_cast<int>(SpectrumTable.documentKind));
   out += ",\"fileName\":" + JsonString(h.fileName);
+  out += ",\"inputs\":" + JsonStrings(files);
   out += ",\"header\":{\"substance\":" + JsonString(h.substance) + ",\"owner\":" + JsonString(h.owner) +
-         ",\"solvent\":" + JsonString(h.solvent) + ",\"concentration\":" + JsonString(h.concentration) +
-         ",\"cellLength\":" + JsonString(h.cellLength) + ",\"dataNotation\":" + JsonString(h.dataNotation) +
+         ",\"solvent\":" + JsonString(h.solvent) + "," + QuantityMembers("concentration", h.concentration) + "," +
+         QuantityMembers("cellLength", h.cellLength) + ",\"dataNotation\":" + JsonString(h.dataNotation) +
          ",\"annotation\":" + JsonString(h.annotation) + "}";
   out += ",\"slots\":[";
   for (int i = 0; i < SpectrumTable.slotCount; ++i) {
@@ -124,13 +98,13 @@ void PrintJson(bool withPoints) {
            ",\"shown\":" + std::to_string(s.shown) + ",\"label\":" + JsonString(s.label) +
            ",\"name\":" + JsonString(s.name) + ",\"columnTitle\":" + JsonString(s.columnTitle) +
            ",\"pointCount\":" + std::to_string(s.pointCount) + ",\"multiplier\":" + JsonNumber(s.multiplier) +
-           ",\"minX\":" + JsonNumber(s.minX) + ",\"maxX\":" + JsonNumber(s.maxX) + ",\"minY\":" + JsonNumber(s.minY) +
-           ",\"maxY\":" + JsonNumber(s.maxY) + ",\"peakPosition\":" + JsonNumber(s.peakPosition) +
+           ",\"minX\":" + Extreme(s, s.minX) + ",\"maxX\":" + Extreme(s, s.maxX) + ",\"minY\":" + Extreme(s, s.minY) +
+           ",\"maxY\":" + Extreme(s, s.maxY) + ",\"peakPosition\":" + JsonNumber(s.peakPosition) +
            ",\"halfWidth\":" + JsonNumber(s.halfWidth);
     if (withPoints) {
       int n = PointsOf(s);
-      out += ",\"x\":" + (n ? JsonArray(s.x, n) : "[]") + ",\"y\":" + (n ? JsonArray(s.y, n) : "[]");
-      if (s.ht && n) out += ",\"ht\":" + JsonArray(s.ht, n);
+      out += ",\"x\":" + JsonNumbers(s.x, n) + ",\"y\":" + JsonNumbers(s.y, n);
+      if (s.ht && n) out += ",\"ht\":" + JsonNumbers(s.ht, n);
     }
     out += "}";
   }
@@ -145,7 +119,7 @@ void PrintJson(bool withPoints) {
     if (i) out += ",";
     out += "{\"caption\":" + JsonString(messages[i].caption) + ",\"text\":" + JsonString(messages[i].text) + "}";
   }
-  out += "]}\n";
+  out += "],\"warnings\":" + RunWarningsJson() + "}\n";
   fputs(out.c_str(), stdout);
 }
 
@@ -176,8 +150,12 @@ int RunInfoCommand(int argc, char** argv) {
   std::vector<std::string> files;
   bool json = false;
   bool points = false;
+  bool csv = false, each = false;
   app.add_option("FILE", files, "native or instrument files, loaded in this order")->required();
   app.add_flag("--json", json, "print one JSON object");
+  AddQuietFlag(&app);
+  app.add_flag("--each", each, "print each file loaded on its own (one JSON line each with --json)");
+  app.add_flag("--csv", csv, "print the spectra as a table with a header row (comma-separated)");
   app.add_flag("--points", points, "also print every slot's points (and its HT channel in JSON, when it has one)");
   try {
     app.parse(argc, argv);
@@ -186,12 +164,15 @@ int RunInfoCommand(int argc, char** argv) {
     return app.exit(e) == 0 ? 0 : 2;
   }
 
+  if (each && files.size() > 1) return RunEachInputAlone(&app, argc, argv, files, "--each", RunInfoCommand);
   bool refused = false;
   for (const std::string& file : files) {
     if (LoadDocumentFile(file.c_str(), false) != ImportResult::Loaded) refused = true;
   }
-  if (json) {
-    PrintJson(points);
+  if (csv) {
+    if (!PrintSpectraTable(stdout, TableKind::Csv)) return 1;
+  } else if (json) {
+    PrintJson(points, files);
   } else {
     PrintText(points);
   }

@@ -7,7 +7,10 @@
 #include <cstdio>
 #include <string>
 
+#include "cli/cli_job_json.h"
 #include "cli/cli_jobs.h"
+#include "cli/cli_outputs.h"
+#include "cli/cli_streams.h"
 #include "cli/commands.h"
 #include "files/load_document.h"
 #include "jobs/mixfit_chunks.h"
@@ -83,6 +86,10 @@ int RunMixfitCommand(int argc, char** argv) {
   app.add_flag("--force", force, "fit even when the spectrum and the data matrix state different units");
   CliJobOptions jobOptions;
   AddCliJobOptions(&app, &jobOptions);
+  bool json = false, noTrace = false;
+  app.add_flag("--json", json, "print the kept combinations as one JSON line");
+  app.add_flag("--no-trace", noTrace,
+               "leave out the trace line of every combination tried (the rest of the output is the same)");
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
@@ -121,7 +128,11 @@ int RunMixfitCommand(int argc, char** argv) {
   CopyText(request.outputFile, kPathSize, output.c_str());
   request.openOutput = false;
   request.referencesLoaded = StateHugeRun;
+  request.withTrace = !noTrace;
+  if (OutputNamesAnInput("mixfit", output, {spectrum, data})) return 1;
   bool ok = false;
   if (!RunCliJob("Mixfit job control", jobOptions, [&] { ok = RunMixfitJob(request); })) return CancelledExitCode();
+  if (ok && json) PrintMixfitJson(spectrum, data, output, !noTrace);
+  if (ok) PrintWrittenPath(output);
   return ok ? 0 : 1;
 }

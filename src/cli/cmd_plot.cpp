@@ -1,7 +1,9 @@
 // velmora-cli plot: opens files as the program does and saves the plot as a
 // picture, drawn by the program's own plot and legend code; without a display.
-// The curves are those the window shows after opening (the first row and the
-// ticked slots) or, with --all, every curve of the document.
+// The curves are the spectra of each input, a single spectrum named by its file
+// (the summarized spectrum of a spectrum document only with --summed); a single
+// matrix or output shows what the window shows after opening (the first row and
+// the ticked slots); --all draws every curve of the document.
 #include <CLI/CLI.hpp>
 
 #include <cstdio>
@@ -10,7 +12,9 @@
 
 #include "app/plot.h"
 #include "app/plot_export.h"
+#include "cli/cli_plot_curves.h"
 #include "cli/cli_settings.h"
+#include "cli/cli_streams.h"
 #include "cli/commands.h"
 #include "document/spectrum_table.h"
 #include "document/summarized_spectrum.h"
@@ -56,6 +60,9 @@ int RunPlotCommand(int argc, char** argv) {
   app.add_option("--height", height, "height in pixels")->check(CLI::Range(kMinFigureSize, kMaxFigureSize));
   app.add_flag("--all", all, "draw every curve of the document, not only those shown after opening");
   app.add_flag("--ht", ht, "draw the HT channel of the curves that have one on a second axis");
+  PlotOptions plotOptions;
+  AddPlotOptions(&app, &plotOptions);
+  AddQuietFlag(&app);
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
@@ -67,11 +74,18 @@ int RunPlotCommand(int argc, char** argv) {
     return 2;
   }
 
+  PlotRange xrange, yrange;
+  if (!ParsePlotRanges(plotOptions, &xrange, &yrange)) return 2;
   ReadUserSettingsReadOnly();
+  InputSlots inputSlots;
   bool refused = OpenDocumentPath(files[0].c_str()) != ImportResult::Loaded;
+  NoteInputSlots(&inputSlots, files[0], 0);
   if (!refused && files.size() > 1) {
-    for (size_t i = 1; i < files.size(); ++i)
+    for (size_t i = 1; i < files.size(); ++i) {
+      int before = SpectrumTable.slotCount;
       if (LoadDocumentFile(files[i].c_str(), false) != ImportResult::Loaded) refused = true;
+      NoteInputSlots(&inputSlots, files[i], before);
+    }
     SortSlotPoints();
     if (SpectrumTable.documentKind == DocumentKind::Spectrum) ComputeSummarizedSpectrum();
     if (AppSettings.XAxisAutoUnit) ApplyAutomaticUnit();
@@ -80,6 +94,8 @@ int RunPlotCommand(int argc, char** argv) {
 
   PlotShowHt = ht ? 1 : 0;
   std::vector<int> slots = all ? EveryCurve() : SlotsShownAfterOpen();
+  if (!all && (files.size() > 1 || SpectrumTable.documentKind == DocumentKind::Spectrum))
+    slots = EachInputsCurves(inputSlots, plotOptions.summed);
   if (slots.empty()) {
     fprintf(stderr, "velmora-cli plot: the document has no curve to draw\n");
     return 1;
@@ -87,8 +103,12 @@ int RunPlotCommand(int argc, char** argv) {
   PlotCurves curves;
   curves.slots = slots;
   for (size_t i = 0; i < slots.size(); ++i) curves.colours.push_back(static_cast<int>(i % kCurvePaletteSize));
+  curves.title = plotOptions.title;
+  curves.legend = !plotOptions.noLegend;
+  ApplyPlotRanges(slots, xrange, yrange);
   switch (ExportPlotFile(output.c_str(), format, width, height, curves)) {
     case ExportResult::Written:
+      PrintWrittenPath(output);
       return refused ? 1 : 0;
     case ExportResult::NoPictures:
       fprintf(stderr, "velmora-cli plot: this build cannot draw pictures (it was built without Qt)\n");

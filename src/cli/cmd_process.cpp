@@ -4,6 +4,7 @@
 // when several do, a JCAMP-DX export when the output name ends in ".jdx".
 // A step that is refused stops the run (exit 1) before anything is written;
 // missing or malformed parameters are reported before anything is loaded (exit 2).
+// With --outdir each input is processed on its own instead.
 #include <CLI/CLI.hpp>
 
 #include <climits>
@@ -13,8 +14,12 @@
 #include <vector>
 
 #include "cli/cli_numbers.h"
+#include "cli/cli_batch.h"
+#include "cli/cli_outputs.h"
+#include "cli/cli_results.h"
 #include "cli/cli_settings.h"
 #include "cli/commands.h"
+#include "document/document_source.h"
 #include "document/spectrum_table.h"
 #include "document/summarized_spectrum.h"
 #include "files/file_commands.h"
@@ -154,7 +159,7 @@ int RunProcessCommand(int argc, char** argv) {
   double path = 0, mrw = 0, mw = 0;
   int residues = 0;
   app.add_option("INPUT", inputs, "files to load into one document")->required();
-  AddSaveRunOptions(&app, &options, "file to write (*.jdx: JCAMP-DX)");
+  AddSaveRunOptions(&app, &options, "file to write (*.jdx: JCAMP-DX, *.csv or *.tsv: a table)");
   CLI::Option* subtractOption = app.add_option("--subtract", blank, "subtract the spectrum of this blank file");
   bool average = false;
   CLI::Option* averageOption = app.add_flag("--average", average, "average the spectra (their standard deviation is kept)");
@@ -172,6 +177,11 @@ int RunProcessCommand(int argc, char** argv) {
   RequireCountIn(&app, "--residues", 1, INT_MAX);
   bool force = false;
   app.add_flag("--force", force, "combine spectra (inputs, blank) that state different units");
+  app.get_option("-o")->required(false);
+  BatchOptions batch;
+  AddBatchOptions(&app, &batch, "extension of the files written with --outdir (default: spf or dat, as the kind)");
+  bool json = false;
+  app.add_flag("--json", json, "print the saved result as one JSON line");
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
@@ -215,6 +225,12 @@ int RunProcessCommand(int argc, char** argv) {
   sample.meanResidueWeight = mrw;
   sample.molecularWeight = mw;
   sample.residues = residues;
+  if (!batch.outdir.empty()) {
+    if (!CheckOutputExtension("process", "." + (batch.extension.empty() ? "spf" : batch.extension))) return 2;
+    return RunForEachInput(&app, argc, argv, inputs, batch, "spf", RunProcessCommand);
+  }
+  if (options.output.empty()) return Usage("give -o OUTPUT, or --outdir DIR to process each input on its own");
+  if (!CheckOutputExtension("process", options.output)) return 2;
   if (!ApplyRunSettings(options)) return 2;
 
   UnitChecks = force ? UnitCheckMode::Force : UnitCheckMode::Refuse;
@@ -227,6 +243,7 @@ int RunProcessCommand(int argc, char** argv) {
     if (LoadDocumentFile(input.c_str(), false) != ImportResult::Loaded) return 1;
   SortSlotPoints();
   if (!SpectrumTable.header.dataNotation[0]) CopyText(SpectrumTable.header.dataNotation, kTextSize, common.c_str());
+  AdoptInputGrid(options);
   if (SpectrumTable.documentKind == DocumentKind::Spectrum) ComputeSummarizedSpectrum();
   std::vector<Track> tracks = InputTracks();
   if (tracks.empty()) {
@@ -265,6 +282,8 @@ int RunProcessCommand(int argc, char** argv) {
             static_cast<int>(kept.size()));
     return 2;
   }
+  // The result is a new document: the abscissa's unit the inputs stated goes with it.
+  DocumentSourceState source = DocumentSource;
   if (!KeepOnlySlots(kept.data(), static_cast<int>(kept.size()))) {
     // The result is built as a document of its own beside the table's slot 0.
     if (kept.size() > static_cast<size_t>(kMaxSlots - 1))
@@ -274,5 +293,10 @@ int RunProcessCommand(int argc, char** argv) {
       fprintf(stderr, "velmora-cli process: the result could not be built (not enough memory)\n");
     return 1;
   }
-  return SaveWithRunOptions(options);
+  CopyText(DocumentSource.xUnit, kTextSize, source.xUnit);
+  std::vector<std::string> read = inputs;
+  if (!blank.empty()) read.push_back(blank);
+  int code = SaveCliResult("process", options, read);
+  if (code == 0 && json) PrintSavedDocumentJson("process", inputs, LastSavedOutput());
+  return code;
 }

@@ -1,5 +1,7 @@
 // velmora-cli secstruct: secondary-structure fractions of a spectrum from a
 // reference set, or the leave-one-out accuracy of the estimators on a set.
+#include <unistd.h>
+
 #include <CLI/CLI.hpp>
 #include <nlohmann/json.hpp>
 
@@ -10,6 +12,10 @@
 
 #include "cli/cli_jobs.h"
 #include "cli/cli_numbers.h"
+#include "cli/cli_batch.h"
+#include "cli/cli_outputs.h"
+#include "cli/cli_results.h"
+#include "cli/cli_streams.h"
 #include "cli/commands.h"
 #include "files/load_document.h"
 #include "platform/headless/headless.h"
@@ -46,7 +52,7 @@ int CrossValidate(const ReferenceSet& set, const std::vector<SecstructMethod>& m
     std::string error;
     SecstructProgress progress{ReportLeaveOneOut, nullptr};
     bool ok = false;
-    headless::SetProgressEcho(!quiet);
+    headless::SetProgressEcho(!quiet && isatty(STDERR_FILENO));
     JobOutcome outcome = RunJobWithProgress(kSecstructCaption, [&] {
       ok = CrossValidateSecondaryStructure(set, method, from, to, &cv, &error, &progress);
     });
@@ -78,7 +84,8 @@ int CrossValidate(const ReferenceSet& set, const std::vector<SecstructMethod>& m
     }
     if (&method != &methods.back()) printf("\n");
   }
-  if (json) printf("%s\n", (methods.size() == 1 ? all[0] : all).dump(2).c_str());
+  // One shape whatever the methods: an array of one object per method.
+  if (json) printf("%s\n", all.dump().c_str());
   return 0;
 }
 
@@ -127,7 +134,7 @@ int ReportSecstructResults(const std::string& file, const std::vector<SecstructR
     }
     printf("\n");
   }
-  if (json) printf("%s\n", all.dump(2).c_str());
+  if (json) printf("%s\n", all.dump().c_str());
   return 0;
 }
 
@@ -145,8 +152,10 @@ int RunSecstructCommand(int argc, char** argv) {
                " or measures the estimators by leave-one-out over the set.",
                "velmora-cli secstruct"};
   std::string spectrum, reference = "sp175", methodName, range, output;
+  std::vector<std::string> spectra;
   bool crossValidate = false, json = false, quiet = false;
-  app.add_option("SPECTRUM", spectrum, "spectrum file (delta epsilon per residue, or see --from)");
+  app.add_option("SPECTRUM", spectra,
+                 "spectrum file (delta epsilon per residue, or see --from); several with --outdir");
   app.add_option("--reference", reference, "built-in set (sp175) or a folder with spectra.dat and fractions.tsv")
       ->capture_default_str();
   std::string methods = "method: ";
@@ -176,11 +185,20 @@ int RunSecstructCommand(int argc, char** argv) {
   app.add_option("--column", column, "of a data matrix, estimate only this column (its title, or its number from 1)");
   app.add_option("--table", table, "write the results as a table, one line a spectrum (*.tsv: tabs, else commas)");
   app.add_option("--exclude", exclude, "leave this protein of the reference set out (repeatable)");
+  BatchOptions batch;
+  AddBatchOptions(&app, &batch, "extension of the outputs written with --outdir (default: out)");
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
     return app.exit(e) == 0 ? 0 : 2;
   }
+  if (!batch.outdir.empty() && !crossValidate)
+    return RunForEachInput(&app, argc, argv, spectra, batch, "out", RunSecstructCommand);
+  if (spectra.size() > 1) {
+    fprintf(stderr, "velmora-cli secstruct: one SPECTRUM at a time, or several with --outdir DIR\n");
+    return 2;
+  }
+  if (!spectra.empty()) spectrum = spectra[0];
   double from = 0, to = 0;
   if (!ParseRange(range, &from, &to)) return 2;
   CdUnit unit = CdUnit::DeltaEpsilon;
@@ -224,6 +242,7 @@ int RunSecstructCommand(int argc, char** argv) {
     fprintf(stderr, "velmora-cli secstruct: the output path is longer than %d characters\n", kPathSize - 1);
     return 2;
   }
+  if (OutputNamesAnInput("secstruct", output, {spectrum})) return 1;
   if (LoadDocumentFile(spectrum.c_str(), false) != ImportResult::Loaded) return 1;
   SecstructRequest request{reference, chosen[0], from, to, output, !unitName.empty(), unit, sample,
                            column, exclude, {}, "with --from (mdeg, dA, de, mre or molar)"};
@@ -245,7 +264,14 @@ int RunSecstructCommand(int argc, char** argv) {
     for (size_t c = 0; c < estimate.fractions.size(); ++c) fractions[set.classNames[c]] = estimate.fractions[c];
     nlohmann::ordered_json out = {{"method", estimate.method}, {"nrmsd", estimate.nrmsd}, {"fractions", fractions}};
     AddResultSource(&out, spectrum, results.empty() ? SecstructResult{} : results[0]);
-    printf("%s\n", out.dump(2).c_str());
+    out["reference"] = set.name;
+    out["range"] = {estimate.from, estimate.to};
+    if (!output.empty()) out["output"] = output;
+    // What the run said besides the estimate's own warnings comes first.
+    nlohmann::ordered_json warnings = RunWarnings();
+    for (const auto& w : out["warnings"]) warnings.push_back(w);
+    out["warnings"] = warnings;
+    printf("%s\n", out.dump().c_str());
     return 0;
   }
   printf("Method: %s (%s)\n", estimate.method.c_str(), estimate.parameters.c_str());
@@ -253,5 +279,6 @@ int RunSecstructCommand(int argc, char** argv) {
   for (size_t c = 0; c < estimate.fractions.size(); ++c)
     printf("%-12s %6.3f\n", set.classNames[c].c_str(), estimate.fractions[c]);
   printf("%-12s %6.3f\n", "NRMSD", estimate.nrmsd);
+  if (!output.empty()) PrintWrittenPath(output);
   return 0;
 }

@@ -8,7 +8,10 @@
 #include <string>
 
 #include "app/startup_settings.h"
+#include "cli/cli_job_json.h"
 #include "cli/cli_jobs.h"
+#include "cli/cli_outputs.h"
+#include "cli/cli_streams.h"
 #include "cli/commands.h"
 #include "jobs/tarsk_controls.h"
 #include "jobs/tarsk_job.h"
@@ -50,6 +53,8 @@ int RunTarskCommand(int argc, char** argv) {
     RequireFiniteNumber(&app, number);
   CliJobOptions jobOptions;
   AddCliJobOptions(&app, &jobOptions);
+  bool json = false;
+  app.add_flag("--json", json, "print the results as one JSON line instead of the output path");
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
@@ -82,9 +87,11 @@ int RunTarskCommand(int argc, char** argv) {
     if (!FitsPath(outputPath, "output file")) return 1;
     CopyText(request.outputFile, kPathSize, outputPath.c_str());
   }
+  if (OutputNamesAnInput("tarsk", request.outputFile, {dataPath})) return 1;
   int ok = 0;
   if (!RunCliJob(kTarskCaption, jobOptions, [&] { ok = RunTarskJob(request); })) return CancelledExitCode();
-  if (ok) printf("%s\n", request.outputFile);
+  if (ok && json) PrintTarskJson(dataPath, request.outputFile, request.componentCount, ok != kTarskNotConverged);
+  if (ok) PrintWrittenPath(request.outputFile);
   if (ok == kTarskNotConverged) return 3;  // written, but not a solution
   return ok ? 0 : 1;
 }

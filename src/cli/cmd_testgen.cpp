@@ -7,7 +7,10 @@
 #include <string>
 #include <sys/stat.h>
 
+#include "cli/cli_job_json.h"
 #include "cli/cli_jobs.h"
+#include "cli/cli_outputs.h"
+#include "cli/cli_streams.h"
 #include "cli/commands.h"
 #include "document/spectrum_table.h"
 #include "files/load_document.h"
@@ -31,6 +34,8 @@ int RunTestgenCommand(int argc, char** argv) {
   RefuseEmptyValue(&app, "-o");
   CliJobOptions jobOptions;
   AddCliJobOptions(&app, &jobOptions);
+  bool json = false;
+  app.add_flag("--json", json, "print the generated mixtures as one JSON line");
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
@@ -61,6 +66,7 @@ int RunTestgenCommand(int argc, char** argv) {
     fprintf(stderr, "velmora-cli testgen: %s exists; name it with -o to replace it\n", output.c_str());
     return 1;
   }
+  if (OutputNamesAnInput("testgen", output, {matrix})) return 1;
   if (LoadDocumentFile(matrix.c_str(), false) != ImportResult::Loaded) return 1;
   if (SpectrumTable.documentKind != DocumentKind::Data) {
     fprintf(stderr, "velmora-cli testgen: %s is not a data matrix\n", matrix.c_str());
@@ -74,5 +80,7 @@ int RunTestgenCommand(int argc, char** argv) {
   bool ok = false;
   if (!RunCliJob("Test data generator", jobOptions, [&] { ok = GenerateTestData(request); }))
     return CancelledExitCode();
+  if (ok && json) PrintTestgenJson(matrix, request);
+  if (ok) PrintWrittenPath(output);
   return ok ? 0 : 1;
 }

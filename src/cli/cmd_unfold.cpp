@@ -10,6 +10,9 @@
 
 #include "cli/cli_jobs.h"
 #include "cli/cli_numbers.h"
+#include "cli/cli_outputs.h"
+#include "cli/cli_results.h"
+#include "cli/cli_streams.h"
 #include "cli/commands.h"
 #include "platform/headless/headless.h"
 #include "platform/job_progress.h"
@@ -54,6 +57,7 @@ int RunUnfoldCommand(int argc, char** argv) {
   app.add_flag("--json", json, "print one JSON object");
   app.add_option("-o,--output", output, "write the result as a job output file (.out)");
   RefuseEmptyValue(&app, "-o");
+  AddQuietFlag(&app);
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
@@ -83,6 +87,7 @@ int RunUnfoldCommand(int argc, char** argv) {
     fprintf(stderr, "velmora-cli unfold: %s\n", problem.c_str());
     return 2;
   }
+  if (OutputNamesAnInput("unfold", output, {request.inputFile})) return 1;
   UnfoldResult result;
   bool ok = false;
   headless::SetProgressEcho(false);
@@ -91,6 +96,7 @@ int RunUnfoldCommand(int argc, char** argv) {
   if (!ok) return 1;
   if (!json) {
     printf("%s", UnfoldReport(result).c_str());
+    if (!output.empty()) PrintWrittenPath(output);
     return 0;
   }
   const UnfoldFit& f = result.fit;
@@ -105,7 +111,12 @@ int RunUnfoldCommand(int argc, char** argv) {
     parameters["Cm"] = Value(f.cm);
   }
   nlohmann::ordered_json out = {{"model", model}, {"parameters", parameters}, {"rms", f.rms}, {"r2", f.r2}};
-  printf("%s\n", out.dump(2).c_str());
+  out["file"] = request.inputFile;
+  if (request.wavelengthGiven) out["wavelength"] = request.wavelength;
+  if (request.rangeGiven) out["range"] = {request.from, request.to};
+  if (!output.empty()) out["output"] = output;
+  out["warnings"] = RunWarnings();
+  printf("%s\n", out.dump().c_str());
   return 0;
 }
 
@@ -122,6 +133,7 @@ int RunSvdCommand(int argc, char** argv) {
   app.add_flag("--json", json, "print one JSON object");
   app.add_option("-o,--output", output, "write the basis spectra and amplitudes as a job output file (.out)");
   RefuseEmptyValue(&app, "-o");
+  AddQuietFlag(&app);
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
@@ -137,6 +149,7 @@ int RunSvdCommand(int argc, char** argv) {
     fprintf(stderr, "velmora-cli svd: %s\n", problem.c_str());
     return 2;
   }
+  if (OutputNamesAnInput("svd", output, {request.inputFile})) return 1;
   SvdJobResult result;
   bool ok = false;
   headless::SetProgressEcho(false);
@@ -146,9 +159,14 @@ int RunSvdCommand(int argc, char** argv) {
   if (json) {
     nlohmann::ordered_json out = {{"singular_values", result.svd.values},
                                   {"suggested_components", result.svd.suggested}};
-    printf("%s\n", out.dump(2).c_str());
+    out["file"] = request.inputFile;
+    if (request.rangeGiven) out["range"] = {request.from, request.to};
+    if (!output.empty()) out["output"] = output;
+    out["warnings"] = RunWarnings();
+    printf("%s\n", out.dump().c_str());
   } else {
     printf("%s", SvdReport(result).c_str());
+    if (!output.empty()) PrintWrittenPath(output);
   }
   return 0;
 }

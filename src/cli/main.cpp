@@ -4,9 +4,13 @@
 #include <clocale>
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "app/program_state.h"
 #include "cli/cli_jobs.h"
+#include "cli/cli_results.h"
+#include "cli/cli_streams.h"
 #include "cli/commands.h"
 #include "cli/cli_pictures.h"
 #include "platform/headless/headless.h"
@@ -22,7 +26,7 @@ struct Subcommand {
 
 const Subcommand kSubcommands[] = {
     {"info", RunInfoCommand, "load files into one document and print it"},
-    {"convert", RunConvertCommand, "open a file and save it as a native file or a JCAMP-DX export"},
+    {"convert", RunConvertCommand, "open a file and save it as a native file, a JCAMP-DX export or a table"},
     {"assemble", RunAssembleCommand, "build a data matrix from spectrum files"},
     {"tarsk", RunTarskCommand, "run the Tarsk+ deconvolution on a data matrix"},
     {"mixfit", RunMixfitCommand, "fit a spectrum by combinations of a data matrix's spectra"},
@@ -58,7 +62,11 @@ int main(int argc, char** argv) {
   }
   for (const Subcommand& c : kSubcommands) {
     if (strcmp(argv[1], c.name) != 0) continue;
-    int code = c.run(argc - 1, argv + 1);
+    ResetRunWarnings();
+    std::vector<std::string> storage;
+    std::vector<char*> args;
+    if (!PrepareStreams(argc - 1, argv + 1, &storage, &args)) return 2;
+    int code = FinishStreams(c.run(static_cast<int>(args.size()) - 1, args.data()));
     ReleasePictureModule();
     return code;
   }

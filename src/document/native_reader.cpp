@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "document/document_source.h"
 #include "document/sectioned_text.h"
 #include "document/spectrum_table.h"
 #include "platform/limits.h"
@@ -364,6 +365,7 @@ bool StartDocument(const char* path, DocumentKind kind, const char* notation, bo
   GetSectionValue("Parameters", "Annotation", "-", h.annotation, kTextSize);
   CopyText(h.fileName, kTextSize, path);
   CopyText(h.dataNotation, kTextSize, notation);
+  if (!preview) GetSectionValue("Parameters", "X unit", "", DocumentSource.xUnit, kTextSize);
   SpectrumTable.documentKind = kind;
   if (kind != DocumentKind::Spectrum || preview) return true;
 

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <vector>
 
+#include "document/document_source.h"
 #include "document/spectrum_table.h"
 #include "document/text_file_writer.h"
 #include "platform/message_box.h"
@@ -361,6 +362,15 @@ void WriteOutputExport(TextFileWriter* w, const std::vector<int>& columns) {
   }
 }
 
+// An abscissa the input stated in another unit than nanometres (a temperature
+// ramp, a denaturant series) keeps it: a key of its own, which readers that do
+// not know it pass over.
+void AppendStatedXUnit(std::string* parameters) {
+  const char* unit = DocumentSource.xUnit;
+  if (!unit[0] || strcmp(unit, "Wavelength (nm)") == 0 || parameters->empty()) return;
+  parameters->insert(parameters->size() - 1, "X unit=" + OneLineValue(unit) + "\n");
+}
+
 }  // namespace
 
 bool CheckDocumentCanBeSaved() {
@@ -416,7 +426,9 @@ int SaveNativeDocument(const char* path) {
                     : kind == DocumentKind::Output  ? HeaderKeys::None
                                                     : HeaderKeys::GivenTexts;
   const char* identifier = kind == DocumentKind::Spectrum ? "Spectrum" : "Data";
-  WriteText(&w, "%s", FormatParametersSection(identifier, SpectrumTable.header, keys).c_str());
+  std::string parameters = FormatParametersSection(identifier, SpectrumTable.header, keys);
+  AppendStatedXUnit(&parameters);
+  WriteText(&w, "%s", parameters.c_str());
   switch (kind) {
     case DocumentKind::Spectrum:
       WriteSpectrumDocument(&w, start, n);

@@ -15,6 +15,7 @@
 #include "document/native_writer.h"
 #include "document/text_file_writer.h"
 #include "files/load_document.h"
+#include "jobs/job_results.h"
 #include "platform/job_progress.h"
 #include "platform/message_box.h"
 #include "platform/text_util.h"
@@ -130,6 +131,33 @@ void TellPartialOverlap(const MixfitWorkspace& ws, int M) {
   ShowMessageBox(text, kCaption, MessageButtons::Ok, MessageIcon::Information);
 }
 
+// The kept combinations at full precision, for reports of the run in other
+// forms than the output.
+void KeepMixfitResult(const MixfitWorkspace& ws, int K) {
+  MixfitRunResult r;
+  r.valid = true;
+  r.gridCount = ws.gridCount;
+  if (ws.gridCount > 0) {
+    r.gridFrom = ws.gx[1];
+    r.gridTo = ws.gx[static_cast<size_t>(ws.gridCount)];
+  }
+  const int M = ws.referenceCount;
+  for (int row = 1; row < ws.ranking.count; ++row) {
+    MixfitKeptResult kept;
+    kept.rmsd = ws.keptRmsd[static_cast<size_t>(row)];
+    const int* subset = &ws.keptSubset[static_cast<size_t>(row) * kMixfitSubsetColumns];
+    const double* percent = &ws.keptPercentages[static_cast<size_t>(row) * (M + 1)];
+    for (int p = 1; p <= K && p < kMixfitSubsetColumns; ++p) {
+      if (subset[p] < 1 || subset[p] > M) continue;
+      kept.references.push_back(subset[p]);
+      kept.names.push_back(ws.names[static_cast<size_t>(subset[p])]);
+      kept.percentages.push_back(percent[p]);
+    }
+    r.kept.push_back(kept);
+  }
+  LastMixfitRun = r;
+}
+
 void OpenOutput(const char* outputFile) {
   CloseDocument(true);
   LoadDocumentFile(outputFile, false);
@@ -141,6 +169,7 @@ void OpenOutput(const char* outputFile) {
 
 bool RunMixfitJob(const MixfitRequest& request) {
   JobStatus = true;
+  LastMixfitRun = MixfitRunResult{};
   CloseDocument(true);
   const int K = request.maxSubsetSize;
   const int L = request.keptLimit;
@@ -178,11 +207,13 @@ bool RunMixfitJob(const MixfitRequest& request) {
     ws.subsetsTotal = CountAllSubsets(M, K);
     ws.subsetsDone = 0;
     RunMixfitEnumeration(ws, K);
+    KeepMixfitResult(ws, K);
     MixfitOutputInputs inputs;
     inputs.dataFile = request.dataFile;
     inputs.spectrumFile = request.spectrumFile;
     inputs.maxSubsetSize = K;
     inputs.header = &SpectrumTable.header;
+    inputs.withTrace = request.withTrace;
     if (!JobCancelRequested()) ReportJobProgress("Writing the output file", 0, 0, false);
     written = WriteMixfitOutput(writer.stream, ws, inputs);
     writer.stream = nullptr;  // closed by the writer of the output

@@ -28,6 +28,7 @@ struct MixfitRequest {
   // states the size of a huge run from it without reading the data twice).
   void (*referencesLoaded)(int references, int maxSubsetSize) = nullptr;
   std::string spectrumColumn;  // of a spectrum file that is a data matrix: the title or number (from 1) to fit
+  bool withTrace = true;   // the line of every combination tried (velmora-cli --no-trace leaves them out)
 };
 
 // Messages of the fit's parameters are error boxes under this caption.
@@ -48,6 +49,7 @@ struct MixfitOutputInputs {
   const char* spectrumFile;
   int maxSubsetSize;  // K
   const DocumentHeader* header;
+  bool withTrace = true;
 };
 bool WriteMixfitOutput(FILE* file, const MixfitWorkspace& ws, const MixfitOutputInputs& in);
 // Enumerates k = 1..K on a resampled workspace and stores the kept rows.

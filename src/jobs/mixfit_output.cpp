@@ -197,7 +197,8 @@ bool WriteMixfitOutput(FILE* file, const MixfitWorkspace& ws, const MixfitOutput
                        ws.capacity, in.dataFile, in.spectrumFile));
   PutGridTable(out, ws);
   Put(out, FormatLines("\nListing of the applied combinations:\n"));
-  for (int k = 1; k <= in.maxSubsetSize; ++k) WriteCombinationTrace(ws, k, PutBlock, &out);
+  if (in.withTrace)
+    for (int k = 1; k <= in.maxSubsetSize; ++k) WriteCombinationTrace(ws, k, PutBlock, &out);
   Put(out, FormatLines("\n[Original]\n"));
   PutCurve(out, ws, ws.y.data());
   Put(out, "\r\n");

@@ -15,6 +15,7 @@
 #include "document/native_writer.h"
 #include "document/spectrum_table.h"
 #include "files/load_document.h"
+#include "jobs/job_results.h"
 #include "jobs/number_text.h"
 #include "jobs/tarsk_factor.h"
 #include "jobs/tarsk_search.h"
@@ -132,6 +133,32 @@ void WriteBlock(FILE* out, std::string& block) {
 
 }  // namespace
 
+namespace {
+
+// The numbers of the result sections at full precision, for reports of the run
+// in other forms than the output.
+void KeepTarskResult(TarskWorkspace& ws, const double* errorSum) {
+  TarskRunResult r;
+  r.valid = true;
+  for (int p = 1; p <= ws.P; ++p) r.x.push_back(ws.x[p]);
+  r.components.assign(static_cast<size_t>(ws.F), {});
+  for (int i = 1; i <= ws.F; ++i)
+    for (int p = 1; p <= ws.P; ++p) r.components[static_cast<size_t>(i - 1)].push_back(ws.E[p][i]);
+  double all = 0;
+  for (int j = 1; j <= ws.S; ++j) {
+    r.names.push_back(TarskName(ws, j));
+    std::vector<double> percent;
+    for (int i = 1; i <= ws.F; ++i) percent.push_back(100 * ws.H[i][j]);
+    r.percentages.push_back(percent);
+    r.errors.push_back(errorSum[j] / ws.P);
+    all += errorSum[j];
+  }
+  r.totalError = all / (ws.S * ws.P);
+  LastTarskRun = r;
+}
+
+}  // namespace
+
 void WriteTarskResults(TarskWorkspace& ws) {
   FILE* out = ws.trace;
   const int P = ws.P, S = ws.S, F = ws.F;
@@ -185,6 +212,7 @@ void WriteTarskResults(TarskWorkspace& ws) {
     errorSum[j] = sum;
     WriteOutput(out, "\n");
   }
+  KeepTarskResult(ws, errorSum);
   WriteOutput(out, "\n[Errors]\n");
   double all = 0;
   for (int j = 1; j <= S; ++j) {
@@ -259,6 +287,7 @@ int RunTarskJob(const TarskRequest& request) {
   char outputPath[kPathSize];
   CopyText(outputPath, sizeof outputPath, request.outputFile);
   TarskWorkspace ws;
+  LastTarskRun = TarskRunResult{};
   ReportJobProgress("Reading the data matrix", 0, 0, false);
   TarskRunSizes sizes = PrepareTarskData(request, ws);
   // Written beside the target and renamed at the end: a cancelled or failed run

@@ -29,8 +29,9 @@ TEST_F(InfoCommandTest, JsonOfAnOutputFile) {
   EXPECT_EQ(curve["pointCount"], 3);
   EXPECT_EQ(curve["maxY"], 3.0);
   EXPECT_FALSE(curve.contains("x"));
-  // A slot without points carries the empty range, printed to the last digit.
-  EXPECT_EQ(doc["slots"][4]["minX"].get<double>(), 1.7976931348623157e308);
+  // A slot without points has no range.
+  EXPECT_TRUE(doc["slots"][4]["minX"].is_null());
+  EXPECT_TRUE(doc["slots"][4]["maxY"].is_null());
   EXPECT_EQ(doc["list"].size(), 6u);
   EXPECT_EQ(doc["list"][2], "Iteration trace");
   // The fixture's deliberately broken block is announced, and so is the one it lacks.

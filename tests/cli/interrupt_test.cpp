@@ -32,22 +32,22 @@ std::string Ramp() {
 
 struct Command {
   const char* name;
-  const char* args;    // run in a folder holding the inputs; the output is out.x
+  const char* args;    // run in a folder holding the inputs; the output is out.dat
   const char* input;   // the file read first
   bool job;            // runs as a job: the run counts as done once it commits, before the fsync
 };
 
 const Command kCommands[] = {
-    {"process", "process in.spf --from mdeg --zero 250:260 -o out.x", "in.spf", false},
-    {"convert", "convert in.spf -o out.x", "in.spf", false},
-    {"assemble", "assemble in.spf -o out.x", "in.spf", false},
-    {"secstruct", "secstruct peptide.spf -o out.x", "peptide.spf", true},
-    {"unfold", "unfold ramp.txt -o out.x", "ramp.txt", true},
-    {"svd", "svd mix3.dat -o out.x", "mix3.dat", true},
-    {"tarsk", "tarsk mix2.dat --components 2 -o out.x", "mix2.dat", true},
-    {"mixfit", "mixfit --spectrum target.spf --data refs.dat --max-spectra 2 --max-combinations 2 -o out.x",
+    {"process", "process in.spf --from mdeg --zero 250:260 -o out.dat", "in.spf", false},
+    {"convert", "convert in.spf -o out.dat", "in.spf", false},
+    {"assemble", "assemble in.spf -o out.dat", "in.spf", false},
+    {"secstruct", "secstruct peptide.spf -o out.dat", "peptide.spf", true},
+    {"unfold", "unfold ramp.txt -o out.dat", "ramp.txt", true},
+    {"svd", "svd mix3.dat -o out.dat", "mix3.dat", true},
+    {"tarsk", "tarsk mix2.dat --components 2 -o out.dat", "mix2.dat", true},
+    {"mixfit", "mixfit --spectrum target.spf --data refs.dat --max-spectra 2 --max-combinations 2 -o out.dat",
      "target.spf", true},
-    {"testgen", "testgen source.dat --count 3 --seed 1 -o out.x", "source.dat", true},
+    {"testgen", "testgen source.dat --count 3 --seed 1 -o out.dat", "source.dat", true},
 };
 
 std::vector<std::string> Listing(const std::string& dir) {
@@ -85,13 +85,13 @@ TEST_F(InterruptTest, BeforeTheOutputIsInPlaceTheRunStopsAfterItTheCommandFinish
       std::string folder = "run" + std::to_string(++n);
       std::string dir = TempDir() + "/" + folder;
       std::filesystem::create_directory(dir);
-      std::vector<std::string> expected = {"out.x"};
+      std::vector<std::string> expected = {"out.dat"};
       for (const auto& [name, bytes] : inputs) {
         WriteFile(folder + "/" + name, bytes);
         expected.push_back(name);
       }
       std::sort(expected.begin(), expected.end());
-      WriteFile(folder + "/out.x", "an older file\n");
+      WriteFile(folder + "/out.dat", "an older file\n");
       std::string at = std::string(p.at) == "open" ? std::string("open:") + c.input : p.at;
       std::string line = "VELMORA_PAUSE_AT='" + at +
                          "' VELMORA_PAUSE_MARKER=../marker" + std::to_string(n) +
@@ -102,7 +102,7 @@ TEST_F(InterruptTest, BeforeTheOutputIsInPlaceTheRunStopsAfterItTheCommandFinish
       CliRun run = RunShell(line, dir);
       int code = c.job ? p.job : p.before;
       EXPECT_EQ(run.status, code) << run.err;
-      std::string now = ReadWholeFile(dir + "/out.x");
+      std::string now = ReadWholeFile(dir + "/out.dat");
       if (code == 0) {
         EXPECT_NE(now, "an older file\n");
       } else {

@@ -54,6 +54,11 @@ TEST_F(SecstructCliTest, JsonEstimateAndOutputFileThatLoadsAsAnOutput) {
   EXPECT_NEAR(j["scale"].get<double>(), 1.0, 0.33);
   ASSERT_EQ(j["warnings"].size(), 1u);
   EXPECT_NE(j["warnings"][0].get<std::string>().find("own protein ALDO"), std::string::npos);
+  EXPECT_EQ(j["reference"], "sp175");
+  ASSERT_EQ(j["range"].size(), 2u);
+  EXPECT_LT(j["range"][0].get<double>(), j["range"][1].get<double>());
+  EXPECT_EQ(j["output"], "aldo.out");
+  EXPECT_EQ(run.out.find('\n'), run.out.size() - 1);  // one line
 
   ASSERT_EQ(LoadDocumentFile((TempDir() + "/aldo.out").c_str(), false), ImportResult::Loaded);
   EXPECT_EQ(SpectrumTable.documentKind, DocumentKind::Output);
@@ -147,7 +152,11 @@ TEST_F(SecstructCliTest, Refusals) {
 TEST_F(SecstructCliTest, CrossValidationTable) {
   CliRun run = RunCli("secstruct --cross-validate --method ridge --range 190:240 -q --json", TempDir());
   ASSERT_EQ(run.status, 0) << run.err;
-  nlohmann::json j = nlohmann::json::parse(run.out);
+  // An array whatever the number of methods asked for.
+  nlohmann::json all = nlohmann::json::parse(run.out);
+  ASSERT_TRUE(all.is_array());
+  ASSERT_EQ(all.size(), 1u);
+  const nlohmann::json& j = all[0];
   EXPECT_EQ(j["method"], "ridge");
   EXPECT_EQ(j["proteins"], 71);
   EXPECT_EQ(j["range"][0].get<double>(), 190.0);

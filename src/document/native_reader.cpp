@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -67,6 +68,36 @@ void NoteCutBlock(const char* heading, int columns, int fit, int rows) {
   }
 }
 
+// Entries of [Components] that the load could not use: a numbered entry beyond
+// the first gap of its list, an entry whose value does not hold its items, a line
+// that is not an entry. Each of them names points the file holds, so the user is
+// told, as of a damaged block.
+std::string damagedEntries;
+
+void NoteDamagedEntry(const std::string& key) {
+  std::string item = key.size() > 40 ? key.substr(0, 40) : key;
+  if (damagedEntries.find(item) != std::string::npos) return;
+  if (!damagedEntries.empty()) damagedEntries += ", ";
+  damagedEntries += item;
+}
+
+void NoteDamagedEntry(const char* key, int n) {
+  char name[64];
+  FormatText(name, sizeof name, "%s%d", key, n);
+  NoteDamagedEntry(std::string(name));
+}
+
+// Where each numbered list of this load stopped (the first number not found);
+// 0 for a list the load did not read.
+struct ListEnds {
+  int gaussian = 0;
+  int inlines = 0;
+  int text = 0;
+  bool checked = false;       // the lists were read to their ends
+  bool spectrumFile = false;  // a spectrum file read into a spectrum document
+};
+ListEnds listEnds;
+
 void ShowOpenMessage(const char* text, MessageIcon icon) {
   ShowMessageBox(text, "Open", MessageButtons::Ok, icon, MessageOwner::None);
 }
@@ -103,10 +134,29 @@ bool ScanColumnsAndRows(const char* value, int* columns, int* rows) {
   return sscanf(value, "%d %d", columns, rows) == 2;
 }
 
+// True when a count read from a value ends where it should: at a blank or the
+// end of the value. A count run into other characters lost its last digits.
+bool CountEndsCleanly(const char* after) { return *after == '\0' || *after == ' ' || *after == '\t'; }
+
+// The same for the rows of a Data value.
+bool RowsEndCleanly(const char* value) {
+  int used = 0;
+  return sscanf(value, "%*d %*d%n", &used) == 0 && used > 0 && CountEndsCleanly(value + used);
+}
+
 void SetSlotText(char* field, const char* text) { CopyText(field, kTextSize, text); }
 
 void FormatSpectrumLabel(SpectrumSlot& s, const char* title) {
   FormatText(s.label, kTextSize, "Spectrum: %s, Intensity: %f.", title, s.multiplier);
+}
+
+// A lone CR at the end of a file that ends its lines with CR LF is a cut line too.
+bool EndsWithLineEnd() {
+  const int size = CurrentText.size;
+  if (size <= 0) return false;
+  char last = CurrentText.data[size - 1];
+  if (last == '\n') return true;
+  return last == '\r' && !memchr(CurrentText.data, '\n', static_cast<size_t>(size));
 }
 
 // Skips to the end of the line at position (the CR or LF, or the end of the text).
@@ -388,7 +438,10 @@ bool StartDocument(const char* path, DocumentKind kind, const char* notation, bo
 bool ReadGaussians(const char* path, int* componentsRead) {
   char value[kTextSize];
   for (int n = 1; n <= kMaxNumberedEntries; ++n) {
-    if (ComponentValue("Gaussian", n, value) == 0) break;
+    if (ComponentValue("Gaussian", n, value) == 0) {
+      listEnds.gaussian = n;
+      break;
+    }
     int index = SpectrumTable.slotCount;
     if (index >= kMaxSlots) return false;
     if (!AllocateSlot(index)) continue;
@@ -420,7 +473,10 @@ bool ReadInlineSpectra(int* componentsRead, bool preview) {
   char value[kTextSize];
   char name[kTextSize];
   for (int n = 1; n <= kMaxNumberedEntries; ++n) {
-    if (ComponentValue("Inline", n, value) == 0) break;
+    if (ComponentValue("Inline", n, value) == 0) {
+      listEnds.inlines = n;
+      break;
+    }
     int index = SpectrumTable.slotCount;
     if (index >= kMaxSlots) return false;
     int rows = 0;
@@ -431,13 +487,18 @@ bool ReadInlineSpectra(int* componentsRead, bool preview) {
       size_t length = close ? static_cast<size_t>(close - (value + 1)) : strlen(value + 1);
       CopyTextN(name, sizeof name, value + 1, length);
       const char* rest = close ? close + 1 : value + strlen(value);
-      int got = sscanf(rest, "%d %lf", &rows, &intensity);
+      int used = 0;
+      int got = sscanf(rest, "%d%n %lf", &rows, &used, &intensity);
       complete = got == 2;
+      if (complete && !CountEndsCleanly(rest + used)) NoteDamagedEntry("Inline", n);
       ++*componentsRead;
     } else {
-      int got = sscanf(value, "%1999s %d %lf", name, &rows, &intensity);
+      int used = 0;
+      int got = sscanf(value, "%1999s %d%n %lf", name, &rows, &used, &intensity);
       complete = got == 3;
+      if (complete && !CountEndsCleanly(value + used)) NoteDamagedEntry("Inline", n);
     }
+    if (!complete && !preview) NoteDamagedEntry("Inline", n);
     // The block reader takes the intensity from the slot it is about to fill.
     if (complete) SpectrumTable.slots[index].multiplier = intensity;
     if (complete) {
@@ -454,29 +515,40 @@ bool ReadInlineSpectra(int* componentsRead, bool preview) {
 // Text<n> entries of an output or a data matrix: a title with an optional linked
 // text block and an optional curve. Each entry with a link or a curve takes one
 // slot, whether its block was read, absent or malformed.
-void ReadOutputEntries(bool preview) {
+bool ReadOutputEntries(bool preview) {
   char title[kTextSize];
   char link[kTextSize];
   char curve[kTextSize];
   char word[kTextSize];
   for (int n = 1; n <= kMaxNumberedEntries; ++n) {
     if (preview && n > 3) break;
-    if (ComponentValue("Text", n, title) == 0) break;
+    if (ComponentValue("Text", n, title) == 0) {
+      if (!preview) listEnds.text = n;
+      break;
+    }
     ComponentValue("Textlink", n, link);
     ComponentValue("Textdata", n, curve);
-    if (link[0] == '\0' && curve[0] == '\0') continue;
+    if (link[0] == '\0' && curve[0] == '\0') {
+      // Every entry the jobs write shows a text or a curve: one with neither lost its line.
+      if (!preview) NoteDamagedEntry("Text", n);
+      continue;
+    }
     int index = SpectrumTable.slotCount;
-    if (index >= kMaxSlots) return;
+    if (index >= kMaxSlots) return false;
     SpectrumSlot& s = SpectrumTable.slots[index];
     if (curve[0] != '\0') {
-      if (!AllocateSlot(index)) return;
+      if (!AllocateSlot(index)) return false;
       s.kind = SlotKind::OutputCurve;
       if (StartsWith(title, "Calculated spectrum component") || StartsWith(title, "Calculated pure spectrum"))
         s.shown = 1;
       int rows = 0;
-      if (sscanf(curve, "%1999s %d", word, &rows) == 2) {
+      int used = 0;
+      if (sscanf(curve, "%1999s %d%n", word, &rows, &used) == 2) {
+        if (!preview && !CountEndsCleanly(curve + used)) NoteDamagedEntry("Textdata", n);
         std::string heading = std::string("[") + word + "]";
         ReadBlock(heading.c_str(), 1, rows, 1, preview);
+      } else if (!preview) {
+        NoteDamagedEntry("Textdata", n);
       }
     } else {
       // A text entry has no points; give it a clean record and an empty range.
@@ -492,6 +564,7 @@ void ReadOutputEntries(bool preview) {
     // Counted once, also when the block reader has already counted the curve.
     SpectrumTable.slotCount = index + 1;
   }
+  return true;
 }
 
 // An HT block: its key in [Components] gives the columns and rows, and each row
@@ -536,7 +609,82 @@ void ReadHtBlock(const char* key, int first, int columns, int rows) {
   }
 }
 
+// The number that follows family at the start of key (case ignored), or -1 when
+// key is not one of the family's entries.
+int NumberedKey(const std::string& key, const char* family) {
+  size_t length = strlen(family);
+  if (key.size() <= length || key.size() > length + 9) return -1;
+  for (size_t i = 0; i < length; ++i) {
+    if (toupper(static_cast<unsigned char>(key[i])) != toupper(static_cast<unsigned char>(family[i]))) return -1;
+  }
+  int number = 0;
+  for (size_t i = length; i < key.size(); ++i) {
+    if (key[i] < '0' || key[i] > '9') return -1;
+    number = number * 10 + (key[i] - '0');
+  }
+  return number;
+}
+
+// The keys a spectrum file's [Components] holds besides its Gaussian and Inline entries.
+bool IsSpectrumFileKey(const std::string& key) {
+  return EqualsIgnoreCase(key.c_str(), "Data") || EqualsIgnoreCase(key.c_str(), "HT") || NumberedKey(key, "HT") >= 0;
+}
+
+void CheckComponentEntry(const std::string& key) {
+  int number;
+  if ((number = NumberedKey(key, "Textdata")) >= 0 || (number = NumberedKey(key, "Textlink")) >= 0 ||
+      (number = NumberedKey(key, "Text")) >= 0) {
+    if (listEnds.text > 0 && number >= listEnds.text) NoteDamagedEntry(key);
+  } else if ((number = NumberedKey(key, "Gaussian")) >= 0) {
+    if (listEnds.gaussian > 0 && number >= listEnds.gaussian) NoteDamagedEntry(key);
+  } else if ((number = NumberedKey(key, "Inline")) >= 0) {
+    if (listEnds.inlines > 0 && number >= listEnds.inlines) NoteDamagedEntry(key);
+  } else if (listEnds.spectrumFile && !IsSpectrumFileKey(key)) {
+    // Only the editor writes spectrum files, and it writes no other key.
+    NoteDamagedEntry(key);
+  }
+}
+
+// The lines of [Components] up to the first heading after it, against what the
+// numbered lists read: a list stops at its first gap, so the entries after a
+// damaged key would otherwise be lost without a word. Jobs add keys of their own
+// to outputs; those are left alone.
+void CheckComponentEntries() {
+  int at = FindText("[Components]");
+  if (at < 0) return;
+  const char* data = CurrentText.data;
+  const int size = CurrentText.size;
+  int position = EndOfLine(at + static_cast<int>(strlen("[Components]")));
+  for (;;) {
+    while (position < size && (data[position] == '\r' || data[position] == '\n')) ++position;
+    if (position >= size || data[position] == '[') return;
+    int end = EndOfLine(position);
+    std::string line(data + position, static_cast<size_t>(end - position));
+    position = end;
+    size_t first = line.find_first_not_of(" \t");
+    if (first == std::string::npos) continue;
+    size_t equals = line.find('=');
+    std::string key = line.substr(first, equals == std::string::npos ? std::string::npos : equals - first);
+    key.erase(key.find_last_not_of(" \t") + 1);
+    if (equals == std::string::npos) {
+      NoteDamagedEntry(key);
+      continue;
+    }
+    CheckComponentEntry(key);
+  }
+}
+
 }  // namespace
+
+static void WarnDamagedEntries(const char* path) {
+  if (damagedEntries.empty()) return;
+  bool several = damagedEntries.find(", ") != std::string::npos;
+  char text[kTextSize];
+  FormatText(text, sizeof text, "File %s is damaged:\nthe %s %s of [Components] cannot be read,\nand %s not loaded.",
+             path, several ? "entries" : "entry", damagedEntries.c_str(), several ? "were" : "was");
+  damagedEntries.clear();
+  ShowOpenMessage(text, MessageIcon::Warning);
+}
 
 static void WarnCutBlocks(const char* path) {
   if (cutBlocks.empty()) return;
@@ -565,7 +713,11 @@ ImportResult LoadNativeDocument(const char* path, bool preview) {
   if (!path) path = "";
   damagedBlocks.clear();
   cutBlocks.clear();
+  damagedEntries.clear();
+  listEnds = ListEnds();
   ImportResult result = LoadNativeFile(path, preview);
+  if (listEnds.checked && !preview) CheckComponentEntries();
+  WarnDamagedEntries(path);
   WarnDamagedBlocks(path);
   WarnCutBlocks(path);
   return result;
@@ -588,9 +740,12 @@ static ImportResult LoadNativeFile(const char* path, bool preview) {
   if (starts && !StartDocument(path, fileKind, notation, preview)) return ImportResult::Loaded;
 
   int componentsRead = 0;
+  const int componentsFrom = SpectrumTable.slotCount;
   if (SpectrumTable.documentKind == DocumentKind::Spectrum && !preview) {
     if (!ReadGaussians(path, &componentsRead)) return ImportResult::Loaded;
     if (!ReadInlineSpectra(&componentsRead, preview)) return ImportResult::Loaded;
+    listEnds.checked = true;
+    listEnds.spectrumFile = fileKind == DocumentKind::Spectrum;
   }
 
   char value[kTextSize] = "Unknown";
@@ -601,11 +756,18 @@ static ImportResult LoadNativeFile(const char* path, bool preview) {
     // recomputed from the components instead.
     if (SpectrumTable.documentKind == DocumentKind::Spectrum && !preview && componentsRead > 0)
       return ImportResult::Loaded;
+    if (!preview && !RowsEndCleanly(value)) NoteDamagedEntry(std::string("Data"));
     int first = SpectrumTable.slotCount;
     if (ReadBlock("[Data]", columns, rows, 1, preview) == BlockResult::TableFull) return ImportResult::Loaded;
     if (!preview && SpectrumTable.documentKind != DocumentKind::Spectrum) ReadHtBlock("HT", first, columns, rows);
-  } else if (!preview && fileKind == DocumentKind::Data && FindText("[Components]") < 0) {
-    // A data matrix always lists its blocks: without the list the file was cut.
+  } else if (!preview && (fileKind == DocumentKind::Data || fileKind == DocumentKind::Output) &&
+             FindText("[Components]") < 0) {
+    // A data matrix or an output always lists its blocks: without the list the file was cut.
+    NoteDamagedBlock("[Components]");
+  } else if (!preview && fileKind == DocumentKind::Spectrum && SpectrumTable.slotCount == componentsFrom &&
+             !EndsWithLineEnd()) {
+    // A spectrum file may hold no component, but not a last line without its end:
+    // such a file was cut, and whatever followed is lost.
     NoteDamagedBlock("[Components]");
   } else if (FindText("[Data]") >= 0 && !preview) {
     // A [Data] block that no readable entry of [Components] describes cannot be
@@ -613,8 +775,9 @@ static ImportResult LoadNativeFile(const char* path, bool preview) {
     NoteDamagedBlock("[Data]");
   }
 
-  if (SpectrumTable.documentKind == DocumentKind::Output || SpectrumTable.documentKind == DocumentKind::Data)
-    ReadOutputEntries(preview);
+  if (SpectrumTable.documentKind == DocumentKind::Output || SpectrumTable.documentKind == DocumentKind::Data) {
+    if (ReadOutputEntries(preview)) listEnds.checked = true;
+  }
   return ImportResult::Loaded;
 }
 

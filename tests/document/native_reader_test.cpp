@@ -96,8 +96,11 @@ TEST_F(NativeReaderTest, SpectrumFileWithComponents) {
   // spectra; the [Data] block is not read because components were.
   ASSERT_EQ(SpectrumTable.slotCount, 5);
   ExpectConsistentTable(false);
-  // The inline spectrum whose block is absent is announced: the file was cut or edited.
+  // Gaussian 5, left out by the gap, and the inline spectrum whose block is absent
+  // are announced: the file was cut or edited.
   EXPECT_EQ(Messages(), "Open: 2. Gaussian component is invalid \nin file " + path + ".|Open: File " + path +
+                            " is damaged:\nthe entry Gaussian5 of [Components] cannot be read,\nand was not loaded.|"
+                            "Open: File " + path +
                             " is damaged:\nthe block [absent block] is cut short or holds something\n"
                             "that is not a number, and was not loaded.|");
   EXPECT_EQ(headless::RecordedMessages()[0].icon, MessageIcon::Warning);
@@ -325,6 +328,70 @@ TEST_F(NativeReaderTest, SeveralDamagedBlocksGiveOneWarningAndAPreviewNone) {
   headless::ResetMessages();
   EXPECT_EQ(LoadDocumentFile(path.c_str(), true), ImportResult::Loaded);
   EXPECT_EQ(Messages(), "");
+}
+
+// What [Components] states and the file does not deliver is told; a file that
+// holds nothing, and says so, still loads without a word.
+TEST_F(NativeReaderTest, EntriesTheFileDoesNotDeliverAreTold) {
+  const std::string entry = "is damaged:\nthe entry ";
+  const std::string cut = "is damaged:\nthe block [Components] is cut short";
+  struct Case {
+    const char* name;
+    std::string text;
+    long long points;      // over every slot
+    std::string expected;  // in the one message after "File PATH ", or empty for none
+  } cases[] = {
+      {"spectrum file cut before its components", "[Parameters]\r\nIdentifier=Spectrum\r\nOwn", 0, cut},
+      {"spectrum file cut after the heading", Crlf({"[Parameters]", "Identifier=Spectrum"}) + "[Components]", 0, cut},
+      {"spectrum file cut between CR and LF", Crlf({"[Parameters]", "Identifier=Spectrum"}) + "[Components]\r", 0,
+       cut},
+      {"spectrum file without components", Crlf({"[Parameters]", "Identifier=Spectrum", "[Components]"}), 0, ""},
+      {"damaged Gaussian key", Crlf({"[Parameters]", "Identifier=Spectrum", "[Components]", "Gaussian1=200 1 5",
+                                     "Gaussien2=220 1 5"}),
+       151, entry + "Gaussien2 of [Components] cannot be read,\nand was not loaded."},
+      {"inline entry without its count", Crlf({"[Parameters]", "Identifier=Spectrum", "[Components]", "Inline1=\"a\"",
+                                               "[a]", "1 1"}),
+       0, entry + "Inline1 of [Components] cannot be read,\nand was not loaded."},
+      {"inline count run into a letter", Crlf({"[Parameters]", "Identifier=Spectrum", "[Components]",
+                                               "Inline1=\"a\" 1x 1", "[a]", "1 1", "2 2"}),
+       0, entry + "Inline1 of [Components] cannot be read,\nand was not loaded."},
+      {"inline block shorter than its count", Crlf({"[Parameters]", "Identifier=Spectrum", "[Components]",
+                                                    "Inline1=a 3 1", "[a]", "1 1", "2 2"}),
+       0, "is damaged:\nthe block [a] is cut short"},
+      {"output curve count run into a letter", Crlf({"[Parameters]", "Identifier=Output", "[Components]", "Text1=c",
+                                                     "Textdata1=c 2x", "[c]", "1 1", "2 2", "3 3"}),
+       2, entry + "Textdata1 of [Components] cannot be read,\nand was not loaded."},
+      {"output entry that lost its curve line", Crlf({"[Parameters]", "Identifier=Output", "[Components]", "Text1=c",
+                                                      "Text2=d", "Textdata2=d 1", "[d]", "1 1"}),
+       1, entry + "Text1 of [Components] cannot be read,\nand was not loaded."},
+      {"output entries after a gap", Crlf({"[Parameters]", "Identifier=Output", "[Components]", "Text1=c",
+                                           "Textdata1=c 1", "Text3=d", "Textdata3=d 1", "[c]", "1 1", "[d]", "1 1"}),
+       1, "is damaged:\nthe entries Text3, Textdata3 of [Components] cannot be read,\nand were not loaded."},
+      {"output cut before its components", Crlf({"[Parameters]", "Identifier=Output"}), 0, cut},
+      {"keys a job adds to an output are its own", Crlf({"[Parameters]", "Identifier=Output", "[Components]",
+                                                         "Text1=c", "Textdata1=c 1", "Summary=1 2", "[c]", "1 1"}),
+       1, ""},
+      {"matrix row count run into a letter", Crlf({"[Parameters]", "Identifier=Data", "[Components]", "Data=1 2x",
+                                                   "[Data]", "t", "1 1", "2 2", "3 3"}),
+       2, entry + "Data of [Components] cannot be read,\nand was not loaded."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ResetProgramState();
+    headless::ResetMessages();
+    std::string path = WriteFile("entries.spf", c.text);
+    EXPECT_EQ(LoadDocumentFile(path.c_str(), false), ImportResult::Loaded);
+    long long points = 0;
+    for (int i = 0; i < SpectrumTable.slotCount; ++i) points += Slot(i).pointCount;
+    EXPECT_EQ(points, c.points);
+    if (c.expected.empty()) {
+      EXPECT_EQ(Messages(), "");
+    } else {
+      ASSERT_EQ(headless::RecordedMessages().size(), 1u) << Messages();
+      EXPECT_EQ(Messages().rfind("Open: File " + path + " " + c.expected, 0), 0u) << Messages();
+    }
+    ExpectConsistentTable(false);
+  }
 }
 
 TEST_F(NativeReaderTest, LongBlocksKeepTheirFirstPointsAndAreStillChecked) {

@@ -34,9 +34,12 @@ TEST_F(InfoCommandTest, JsonOfAnOutputFile) {
   EXPECT_TRUE(doc["slots"][4]["maxY"].is_null());
   EXPECT_EQ(doc["list"].size(), 6u);
   EXPECT_EQ(doc["list"][2], "Iteration trace");
-  // The fixture's deliberately broken block is announced, and so is the one it lacks.
-  ASSERT_EQ(doc["messages"].size(), 1u);
-  EXPECT_NE(doc["messages"][0]["text"].get<std::string>().find("the blocks [Missing1], [Broken] are cut short"),
+  // The fixture's deliberately broken block is announced, and so is the one it
+  // lacks; so are its entries beyond the gap and the one that shows nothing.
+  ASSERT_EQ(doc["messages"].size(), 2u);
+  EXPECT_NE(doc["messages"][0]["text"].get<std::string>().find("the entries Text6, Text8, Textlink8 of [Components]"),
+            std::string::npos);
+  EXPECT_NE(doc["messages"][1]["text"].get<std::string>().find("the blocks [Missing1], [Broken] are cut short"),
             std::string::npos);
 }
 

@@ -8,25 +8,23 @@
 
 namespace {
 
-const char* CdUnitSymbol(CdUnit unit) {
-  switch (unit) {
-    case CdUnit::Mdeg: return "mdeg";
-    case CdUnit::DeltaA: return "";  // an absorbance difference has no unit
-    case CdUnit::DeltaEpsilon: return "M-1 cm-1";
-    case CdUnit::MeanResidueEllipticity: return "deg cm2 dmol-1";
-    case CdUnit::MolarEllipticity: return "deg cm2 dmol-1";
-  }
-  return "";
+// The text in the last parentheses of caption, empty when there is none.
+std::string UnitInParentheses(const char* caption) {
+  const char* open = strrchr(caption, '(');
+  const char* close = open ? strchr(open, ')') : nullptr;
+  if (open && close && close > open + 1) return std::string(open + 1, close);
+  return std::string();
 }
 
 }  // namespace
 
 std::string ReadoutUnit(const char* caption) {
   if (!caption) return std::string();
-  const char* open = strrchr(caption, '(');
-  const char* close = open ? strchr(open, ')') : nullptr;
-  if (open && close && close > open + 1) return std::string(open + 1, close);
-  CdUnit unit;
-  if (caption[0] && CdUnitFromNotation(caption, &unit)) return CdUnitSymbol(unit);
+  std::string unit = UnitInParentheses(caption);
+  if (!unit.empty()) return unit;
+  // A CD notation written without its unit names the one its converted form
+  // would carry (an absorbance difference has none).
+  CdUnit cd;
+  if (caption[0] && CdUnitFromNotation(caption, &cd)) return UnitInParentheses(CdUnitNotation(cd));
   return std::string();
 }

@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -44,11 +43,14 @@ void ReadHtBlock(const char* key, int first, int columns, int rows);
 // is not taken for a whole one (and saved over with the spectra missing).
 std::string damagedBlocks;
 
-void NoteDamagedBlock(const char* heading) {
-  if (damagedBlocks.find(heading) != std::string::npos) return;
-  if (!damagedBlocks.empty()) damagedBlocks += ", ";
-  damagedBlocks += heading;
+// Adds item to a list of names told at the end of the load, once.
+void AddToNoteList(std::string& list, const std::string& item) {
+  if (list.find(item) != std::string::npos) return;
+  if (!list.empty()) list += ", ";
+  list += item;
 }
+
+void NoteDamagedBlock(const char* heading) { AddToNoteList(damagedBlocks, heading); }
 
 // What of a block did not fit the table: columns beyond its slots, rows beyond
 // a slot's points. Told once per load, as the damaged blocks are.
@@ -74,12 +76,7 @@ void NoteCutBlock(const char* heading, int columns, int fit, int rows) {
 // told, as of a damaged block.
 std::string damagedEntries;
 
-void NoteDamagedEntry(const std::string& key) {
-  std::string item = key.size() > 40 ? key.substr(0, 40) : key;
-  if (damagedEntries.find(item) != std::string::npos) return;
-  if (!damagedEntries.empty()) damagedEntries += ", ";
-  damagedEntries += item;
-}
+void NoteDamagedEntry(const std::string& key) { AddToNoteList(damagedEntries, key.substr(0, 40)); }
 
 void NoteDamagedEntry(const char* key, int n) {
   char name[64];
@@ -614,9 +611,7 @@ void ReadHtBlock(const char* key, int first, int columns, int rows) {
 int NumberedKey(const std::string& key, const char* family) {
   size_t length = strlen(family);
   if (key.size() <= length || key.size() > length + 9) return -1;
-  for (size_t i = 0; i < length; ++i) {
-    if (toupper(static_cast<unsigned char>(key[i])) != toupper(static_cast<unsigned char>(family[i]))) return -1;
-  }
+  if (!EqualsIgnoreCase(key.substr(0, length).c_str(), family)) return -1;
   int number = 0;
   for (size_t i = length; i < key.size(); ++i) {
     if (key[i] < '0' || key[i] > '9') return -1;

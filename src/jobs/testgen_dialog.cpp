@@ -12,7 +12,6 @@
 #include "jobs/mixfit_job.h"
 #include "jobs/testgen.h"
 #include "platform/message_box.h"
-#include "platform/settings_store.h"
 #include "platform/text_util.h"
 #include "resources/dialog_templates.h"
 #include "settings/app_settings.h"
@@ -23,6 +22,7 @@ const char kCaption[] = "Test data generator";
 const char kEvenly[] = "Evenly distributed";
 // What the last OK left in the fields, for this and the next sessions.
 const char kRememberedCount[] = "TestgenCount";
+const char kRememberedMode[] = "TestgenMode";
 
 std::string ControlText(Dialog* dialog, int id) {
   char text[kTextSize];
@@ -65,13 +65,12 @@ bool OpenTestgen(Dialog* dialog) {
   SetControlChecked(dialog, kTestgenLoadAfter, true);
   AddControlItem(dialog, kTestgenDistribution, kEvenly);
   AddControlItem(dialog, kTestgenDistribution, "More populated edges");
-  char mode[kTextSize];
-  if (!SettingsReadString(kSettingsKey, "TestgenMode", mode, sizeof mode)) CopyText(mode, sizeof mode, kEvenly);
-  int item = FindControlItem(dialog, kTestgenDistribution, mode);
+  const std::string mode = RememberedText(kRememberedMode, kEvenly);
+  int item = FindControlItem(dialog, kTestgenDistribution, mode.c_str());
   if (item >= 0) {
     SetControlSelection(dialog, kTestgenDistribution, item);
   } else {
-    SetControlText(dialog, kTestgenDistribution, mode);
+    SetControlText(dialog, kTestgenDistribution, mode.c_str());
   }
   return true;
 }
@@ -80,7 +79,7 @@ void GenerateFromDialog(Dialog* dialog) {
   // The combo's text is the chosen item, or what the user typed over it.
   char distribution[kTextSize];
   GetControlText(dialog, kTestgenDistribution, distribution, sizeof distribution);
-  SettingsWriteString(kSettingsKey, "TestgenMode", distribution);
+  RememberText(kRememberedMode, distribution);
   std::string directory = ControlText(dialog, kTestgenDirectory);
   CopyText(AppSettings.DataDirectory, kPathSize, directory.c_str());
   CopyText(TestgenOutputPath, kPathSize, JoinDirectory(directory, ControlText(dialog, kTestgenFileName)).c_str());

@@ -213,18 +213,17 @@ void WriteTarskResults(TarskWorkspace& ws) {
     WriteOutput(out, "\n");
   }
   KeepTarskResult(ws, errorSum);
+  // The errors as the kept result has them, so that both forms give one value.
   WriteOutput(out, "\n[Errors]\n");
-  double all = 0;
   for (int j = 1; j <= S; ++j) {
-    double e = errorSum[j] / P;
+    double e = LastTarskRun.errors[static_cast<size_t>(j - 1)];
     if (fabs(e) > 1e-4) {
       WriteOutput(out, "%-30s\t%lf\n", TarskName(ws, j), e);
     } else {
       WriteOutput(out, "%-30s\t%e\n", TarskName(ws, j), e);
     }
-    all += errorSum[j];
   }
-  double total = all / (S * P);
+  double total = LastTarskRun.totalError;
   if (fabs(total) > 0.001) {
     WriteOutput(out, "Total average RMSD error:\t%8.4f\n\n", total);
   } else {

@@ -56,6 +56,13 @@ void SetPending(const std::string& path) {
   pending[n] = '\0';
 }
 
+// The folder of a target ("." for a bare name, "/" at the root) and its name.
+void SplitTarget(const std::string& target, std::string* dir, std::string* base) {
+  size_t slash = target.rfind('/');
+  *dir = slash == std::string::npos ? std::string(".") : slash == 0 ? std::string("/") : target.substr(0, slash);
+  *base = slash == std::string::npos ? target : target.substr(slash + 1);
+}
+
 // The hidden name of a temporary file of target base in dir: the file's own
 // name with a suffix, or a short one when the suffix would push the name past
 // the file system's limit.
@@ -112,9 +119,9 @@ bool LinkIntoPlace(int fd, const std::string& target) {
   std::string source = "/proc/self/fd/" + std::to_string(fd);
   if (linkat(AT_FDCWD, source.c_str(), AT_FDCWD, target.c_str(), AT_SYMLINK_FOLLOW) == 0) return true;
   if (errno != EEXIST) return false;
-  size_t slash = target.rfind('/');
-  std::string dir = slash == std::string::npos ? std::string(".") : slash == 0 ? std::string("/") : target.substr(0, slash);
-  std::string prefix = HiddenPrefix(dir, slash == std::string::npos ? target : target.substr(slash + 1));
+  std::string dir, base;
+  SplitTarget(target, &dir, &base);
+  std::string prefix = HiddenPrefix(dir, base);
   for (unsigned attempt = 0; attempt < 100; ++attempt) {
     std::string hidden = FreshHiddenName(prefix, attempt);
     if (linkat(AT_FDCWD, source.c_str(), AT_FDCWD, hidden.c_str(), AT_SYMLINK_FOLLOW) != 0) {
@@ -181,10 +188,10 @@ void WriteBytes(TextFileWriter* writer, const char* data, size_t size) {
 
 std::string CreateFileProblem(const char* path) {
   std::string target = path ? path : "";
-  size_t slash = target.rfind('/');
-  size_t name = slash == std::string::npos ? target.size() : target.size() - slash - 1;
-  if (name > kFileNameLimit)
-    return "\nThe file name has " + std::to_string(name) + " characters; the limit is " +
+  std::string dir, base;
+  SplitTarget(target, &dir, &base);
+  if (base.size() > kFileNameLimit)
+    return "\nThe file name has " + std::to_string(base.size()) + " characters; the limit is " +
            std::to_string(kFileNameLimit) + ".";
   if (target.size() >= PATH_MAX)
     return "\nThe path has " + std::to_string(target.size()) + " characters; the limit is " +
@@ -217,10 +224,8 @@ bool BeginTextFile(TextFileWriter* writer, const char* path) {
     }
     mode = st.st_mode & 07777;
   }
-  size_t slash = writer->target.rfind('/');
-  std::string dir = slash == std::string::npos ? std::string(".") : writer->target.substr(0, slash);
-  std::string base = slash == std::string::npos ? writer->target : writer->target.substr(slash + 1);
-  if (dir.empty()) dir = "/";
+  std::string dir, base;
+  SplitTarget(writer->target, &dir, &base);
   if (base.size() > kFileNameLimit) return false;
   RemoveStaleTemporaries(dir, base);
   int fd = OpenUnnamed(dir, mode);

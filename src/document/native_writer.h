@@ -23,13 +23,13 @@ enum class HeaderKeys {
 // are written as one, since the reader takes a value up to the end of its line.
 std::string FormatParametersSection(const char* identifier, const DocumentHeader& header, HeaderKeys keys);
 
-// A curve block of a job output: its heading, one "x<TAB>y" row a point (x as
-// "%.3lf", y as "%lf", or "%e" when |y| <= 0.001 so that small values keep their
-// digits), and an empty line.
 // Text for a block of its own: the viewer ends a block at the first "[", so the
 // brackets become parentheses.
 std::string Unbracketed(std::string text);
 
+// A curve block of a job output: its heading, one "x<TAB>y" row a point (x as
+// "%.3lf", y as "%lf", or "%e" when |y| <= 0.001 so that small values keep their
+// digits), and an empty line.
 void WriteCurveBlock(TextFileWriter* out, const char* block, const std::vector<double>& x,
                      const std::vector<double>& y);
 

@@ -35,15 +35,19 @@ const char* EmptyOrCutShortMessage(const char* data, int size) {
   return nullptr;
 }
 
+static void ShowOpenRefusal(const char* format, const char* path) {
+  char text[kTextSize];
+  FormatText(text, sizeof text, format, path);
+  ShowMessageBox(text, "Open", MessageButtons::Ok, MessageIcon::Error, MessageOwner::None);
+}
+
 bool RefuseEmptyOrCutShortFile(const char* path) {
   SectionedText saved;
   if (!LoadTextFile(path, true, &saved)) return false;
   const char* format = EmptyOrCutShortMessage(CurrentText.data, CurrentText.size);
   RestoreText(&saved);
   if (!format) return false;
-  char text[kTextSize];
-  FormatText(text, sizeof text, format, path);
-  ShowMessageBox(text, "Open", MessageButtons::Ok, MessageIcon::Error, MessageOwner::None);
+  ShowOpenRefusal(format, path);
   return true;
 }
 
@@ -52,11 +56,7 @@ ImportResult LoadDocumentFile(const char* path, bool preview) {
   if (!LoadTextFile(path, preview, &saved)) return ImportResult::Refused;
   if (const char* format = EmptyOrCutShortMessage(CurrentText.data, CurrentText.size)) {
     RestoreText(&saved);
-    if (!preview) {
-      char text[kTextSize];
-      FormatText(text, sizeof text, format, path);
-      ShowMessageBox(text, "Open", MessageButtons::Ok, MessageIcon::Error, MessageOwner::None);
-    }
+    if (!preview) ShowOpenRefusal(format, path);
     return ImportResult::Refused;
   }
   ImportResult result;

@@ -203,14 +203,14 @@ bool IsDeviationRow(int slot) {
   return SpectrumTable.documentKind == DocumentKind::Spectrum && SpectrumTable.slots[slot].multiplier == 0;
 }
 
-// The targets a combining step takes: the ticked rows (or the current row)
-// without the deviation rows; empty after a message.
-std::vector<int> StepTargets() {
+// The targets a step takes: the ticked rows (or the current row), the
+// deviation rows only for a step they follow; empty after a message.
+std::vector<int> StepTargets(bool withDeviations) {
   int targets[kMaxSlots];
   int count = ProcessTargets(targets, kMaxSlots);
   std::vector<int> kept;
   for (int k = 0; k < count; ++k)
-    if (!IsDeviationRow(targets[k])) kept.push_back(targets[k]);
+    if (withDeviations || !IsDeviationRow(targets[k])) kept.push_back(targets[k]);
   if (kept.empty()) InputError("Tick the spectra to process in the list, or select one.");
   return kept;
 }
@@ -368,7 +368,7 @@ int SubtractStep(int slot, const void* blank) { return SubtractBlank(slot, *stat
 
 void RunSubtractBlank() {
   std::vector<int> samples;
-  for (int t : StepTargets())
+  for (int t : StepTargets(false))
     if (t != chosenBlank) samples.push_back(t);
   if (samples.empty()) {
     InputError("Tick the sample to subtract the blank from: the blank is the only spectrum chosen.");
@@ -380,7 +380,7 @@ void RunSubtractBlank() {
 }
 
 void RunAverage() {
-  std::vector<int> rows = StepTargets();
+  std::vector<int> rows = StepTargets(false);
   if (rows.empty()) return;
   bool keepDeviation = Stored("KeepDeviation", "1") == "1";
   int sd = -1;
@@ -401,28 +401,24 @@ void RunAverage() {
 }
 
 void RunZero() {
-  std::vector<int> rows = StepTargets();
+  std::vector<int> rows = StepTargets(false);
   if (rows.empty()) return;
   ZeroParameters p{Stored("ZeroHighest", "1") == "1", StoredNumber("ZeroFrom"), StoredNumber("ZeroTo")};
   StepInPlace(rows, ZeroStep, &p);
 }
 
 void RunSmooth() {
-  std::vector<int> rows = StepTargets();
+  std::vector<int> rows = StepTargets(false);
   if (rows.empty()) return;
   SmoothParameters p{static_cast<int>(StoredNumber("SmoothWindow")), static_cast<int>(StoredNumber("SmoothOrder"))};
   StepInPlace(rows, SmoothStep, &p);
 }
 
 void RunHtCutoff() {
-  int targets[kMaxSlots];
-  int count = ProcessTargets(targets, kMaxSlots);
-  if (count == 0) {
-    InputError("Tick the spectra to process in the list, or select one.");
-    return;
-  }
+  std::vector<int> rows = StepTargets(true);
+  if (rows.empty()) return;
   double limit = StoredNumber("HtLimit");
-  StepInPlace(std::vector<int>(targets, targets + count), HtStep, &limit);
+  StepInPlace(rows, HtStep, &limit);
 }
 
 void RunConvertUnits() {

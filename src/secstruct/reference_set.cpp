@@ -3,12 +3,9 @@
 // for the read and restored afterwards, so the open document is never touched.
 #include "secstruct/reference_set.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <fstream>
 #include <numeric>
 #include <sstream>
 
@@ -26,16 +23,13 @@ namespace {
 // A set must leave enough proteins for leave-one-out with inner folds.
 constexpr int kMinProteins = 5;
 
+// Read as every file the program reads: a regular file, sized first, so that
+// nothing larger is taken for a set. Quietly: the caller's message names the file.
 bool ReadFileBytes(const std::string& path, std::string* bytes) {
-  // Sized first, as every file the program reads: nothing larger is a set.
-  struct stat st;
-  if (stat(path.c_str(), &st) != 0 || st.st_size > kMaxFileBytes) return false;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  std::ostringstream ss;
-  ss << in.rdbuf();
-  if (in.bad()) return false;
-  *bytes = ss.str();
+  SectionedText saved;
+  if (!LoadTextFile(path.c_str(), true, &saved)) return false;
+  bytes->assign(CurrentText.data, static_cast<size_t>(CurrentText.size));
+  RestoreText(&saved);
   return true;
 }
 

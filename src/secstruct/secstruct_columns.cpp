@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "document/native_writer.h"
+#include "document/summarized_spectrum.h"
 #include "document/text_file_writer.h"
 #include "platform/job_progress.h"
 #include "platform/limits.h"
@@ -16,12 +17,23 @@
 
 namespace {
 
-SecstructInput ColumnInput(int s) {
+// The slot's points with its intensity applied: the summarized spectrum's as
+// stored, and an intensity of 0 (a row left out of the sum) read as 1. False
+// below two points.
+bool SlotValues(int s, std::vector<double>* x, std::vector<double>* y) {
   const SpectrumSlot& slot = SpectrumTable.slots[s];
-  double m = slot.multiplier == 0.0 ? 1.0 : slot.multiplier;
+  if (slot.pointCount < 2 || !slot.x || !slot.y) return false;
+  double m = s == 0 && SpectrumTable.documentKind == DocumentKind::Spectrum ? 1.0 : slot.multiplier;
+  if (m == 0.0) m = 1.0;
+  x->assign(slot.x, slot.x + slot.pointCount);
+  y->resize(static_cast<size_t>(slot.pointCount));
+  for (int i = 0; i < slot.pointCount; ++i) (*y)[static_cast<size_t>(i)] = slot.y[i] * m;
+  return true;
+}
+
+SecstructInput ColumnInput(int s) {
   SecstructInput input{SlotDisplayName(s), true, {}, {}};
-  input.x.assign(slot.x, slot.x + slot.pointCount);
-  for (int i = 0; i < slot.pointCount; ++i) input.y.push_back(slot.y[i] * m);
+  SlotValues(s, &input.x, &input.y);
   return input;
 }
 
@@ -67,6 +79,26 @@ std::string JoinWarnings(const SecstructResult& r) {
 }
 
 }  // namespace
+
+bool TakeDocumentSpectrum(std::vector<double>* x, std::vector<double>* y, std::string* name) {
+  if (SpectrumTable.documentKind == DocumentKind::Spectrum && SpectrumTable.slotCount > 1) {
+    ComputeSummarizedSpectrum();
+    if (SlotValues(0, x, y)) {
+      std::string file = SpectrumTable.header.fileName;
+      size_t slash = file.find_last_of("/\\");
+      *name = file.empty() ? "Summarized spectrum" : file.substr(slash == std::string::npos ? 0 : slash + 1);
+      return true;
+    }
+  }
+  for (int s = SpectrumTable.slotCount - 1; s >= 0; --s) {
+    const SpectrumSlot& slot = SpectrumTable.slots[s];
+    if (slot.kind == SlotKind::Spectrum && SlotValues(s, x, y)) {
+      *name = slot.name[0] ? slot.name : slot.label;
+      return true;
+    }
+  }
+  return false;
+}
 
 bool TakeDocumentSpectra(const std::string& column, std::vector<SecstructInput>* inputs, std::string* error) {
   inputs->clear();

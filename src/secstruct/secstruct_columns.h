@@ -27,6 +27,11 @@ struct SecstructResult {
   std::string error;
 };
 
+// The spectrum of the open document: the summarized spectrum of a spectrum
+// document, otherwise its last spectrum (multiplier applied). False when the
+// document holds no spectrum of two points or more.
+bool TakeDocumentSpectrum(std::vector<double>* x, std::vector<double>* y, std::string* name);
+
 // The spectra of the open document: a data matrix gives every column, or only
 // the one column names (its title, any case, or its number from 1); another
 // document its one spectrum (see TakeDocumentSpectrum), and then column must be

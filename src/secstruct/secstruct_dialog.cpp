@@ -5,8 +5,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstring>
-#include <strings.h>
 
 #include "document/sectioned_text.h"
 #include "document/spectrum_table.h"
@@ -18,6 +16,7 @@
 #include "platform/message_box.h"
 #include "platform/text_util.h"
 #include "resources/dialog_templates.h"
+#include "prepare/sample_parameters.h"
 #include "prepare/units.h"
 #include "secstruct/secstruct_checks.h"
 #include "secstruct/secstruct_job.h"
@@ -61,33 +60,6 @@ std::string ProposedOutput() {
   return (directory.empty() ? std::string() : directory + "/") + name + "-secstruct.out";
 }
 
-// The path length of a header text in cm: "1", "1 cm", "10 mm" (1 cm). Empty
-// for any other text.
-std::string HeaderPath(const char* text) {
-  double value = 0;
-  char unit[16] = "";
-  if (sscanf(text, "%lf %15s", &value, unit) < 1 || !(value > 0)) return "";
-  if (strcmp(unit, "mm") == 0)
-    value /= 10.0;
-  else if (unit[0] && strcmp(unit, "cm") != 0)
-    return "";
-  char out[64];
-  snprintf(out, sizeof out, "%g", value);
-  return out;
-}
-
-// "0.5", "0.5 mg/ml" (mg/ml), "2e-5 M", "2e-5 mol/l" (mol/l), as the field takes them.
-std::string HeaderConcentration(const char* text) {
-  double value = 0;
-  char unit[16] = "";
-  if (sscanf(text, "%lf %15s", &value, unit) < 1 || !(value > 0)) return "";
-  bool molar = strcasecmp(unit, "M") == 0 || strcasecmp(unit, "mol/l") == 0;
-  if (!molar && unit[0] && strcasecmp(unit, "mg/ml") != 0) return "";
-  char out[64];
-  snprintf(out, sizeof out, molar ? "%gM" : "%g", value);
-  return out;
-}
-
 // The unit list and the sample's fields, from the open document's own header.
 void FillSampleFields(Dialog* dialog) {
   const char* notation = SpectrumTable.header.dataNotation;
@@ -98,8 +70,14 @@ void FillSampleFields(Dialog* dialog) {
   AddControlItem(dialog, kSecstructUnitList, first.c_str());
   for (CdUnit u : kSecstructUnits) AddControlItem(dialog, kSecstructUnitList, CdUnitNotation(u));
   SetControlSelection(dialog, kSecstructUnitList, 0);
-  SetControlText(dialog, kSecstructConcentrationEdit, HeaderConcentration(SpectrumTable.header.concentration).c_str());
-  SetControlText(dialog, kSecstructPathEdit, HeaderPath(SpectrumTable.header.cellLength).c_str());
+  // Read as the Process menu's conversion reads them; the field takes a molar
+  // concentration as "2e-05M", there being no molar box here.
+  DocumentSample sample = DocumentSampleParameters();
+  char text[64];
+  FormatSampleConcentration(sample, text, sizeof text);
+  SetControlText(dialog, kSecstructConcentrationEdit, text);
+  FormatSampleNumber(sample.hasPathLength, sample.values.pathLength, text, sizeof text);
+  SetControlText(dialog, kSecstructPathEdit, text);
 }
 
 void FillDialog(Dialog* dialog) {

@@ -8,7 +8,6 @@
 
 #include "document/menu_sets.h"
 #include "document/native_writer.h"
-#include "document/summarized_spectrum.h"
 #include "document/text_file_writer.h"
 #include "files/load_document.h"
 #include "platform/job_progress.h"
@@ -25,18 +24,6 @@ void ShowJobError(const std::string& text) {
   ShowMessageBox(text.c_str(), kSecstructCaption, MessageButtons::Ok, MessageIcon::Error);
 }
 
-bool CopySlot(int s, std::vector<double>* x, std::vector<double>* y, std::string* name) {
-  const SpectrumSlot& slot = SpectrumTable.slots[s];
-  if (slot.pointCount < 2 || !slot.x || !slot.y) return false;
-  double m = s == 0 && SpectrumTable.documentKind == DocumentKind::Spectrum ? 1.0 : slot.multiplier;
-  if (m == 0.0) m = 1.0;
-  x->assign(slot.x, slot.x + slot.pointCount);
-  y->resize(static_cast<size_t>(slot.pointCount));
-  for (int i = 0; i < slot.pointCount; ++i) (*y)[static_cast<size_t>(i)] = slot.y[i] * m;
-  *name = slot.name[0] ? slot.name : slot.label;
-  return true;
-}
-
 // The estimator's progress through the program's job service: the progress
 // dialog in the window, a terminal line or nothing in velmora-cli.
 bool ReportToJobService(void*, int done, int total) {
@@ -51,21 +38,6 @@ void ShowResultCurves() {
 }
 
 }  // namespace
-
-bool TakeDocumentSpectrum(std::vector<double>* x, std::vector<double>* y, std::string* name) {
-  if (SpectrumTable.documentKind == DocumentKind::Spectrum && SpectrumTable.slotCount > 1) {
-    ComputeSummarizedSpectrum();
-    if (CopySlot(0, x, y, name)) {
-      std::string file = SpectrumTable.header.fileName;
-      size_t slash = file.find_last_of("/\\");
-      *name = file.empty() ? "Summarized spectrum" : file.substr(slash == std::string::npos ? 0 : slash + 1);
-      return true;
-    }
-  }
-  for (int s = SpectrumTable.slotCount - 1; s >= 0; --s)
-    if (SpectrumTable.slots[s].kind == SlotKind::Spectrum && CopySlot(s, x, y, name)) return true;
-  return false;
-}
 
 bool WriteSecstructOutput(const char* path, const SecstructEstimate& e, const ReferenceSet& set,
                           const std::string& spectrumName, const DocumentHeader& header, bool* cancelled) {

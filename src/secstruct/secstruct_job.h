@@ -30,11 +30,6 @@ struct SecstructRequest {
 // Message boxes of the job carry this caption.
 extern const char kSecstructCaption[];
 
-// The spectrum of the open document: the summarized spectrum of a spectrum
-// document, otherwise its last spectrum (multiplier applied). False when the
-// document holds no spectrum of two points or more.
-bool TakeDocumentSpectrum(std::vector<double>* x, std::vector<double>* y, std::string* name);
-
 // Writes the output file beside its target and renames it at the end. False when
 // it cannot be written, or (*cancelled) when a cancel came before the rename; the
 // previous file of that name is then untouched.

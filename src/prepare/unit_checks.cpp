@@ -8,13 +8,6 @@
 
 UnitCheckMode UnitChecks = UnitCheckMode::Ask;
 
-NotationMatch CompareNotations(const char* first, const char* second) {
-  CdUnit a = CdUnit::Mdeg, b = CdUnit::Mdeg;
-  if (!first || !second || !CdUnitFromNotation(first, &a) || !CdUnitFromNotation(second, &b))
-    return NotationMatch::Unknown;
-  return a == b ? NotationMatch::Same : NotationMatch::Different;
-}
-
 std::string NotationMismatchText(const char* firstWhat, const char* firstNotation, const char* secondWhat,
                                  const char* secondNotation) {
   return std::string("The ") + firstWhat + " is in \"" + firstNotation + "\", the " + secondWhat + " in \"" +

@@ -9,12 +9,6 @@
 
 #include "prepare/units.h"
 
-enum class NotationMatch { Same, Different, Unknown };
-
-// Same when both notations name the same unit, Different when they name two
-// units, Unknown when either names none (an empty notation included).
-NotationMatch CompareNotations(const char* first, const char* second);
-
 // How a mismatch is settled: the window asks (Yes goes on), velmora-cli
 // refuses, or, with --force, goes on after saying so.
 enum class UnitCheckMode { Ask, Refuse, Force };

@@ -12,31 +12,10 @@
 
 namespace {
 
-struct UnitEntry {
-  CdUnit unit;
-  const char* name;
-  const char* notation;
-  const char* description;  // in messages
-};
-
-const UnitEntry kUnits[] = {
-    {CdUnit::Mdeg, "mdeg", "CD (mdeg)", "ellipticity in mdeg"},
-    {CdUnit::DeltaA, "dA", "Delta A", "delta A"},
-    {CdUnit::DeltaEpsilon, "de", "Delta epsilon (M-1 cm-1)", "delta epsilon"},
-    {CdUnit::MeanResidueEllipticity, "mre", "Mean residue ellipticity (deg cm2 dmol-1)", "mean residue ellipticity"},
-    {CdUnit::MolarEllipticity, "molar", "Molar ellipticity (deg cm2 dmol-1)", "molar ellipticity"},
-};
-
 // Mean residue ellipticity per unit of delta epsilon, and theta in mdeg per
 // unit of absorbance difference (ten times that: mdeg against deg/10 of [theta]).
 constexpr double kMrePerDeltaEpsilon = 3298.2;
 constexpr double kMdegPerDeltaA = 32982.0;
-
-const UnitEntry& Entry(CdUnit unit) {
-  for (const UnitEntry& e : kUnits)
-    if (e.unit == unit) return e;
-  return kUnits[0];
-}
 
 bool NeedsResidueConcentration(CdUnit u) { return u == CdUnit::DeltaEpsilon || u == CdUnit::MeanResidueEllipticity; }
 bool NeedsPath(CdUnit u) { return NeedsResidueConcentration(u) || u == CdUnit::MolarEllipticity; }
@@ -84,55 +63,8 @@ double Scale(CdUnit u, const SampleParameters& p) {
   return 1.0;
 }
 
-bool Contains(const char* lowered, const char* part) { return strstr(lowered, part) != nullptr; }
-
 }  // namespace
 
-bool ParseCdUnit(const char* name, CdUnit* unit) {
-  for (const UnitEntry& e : kUnits) {
-    if (EqualsIgnoreCase(name, e.name)) {
-      *unit = e.unit;
-      return true;
-    }
-  }
-  return false;
-}
-
-const char* CdUnitName(CdUnit unit) { return Entry(unit).name; }
-const char* CdUnitNotation(CdUnit unit) { return Entry(unit).notation; }
-
-bool CdUnitFromNotation(const char* notation, CdUnit* unit) {
-  char lowered[kTextSize];
-  CopyText(lowered, sizeof lowered, notation);
-  for (char* c = lowered; *c; ++c)
-    if (*c >= 'A' && *c <= 'Z') *c = static_cast<char>(*c - 'A' + 'a');
-  // Exact command-line names first, then the wordings files use; linear
-  // dichroism notations ("Delta Eps.(LD)") are not circular dichroism.
-  if (ParseCdUnit(lowered, unit)) return true;
-  if (Contains(lowered, "(ld)") || Contains(lowered, "ldcor") || strcmp(lowered, "ld") == 0) return false;
-  if (Contains(lowered, "mean residue") || Contains(lowered, "mre") || Contains(lowered, "mol.ellip. mg")) {
-    *unit = CdUnit::MeanResidueEllipticity;
-    return true;
-  }
-  if (Contains(lowered, "molar ellip") || Contains(lowered, "mol.ellip")) {
-    *unit = CdUnit::MolarEllipticity;
-    return true;
-  }
-  if (Contains(lowered, "delta eps") || Contains(lowered, "delta e") || Contains(lowered, "molar cd") ||
-      Contains(lowered, "mol.cd")) {
-    *unit = CdUnit::DeltaEpsilon;
-    return true;
-  }
-  if (Contains(lowered, "delta a") || Contains(lowered, "delta od")) {
-    *unit = CdUnit::DeltaA;
-    return true;
-  }
-  if (Contains(lowered, "mdeg") || Contains(lowered, "millideg") || strcmp(lowered, "cd") == 0) {
-    *unit = CdUnit::Mdeg;
-    return true;
-  }
-  return false;
-}
 
 bool ParseConcentration(const char* text, double* value, bool* molar) {
   char* end = nullptr;
@@ -160,7 +92,7 @@ bool UnitConversionFactor(CdUnit from, CdUnit to, const SampleParameters& sample
   for (CdUnit u : {from, to}) {
     if (const char* missing = MissingFor(u, sample)) {
       FormatText(message, static_cast<size_t>(messageSize), "Converting %s %s needs %s.", u == from ? "from" : "to",
-                 Entry(u).description, missing);
+                 CdUnitDescription(u), missing);
       return false;
     }
   }

@@ -11,7 +11,7 @@
 // chain of N residues is MW / (N - 1): N - 1 peptide bonds carry the signal.
 #pragma once
 
-enum class CdUnit { Mdeg, DeltaA, DeltaEpsilon, MeanResidueEllipticity, MolarEllipticity };
+#include "document/cd_notation.h"
 
 // What the conversions need to know of the sample; 0 (or false) means not given.
 struct SampleParameters {
@@ -23,14 +23,6 @@ struct SampleParameters {
   int residues;             // number of residues of one molecule
 };
 
-// The command-line names: "mdeg", "dA", "de", "mre", "molar" (any case).
-bool ParseCdUnit(const char* name, CdUnit* unit);
-const char* CdUnitName(CdUnit unit);
-// The data notation a converted spectrum carries, e.g. "Delta epsilon (M-1 cm-1)".
-const char* CdUnitNotation(CdUnit unit);
-// The unit a data notation names, as instruments and databanks write it
-// ("Delta Epsilon", "Mol.Ellip.", "CD (mdeg)", ...); false when it names none.
-bool CdUnitFromNotation(const char* notation, CdUnit* unit);
 // Reads "0.5" as 0.5 mg/ml and "2e-5M" as 2e-5 mol/l; false for anything else
 // or a value that is not positive.
 bool ParseConcentration(const char* text, double* value, bool* molar);

@@ -9,6 +9,7 @@
 #include "document/spectrum_table.h"
 #include "document/summarized_spectrum.h"
 #include "document/undo_history.h"
+#include "files/added_file_header.h"
 #include "files/file_commands.h"
 #include "files/load_document.h"
 #include "platform/main_window.h"
@@ -37,9 +38,9 @@ bool OpenPath(const std::string& path) {
 
 void AddFilesToDocument(const std::vector<std::string>& paths) {
   RecordUndoStep("Add files");
+  AddedFileNotes notes;
   for (const std::string& path : paths) {
-    if (LoadDocumentFile(path.c_str(), false) != ImportResult::Loaded) continue;
-    SpectrumTable.modified = 1;
+    if (!AddFileToDocument(path.c_str(), &notes)) continue;
     DrawListLead = 1;
     if (SpectrumTable.slotCount == 1) {
       ListSetCurrentRow(0);
@@ -47,6 +48,7 @@ void AddFilesToDocument(const std::vector<std::string>& paths) {
     }
   }
   if (SpectrumTable.documentKind == DocumentKind::Spectrum) ComputeSummarizedSpectrum();
+  ShowAddedFileNotes(notes);
 }
 
 void DropFiles(const std::vector<std::string>& paths) {

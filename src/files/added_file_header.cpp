@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "document/cd_notation.h"
+#include "files/load_document.h"
 #include "platform/message_box.h"
 #include "platform/text_util.h"
 
@@ -34,17 +36,24 @@ const char* Field(const DocumentHeader& h, TextField field) { return h.*field; }
 // "-", "Unknown" and the empty text say nothing, whatever the field.
 bool States(const char* text) { return !AnnotationSaysNothing(text); }
 
+const char* BaseName(const char* path) {
+  const char* slash = strrchr(path, '/');
+  return slash ? slash + 1 : path;
+}
+
 }  // namespace
 
 void KeepHeaderAfterAdd(const DocumentHeader& before, const char* path, AddedFileNotes* notes) {
   DocumentHeader& h = SpectrumTable.header;
-  const char* slash = strrchr(path, '/');
-  const char* base = slash ? slash + 1 : path;
+  const char* base = BaseName(path);
   std::string filled;
   for (const HeaderField& f : kFields) {
     const char* old = Field(before, f.field);
     char* now = Field(h, f.field);
-    if (f.field == &DocumentHeader::dataNotation && States(old) && States(now) && !EqualsIgnoreCase(old, now))
+    // Two wordings of one unit are the same data; a notation that names no
+    // unit cannot be compared, so the user is told.
+    if (f.field == &DocumentHeader::dataNotation && States(old) && States(now) && !EqualsIgnoreCase(old, now) &&
+        CompareNotations(old, now) == NotationMatch::Unknown)
       notes->notations += std::string("\"") + base + "\" states its data as \"" + now + "\".\n";
     if (States(old) || !States(now)) {
       CopyText(now, kTextSize, old);
@@ -57,7 +66,36 @@ void KeepHeaderAfterAdd(const DocumentHeader& before, const char* path, AddedFil
     notes->filled += (notes->filled.empty() ? "" : ";\n") + filled + " (from \"" + base + "\")";
 }
 
+bool TakeOutFileInOtherUnit(const DocumentHeader& before, int slotsBefore, const char* path, AddedFileNotes* notes) {
+  const char* stated = LastLoadedFileNotation();
+  if (CompareNotations(before.dataNotation, stated) != NotationMatch::Different) return false;
+  while (SpectrumTable.slotCount > slotsBefore) DeleteSlot(SpectrumTable.slotCount - 1);
+  SpectrumTable.header = before;
+  UpdateExtremes();
+  notes->refused += std::string("\"") + BaseName(path) + "\" (\"" + stated + "\")\n";
+  return true;
+}
+
+bool AddFileToDocument(const char* path, AddedFileNotes* notes) {
+  DocumentHeader before = SpectrumTable.header;
+  int slotsBefore = SpectrumTable.slotCount;
+  if (LoadDocumentFile(path, false) != ImportResult::Loaded) {
+    SpectrumTable.header = before;
+    return false;
+  }
+  if (TakeOutFileInOtherUnit(before, slotsBefore, path, notes)) return false;
+  KeepHeaderAfterAdd(before, path, notes);
+  SpectrumTable.modified = 1;
+  return true;
+}
+
 void ShowAddedFileNotes(const AddedFileNotes& notes) {
+  if (!notes.refused.empty()) {
+    std::string text = "Not added, as its data are in another unit than the document's \"" +
+                       std::string(SpectrumTable.header.dataNotation) + "\":\n" + notes.refused +
+                       "Convert it to the document's unit first (open it, Process, Convert units, save it), then add it.";
+    ShowMessageBox(text.c_str(), "Spectrum selection", MessageButtons::Ok, MessageIcon::Warning);
+  }
   if (notes.filled.empty() && notes.notations.empty()) return;
   std::string text = "The document keeps its header.";
   if (!notes.filled.empty()) text += "\nFields it did not state were taken from the added files:\n" + notes.filled + ".";

@@ -277,14 +277,8 @@ static int LoadCollectedFiles(Dialog* dialog) {
   AddedFileNotes notes;
   for (int i = 0; i < ControlItemCount(dialog, kSelectPaths); ++i) {
     GetControlItemText(dialog, kSelectPaths, i, path, sizeof path);
-    DocumentHeader before = SpectrumTable.header;
-    if (LoadDocumentFile(path, false) != ImportResult::Loaded) {
-      SpectrumTable.header = before;
-      continue;
-    }
-    KeepHeaderAfterAdd(before, path, &notes);
+    if (!AddFileToDocument(path, &notes)) continue;
     ++loaded;
-    SpectrumTable.modified = 1;
     if (SpectrumTable.slotCount == 1) ListSetCurrentRow(0);
   }
   if (SpectrumTable.documentKind == DocumentKind::Spectrum) ComputeSummarizedSpectrum();

@@ -6,6 +6,7 @@
 #include "document/sectioned_text.h"
 #include "document/spectrum_table.h"
 #include "import/import_dispatch.h"
+#include "import/spectrum_store.h"
 
 #include <cctype>
 #include <cstdio>
@@ -51,6 +52,11 @@ bool RefuseEmptyOrCutShortFile(const char* path) {
   return true;
 }
 
+// What the file loaded last said its data are, whatever the open document kept.
+static char loadedNotation[kTextSize];
+
+const char* LastLoadedFileNotation() { return loadedNotation; }
+
 ImportResult LoadDocumentFile(const char* path, bool preview) {
   SectionedText saved;
   if (!LoadTextFile(path, preview, &saved)) return ImportResult::Refused;
@@ -60,13 +66,19 @@ ImportResult LoadDocumentFile(const char* path, bool preview) {
     return ImportResult::Refused;
   }
   ImportResult result;
+  ForgetStoredNotation();
+  loadedNotation[0] = '\0';
   if (SpectrumTable.appendMode && SpectrumTable.slotCount > 0) {
     result = AppendDataRows(path);
   } else {
     result = ImportInstrumentFile(path, preview);
+    CopyText(loadedNotation, kTextSize, LastStoredNotation());
     // Not an instrument file: the native reader takes it, and refuses what it
     // cannot identify either.
-    if (result == ImportResult::NotMine) result = LoadNativeDocument(path, preview);
+    if (result == ImportResult::NotMine) {
+      result = LoadNativeDocument(path, preview);
+      GetSectionValue("Parameters", "Data notation", "", loadedNotation, kTextSize);
+    }
   }
   RestoreText(&saved);
   // Also for a file of an unknown kind, so that no slot in use keeps stale extremes.

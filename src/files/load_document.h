@@ -8,6 +8,9 @@
 // Loaded, or Refused: nothing loaded, and the reason was shown (except in
 // preview). No reader is left to hand a file on to, so NotMine never comes back.
 ImportResult LoadDocumentFile(const char* path, bool preview);
+// The data notation the file that LoadDocumentFile read last states ("" when
+// it states none), also when the open document kept its own header.
+const char* LastLoadedFileNotation();
 
 // The message format (one %s for the path) for a text no reader can take
 // whatever its kind: nothing but blanks, or a native file's first lines cut

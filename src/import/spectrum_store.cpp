@@ -108,6 +108,12 @@ void StartImportedDocument(const char* path, bool preview) {
   if (!preview) ListInsertEntryAtTop(summary.label);
 }
 
+static char storedNotation[kTextSize];
+
+void NoteStoredNotation(const HeaderFields& h) {
+  if (h.set & kSetDataNotation) CopyText(storedNotation, kTextSize, h.dataNotation);
+}
+
 // Copies the header fields a file stated into the document header.
 void CopyHeaderFields(const HeaderFields& h) {
   DocumentHeader& d = SpectrumTable.header;
@@ -194,6 +200,7 @@ ImportResult StoreImportedSpectrum(const char* path, bool preview, const Importe
   FormatText(s.label, kTextSize, "Spectrum: %s, Intensity: %.2f.", s.columnTitle, 1.0);
 
   DocumentKind kind = SpectrumTable.documentKind;
+  NoteStoredNotation(in.header);
   if (kind == DocumentKind::None || kind == DocumentKind::Spectrum) CopyHeaderFields(in.header);
   if (newDocument) {
     StartImportedDocument(path, preview);
@@ -207,6 +214,9 @@ ImportResult StoreImportedSpectrum(const char* path, bool preview, const Importe
   WarnDamage(path, preview, decoded);
   return ImportResult::Loaded;
 }
+
+const char* LastStoredNotation() { return storedNotation; }
+void ForgetStoredNotation() { storedNotation[0] = '\0'; }
 
 void FormatOrdinal(long long n, char* dest, int destSize) {
   const char* suffix = "th";
@@ -257,6 +267,7 @@ ImportResult StoreImportedSpectra(const char* path, bool preview, const std::vec
     if (in.pointsInFile > longest->pointsInFile) longest = &in;
   }
   SpectrumTable.slotCount = first + count;
+  NoteStoredNotation(spectra[0].header);
   // A new data matrix takes the file's description, as a spectrum document would.
   if ((kind == DocumentKind::None && fileDescribesMatrix) || kind == DocumentKind::Spectrum)
     CopyHeaderFields(spectra[0].header);

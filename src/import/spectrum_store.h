@@ -21,5 +21,10 @@ ImportResult StoreImportedSpectrum(const char* path, bool preview, const Importe
 // matrix keeps its header as it was).
 ImportResult StoreImportedSpectra(const char* path, bool preview, const std::vector<ImportedSpectrum>& spectra,
                                   bool fileDescribesMatrix);
+// The data notation the last stored file stated ("" when it stated none),
+// whatever the open document did with its header: an added file is compared
+// with the document by it. ForgetStoredNotation clears it before a load.
+const char* LastStoredNotation();
+void ForgetStoredNotation();
 // "1st", "2nd", "3rd", "4th", ... "11th", "12th", "21st".
 void FormatOrdinal(long long n, char* dest, int destSize);

@@ -9,6 +9,7 @@
 #include <filesystem>
 
 #include "settings/app_settings.h"
+#include "app/file_drop.h"
 #include "app/main_window.h"
 #include "app_fixture.h"
 #include "files/data_matrix_dialogs.h"
@@ -414,6 +415,7 @@ std::string DatabankFile(const char* protein, const char* concentration, const c
 // message says which, and that the added file states another notation.
 TEST_F(SelectionDialogTest, AddingSpectraKeepsTheDocumentsHeader) {
   WriteFile("lib/other.pcd", DatabankFile("Aldolase", "3.0", "Mean residue ellipticity", "112.5"));
+  WriteFile("lib/odd.pcd", DatabankFile("Insulin", "2.0", "Arbitrary", ""));
   WriteFile("lib/same.pcd", DatabankFile("Lysozyme", "4.0", "Delta Epsilon", "111.5"));
   headless::QueueChosenFile("Open file", WriteFile("open.pcd", DatabankFile("Myoglobin", "1.5", "Delta Epsilon", "")));
   MainWindowCommand(kCmdOpen);
@@ -423,24 +425,29 @@ TEST_F(SelectionDialogTest, AddingSpectraKeepsTheDocumentsHeader) {
   headless::ResetMessages();
   headless::ResetDialogScripts();
   headless::QueueDialogScript("IDD_SELECT_DIALOG", [](Dialog* d) {
-    headless::DoubleClickItem(d, kSelectLibrary, FindControlItem(d, kSelectLibrary, "other.pcd"));
-    headless::DoubleClickItem(d, kSelectLibrary, FindControlItem(d, kSelectLibrary, "same.pcd"));
+    for (const char* name : {"other.pcd", "odd.pcd", "same.pcd"})
+      headless::DoubleClickItem(d, kSelectLibrary, FindControlItem(d, kSelectLibrary, name));
     headless::PressButton(d, kSelectOk);
   });
   MainWindowCommand(kCmdAddSpectrum);
+  // Mean residue ellipticity summed into delta epsilon would be a plausible
+  // wrong number: that file is taken out again, with its residue weight.
   ASSERT_EQ(SpectrumTable.slotCount, 4);
   const DocumentHeader& h = SpectrumTable.header;
   for (auto field : {&DocumentHeader::fileName, &DocumentHeader::substance, &DocumentHeader::concentration,
                      &DocumentHeader::cellLength, &DocumentHeader::dataNotation, &DocumentHeader::annotation})
     EXPECT_STREQ(h.*field, before.*field);
-  // The residue weight the document lacked comes from the first file that states it.
-  EXPECT_STREQ(h.meanResidueWeight, "112.5");
+  // The residue weight the document lacked comes from the first kept file that states it.
+  EXPECT_STREQ(h.meanResidueWeight, "111.5");
   EXPECT_EQ(Messages(),
+            "Spectrum selection: Not added, as its data are in another unit than the document's \"Delta Epsilon\":\n"
+            "\"other.pcd\" (\"Mean residue ellipticity\")\n"
+            "Convert it to the document's unit first (open it, Process, Convert units, save it), then add it.|"
             "Spectrum selection: The document keeps its header.\n"
             "Fields it did not state were taken from the added files:\n"
-            "mean residue weight (from \"other.pcd\").\n\n"
+            "mean residue weight (from \"same.pcd\").\n\n"
             "The data notation stays \"Delta Epsilon\", but\n"
-            "\"other.pcd\" states its data as \"Mean residue ellipticity\".\n"
+            "\"odd.pcd\" states its data as \"Arbitrary\".\n"
             "Convert a spectrum in another unit before you combine it with the others.|");
 
   // A file that adds nothing new says nothing.
@@ -452,4 +459,16 @@ TEST_F(SelectionDialogTest, AddingSpectraKeepsTheDocumentsHeader) {
   MainWindowCommand(kCmdAddSpectrum);
   EXPECT_EQ(SpectrumTable.slotCount, 5);
   EXPECT_EQ(Messages(), "");
+}
+
+// Dropping files on the window adds them by the same rules as the dialog.
+TEST_F(SelectionDialogTest, DroppedFilesInAnotherUnitAreNotAdded) {
+  std::string open = WriteFile("open.pcd", DatabankFile("Myoglobin", "1.5", "Delta Epsilon", ""));
+  std::string other = WriteFile("other.pcd", DatabankFile("Aldolase", "3.0", "Mean residue ellipticity", "112.5"));
+  headless::ResetMessages();
+  DropFiles({open, other});
+  EXPECT_EQ(SpectrumTable.slotCount, 2);  // the summarized spectrum and the opened one
+  EXPECT_STREQ(SpectrumTable.header.dataNotation, "Delta Epsilon");
+  EXPECT_STREQ(SpectrumTable.header.meanResidueWeight, "");
+  EXPECT_NE(Messages().find("\"other.pcd\" (\"Mean residue ellipticity\")"), std::string::npos) << Messages();
 }

@@ -344,7 +344,11 @@ TEST_F(ShellTest, RecentFilesKeepTheLastEightNewestFirst) {
 }
 
 TEST_F(ShellTest, DroppedFilesOpenOrJoinTheOpenDataMatrix) {
-  std::string components = TestDataPath("document/components.spf");
+  // The components in the matrix's unit: a file in another one is not added.
+  std::string text = ReadWholeFile(TestDataPath("document/components.spf"));
+  size_t at = text.find("Molar ellipticity");
+  ASSERT_NE(at, std::string::npos);
+  std::string components = WriteFile("components.spf", text.replace(at, 17, "Delta epsilon"));
   std::string matrix = TestDataPath("document/matrix3.dat");
   // No document: the first file opens as Open does, the rest join it.
   DropFiles({matrix, components});

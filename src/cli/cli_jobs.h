@@ -16,14 +16,9 @@ struct CliJobOptions {
 };
 void AddCliJobOptions(CLI::App* app, CliJobOptions* options);
 
-// Usage checks the parser does not make on its own; each turns the value down
-// as a usage error (its message, exit code 2). An option given as "" names no
-// file; a whole number beyond an int is refused, never wrapped; a number that
-// reads as infinite or not-a-number, or with anything after it, is refused.
-// Texts that are no number at all keep the dialogs' own rules and messages.
+// A usage check the parser does not make on its own: an option given as ""
+// names no file (its message, exit code 2).
 void RefuseEmptyValue(CLI::App* app, const char* name);
-void RequireWholeCount(CLI::App* app, const char* name);
-void RequireFiniteNumber(CLI::App* app, const char* name);
 
 // SIGINT and SIGTERM for the whole run of a command. Before its output file
 // takes the place of the target, an interrupt stops the command: a running job

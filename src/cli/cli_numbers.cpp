@@ -94,3 +94,32 @@ void RequireNumberIn(CLI::App* app, const char* name, double min, double max) {
     return std::string();
   });
 }
+
+void RequireWholeCount(CLI::App* app, const char* name) {
+  Check(app, name, "INT", [](const std::string& text) {
+    // Parsed into a wider type first, so that a value beyond an int is caught
+    // instead of wrapped; a text that is no number at all is left to the
+    // dialog's own rule and message.
+    long long value = 0;
+    const char* begin = text.data() + (!text.empty() && text[0] == '+' ? 1 : 0);
+    const char* end = text.data() + text.size();
+    auto parsed = std::from_chars(begin, end, value);
+    if (parsed.ec == std::errc::result_out_of_range ||
+        (parsed.ec == std::errc() && parsed.ptr == end && (value < INT_MIN || value > INT_MAX)))
+      return Quoted(text) + " is out of range";
+    // A number with something after it would be read as the number alone.
+    if (parsed.ec == std::errc() && parsed.ptr != end) return Quoted(text) + " is not a whole number";
+    return std::string();
+  });
+}
+
+void RequireFiniteNumber(CLI::App* app, const char* name) {
+  Check(app, name, "NUMBER", [](const std::string& text) {
+    // "inf", "nan" and numbers beyond a double would pass the dialog's scan;
+    // other texts are left to the dialog's own rule and message.
+    char* end = nullptr;
+    double value = strtod(text.c_str(), &end);
+    if (end != text.c_str() && (!std::isfinite(value) || *end != '\0')) return Quoted(text) + " is not a finite number";
+    return std::string();
+  });
+}

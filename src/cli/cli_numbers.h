@@ -17,6 +17,12 @@ void RequireCountIn(CLI::App* app, const char* name, long long min, long long ma
 void RequirePositiveNumber(CLI::App* app, const char* name);
 // Finite numbers from min to max.
 void RequireNumberIn(CLI::App* app, const char* name, double min, double max);
+// The options of the jobs, whose texts that are no number at all keep the
+// dialogs' own rules and messages: a whole number beyond an int is refused,
+// never wrapped; a number that reads as infinite or not-a-number, or with
+// anything after it, is refused.
+void RequireWholeCount(CLI::App* app, const char* name);
+void RequireFiniteNumber(CLI::App* app, const char* name);
 
 // The whole text as one finite number; false for anything else.
 bool ReadFiniteNumber(const std::string& text, double* value);

@@ -107,25 +107,20 @@ bool PrepareStreams(int argc, char** argv, std::vector<std::string>* storage, st
 }
 
 int FinishStreams(int code) {
-  if (!State.stdoutPath.empty()) {
-    FILE* file = fopen(State.stdoutPath.c_str(), "rb");
-    // Gone from the folder before the copy: a reader that stops early (SIGPIPE)
-    // leaves nothing behind.
-    remove(State.stdoutPath.c_str());
-    if (!State.stdinPath.empty()) remove(State.stdinPath.c_str());
-    if (!State.folder.empty()) rmdir(State.folder.c_str());
-    if (file) {
-      fflush(stdout);
-      if (!CopyStream(file, stdout) || fflush(stdout) != 0) {
-        fprintf(stderr, "velmora-cli: can't write the result to standard output\n");
-        if (code == 0) code = 1;
-      }
-      fclose(file);
-    }
-    remove(State.stdoutPath.c_str());
-  }
+  FILE* file = State.stdoutPath.empty() ? nullptr : fopen(State.stdoutPath.c_str(), "rb");
+  // Gone from the folder before the copy: a reader that stops early (SIGPIPE)
+  // leaves nothing behind.
+  if (!State.stdoutPath.empty()) remove(State.stdoutPath.c_str());
   if (!State.stdinPath.empty()) remove(State.stdinPath.c_str());
   if (!State.folder.empty()) rmdir(State.folder.c_str());
+  if (file) {
+    fflush(stdout);
+    if (!CopyStream(file, stdout) || fflush(stdout) != 0) {
+      fprintf(stderr, "velmora-cli: can't write the result to standard output\n");
+      if (code == 0) code = 1;
+    }
+    fclose(file);
+  }
   State = Streams{};
   return code;
 }

@@ -40,28 +40,15 @@ std::string Number(double value) {
   return std::string(text, result.ptr);
 }
 
-std::string Cell(const std::string& text, TableKind kind) {
-  if (kind == TableKind::Tsv) {
-    std::string out = text;
-    for (char& c : out)
-      if (c == '\t' || c == '\n' || c == '\r') c = ' ';
-    return out;
-  }
-  if (text.find_first_of(",\"\r\n") == std::string::npos) return text;
-  std::string out = "\"";
-  for (char c : text) out += c == '"' ? std::string("\"\"") : std::string(1, c);
-  return out + "\"";
-}
-
 std::string SlotTitle(const SpectrumSlot& s) { return s.name[0] ? s.name : s.label; }
 
 std::string TableText(const std::vector<int>& slots, TableKind kind) {
   const char separator = kind == TableKind::Csv ? ',' : '\t';
-  std::string text = Cell(DocumentXUnit(), kind);
+  std::string text = SeparatedField(DocumentXUnit(), separator);
   for (int slot : slots) {
     const SpectrumSlot& s = SpectrumTable.slots[slot];
-    text += separator + Cell(SlotTitle(s), kind);
-    if (s.ht) text += separator + Cell(SlotTitle(s) + " HT (V)", kind);
+    text += separator + SeparatedField(SlotTitle(s), separator);
+    if (s.ht) text += separator + SeparatedField(SlotTitle(s) + " HT (V)", separator);
   }
   text += "\n";
   // Every abscissa of any spectrum, once; a spectrum without a point there

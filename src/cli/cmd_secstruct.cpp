@@ -1,7 +1,5 @@
 // velmora-cli secstruct: secondary-structure fractions of a spectrum from a
 // reference set, or the leave-one-out accuracy of the estimators on a set.
-#include <unistd.h>
-
 #include <CLI/CLI.hpp>
 #include <nlohmann/json.hpp>
 
@@ -52,11 +50,12 @@ int CrossValidate(const ReferenceSet& set, const std::vector<SecstructMethod>& m
     std::string error;
     SecstructProgress progress{ReportLeaveOneOut, nullptr};
     bool ok = false;
-    headless::SetProgressEcho(!quiet && isatty(STDERR_FILENO));
-    JobOutcome outcome = RunJobWithProgress(kSecstructCaption, [&] {
-      ok = CrossValidateSecondaryStructure(set, method, from, to, &cv, &error, &progress);
-    });
-    if (outcome == JobOutcome::Cancelled) return ReportCancelledRun(kSecstructCaption);
+    CliJobOptions jobOptions;
+    jobOptions.quiet = quiet;
+    if (!RunCliJob(kSecstructCaption, jobOptions, [&] {
+          ok = CrossValidateSecondaryStructure(set, method, from, to, &cv, &error, &progress);
+        }))
+      return CancelledExitCode();
     if (!ok) {
       fprintf(stderr, "%s: %s\n", kSecstructCaption, error.c_str());
       return 1;

@@ -10,6 +10,7 @@
 #include "app/startup_settings.h"
 #include "cli/cli_job_json.h"
 #include "cli/cli_jobs.h"
+#include "cli/cli_numbers.h"
 #include "cli/cli_outputs.h"
 #include "cli/cli_streams.h"
 #include "cli/commands.h"

@@ -43,6 +43,19 @@ bool StartsWith(const char* text, const char* prefix) {
   return strncmp(text, prefix, strlen(prefix)) == 0;
 }
 
+std::string SeparatedField(const std::string& text, char separator) {
+  if (separator == '\t') {
+    std::string out = text;
+    for (char& c : out)
+      if (c == '\t' || c == '\n' || c == '\r') c = ' ';
+    return out;
+  }
+  if (text.find_first_of(",\"\r\n") == std::string::npos) return text;
+  std::string out = "\"";
+  for (char c : text) out += c == '"' ? std::string("\"\"") : std::string(1, c);
+  return out + "\"";
+}
+
 static bool EndsFolder(char c, PathOrigin origin) {
   switch (origin) {
     case PathOrigin::AnySystem: return c == '/' || c == '\\';

@@ -17,6 +17,11 @@ std::string FormatString(const char* format, ...) __attribute__((format(printf, 
 // Case-insensitive (ASCII) comparison, as the native formats compare keys.
 bool EqualsIgnoreCase(const char* a, const char* b);
 bool StartsWith(const char* text, const char* prefix);
+// One cell of a table for spreadsheets whose cells separator divides. With
+// ',' it is quoted when it holds a comma, a quote or a line end, its quotes
+// doubled; with '\t' its tabs and line ends become blanks, since such tables
+// have no quoting.
+std::string SeparatedField(const std::string& text, char separator);
 // Where a path comes from decides what separates its folders.
 enum class PathOrigin {
   // A name that may have been written on any system (spectrum names, the names

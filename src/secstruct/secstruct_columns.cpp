@@ -56,21 +56,6 @@ int NamedColumn(const std::string& column) {
   return -1;
 }
 
-// A field of the comma-separated table: quoted when it holds a comma, a quote
-// or a line end, with its quotes doubled. A tab-separated field has its tabs
-// and line ends made blanks.
-std::string TableField(const std::string& text, bool tabs) {
-  std::string out;
-  bool quote = false;
-  for (char c : text) {
-    if (tabs && (c == '\t' || c == '\n' || c == '\r')) c = ' ';
-    if (!tabs && (c == ',' || c == '"' || c == '\n' || c == '\r')) quote = true;
-    if (!tabs && c == '"') out += '"';
-    out += c;
-  }
-  return quote ? "\"" + out + "\"" : out;
-}
-
 std::string JoinWarnings(const SecstructResult& r) {
   if (!r.estimated) return r.error;
   std::string all;
@@ -145,10 +130,10 @@ bool WriteSecstructTable(const char* path, const std::vector<SecstructResult>& r
   TextFileWriter out;
   if (!BeginTextFile(&out, path)) return false;
   WriteText(&out, "name");
-  for (const std::string& c : set.classNames) WriteText(&out, "%s%s", sep, TableField(c, tabs).c_str());
+  for (const std::string& c : set.classNames) WriteText(&out, "%s%s", sep, SeparatedField(c, *sep).c_str());
   WriteText(&out, "%sNRMSD%sscale%swarnings\n", sep, sep, sep);
   for (const SecstructResult& r : results) {
-    WriteText(&out, "%s", TableField(r.name, tabs).c_str());
+    WriteText(&out, "%s", SeparatedField(r.name, *sep).c_str());
     for (size_t c = 0; c < set.classNames.size(); ++c) {
       if (r.estimated)
         WriteText(&out, "%s%.3f", sep, r.estimate.fractions[c]);
@@ -159,7 +144,7 @@ bool WriteSecstructTable(const char* path, const std::vector<SecstructResult>& r
       WriteText(&out, "%s%.4f%s%.2f", sep, r.estimate.nrmsd, sep, r.estimate.scale);
     else
       WriteText(&out, "%s%s", sep, sep);
-    WriteText(&out, "%s%s\n", sep, TableField(JoinWarnings(r), tabs).c_str());
+    WriteText(&out, "%s%s\n", sep, SeparatedField(JoinWarnings(r), *sep).c_str());
   }
   return FinishTextFile(&out);
 }

@@ -9,6 +9,7 @@
 #include "document/sectioned_text.h"
 #include "document/spectrum_table.h"
 #include "files/file_commands.h"
+#include "jobs/job_dialogs.h"
 #include "platform/directory.h"
 #include "settings/help_topics.h"
 #include "platform/job_progress.h"
@@ -271,7 +272,7 @@ void SecstructCommand() {
   if (kind == DocumentKind::Data) request.tableFiles = {Beside(request.outputFile, ".tsv"), Beside(request.outputFile, ".csv")};
   std::vector<SecstructResult> results;
   bool ok = false;
-  if (RunJobWithProgress(kSecstructCaption, [&] { ok = RunSecstructJob(request, nullptr, nullptr, &results); }) ==
+  if (RunJobFromWindow(kSecstructCaption, [&] { ok = RunSecstructJob(request, nullptr, nullptr, &results); }) ==
       JobOutcome::Finished && ok)
     TellWarnings(results);
 }

@@ -280,8 +280,10 @@ bool EstimateSecondaryStructure(const ReferenceSet& set, const std::vector<doubl
   if (same >= 0 && nearest < kSecstructSameProtein)
     result.warnings.push_back(Format("The spectrum is nearly the reference set's own protein %s (NRMSD %.4f): the "
                                      "estimate leans on its known fractions and its accuracy is not that of an "
-                                     "unknown protein; leave it out (--exclude %s) to estimate it as one.",
+                                     "unknown protein; leave it out (Leave out references: %s; on the command line "
+                                     "--exclude %s) to estimate it as one.",
                                      set.proteinNames[static_cast<size_t>(same)].c_str(), nearest,
+                                     set.proteinNames[static_cast<size_t>(same)].c_str(),
                                      set.proteinNames[static_cast<size_t>(same)].c_str()));
   if (result.from > setLo + 1e-9 || result.to < setHi - 1e-9)
     result.warnings.push_back(Format("Only %.1f-%.1f nm of the reference set's %.1f-%.1f nm were used: the accuracy "

@@ -12,6 +12,7 @@
 #include "platform/headless/headless_dialogs.h"
 #include "platform/job_progress.h"
 #include "platform/limits.h"
+#include "platform/main_window.h"
 #include "platform/menus.h"
 #include "platform/directory.h"
 #include "resources/dialog_templates.h"
@@ -85,8 +86,10 @@ TEST_F(SecstructDialogTest, StartRunsTheJobAndOpensItsOutput) {
   EXPECT_EQ(headless::RecordedMessages()[0].icon, MessageIcon::Warning);
   EXPECT_NE(headless::RecordedMessages()[0].text.find("own protein ALDO"), std::string::npos);
   EXPECT_NE(headless::RecordedMessages()[0].text.find("Only 190.0-240.0 nm"), std::string::npos);
+  EXPECT_NE(headless::RecordedMessages()[0].text.find("Leave out references: ALDO"), std::string::npos);
 
   EXPECT_EQ(SpectrumTable.documentKind, DocumentKind::Output);
+  EXPECT_EQ(MainWindowCaption(), out);
   ASSERT_EQ(SpectrumTable.slotCount, 4);
   EXPECT_EQ(SpectrumTable.slots[0].pointCount, 51);  // 190..240 nm
   EXPECT_EQ(SpectrumTable.slots[0].shown, 1);
@@ -118,7 +121,10 @@ TEST_F(SecstructDialogTest, CancelLeavesTheDocumentAndNoOutput) {
     EXPECT_EQ(headless::RecordedJobs().back().outcome, JobOutcome::Cancelled);
     EXPECT_EQ(SpectrumTable.documentKind, DocumentKind::Spectrum);
     EXPECT_TRUE(ReadWholeFile(out).empty());
-    EXPECT_TRUE(headless::RecordedMessages().empty());
+    ASSERT_EQ(headless::RecordedMessages().size(), 1u);
+    EXPECT_EQ(headless::RecordedMessages()[0].text, "The run was cancelled.\nNo output file was written.");
+    EXPECT_EQ(MainWindowCaption(), TempDir() + "/aldo.spf");
+    headless::ResetMessages();
   }
 }
 

@@ -469,8 +469,10 @@ int ProcessTargets(int* slots, int capacity) {
   if (count > 0) return count;
   int row = ListCurrentRow();
   // The summarized spectrum is the sum of the rows below it; it is a row of
-  // its own only in a document that has no other.
-  if (row == 0 && first == 1 && SpectrumTable.slotCount > 1) return 0;
+  // its own only in a document that has no other. Over a single row it stands
+  // for that row, which a document opened from one spectrum shows selected.
+  if (row == 0 && first == 1 && SpectrumTable.slotCount == 2) row = 1;
+  if (row == 0 && first == 1 && SpectrumTable.slotCount > 2) return 0;
   if (row >= 0 && row < SpectrumTable.slotCount && capacity > 0) {
     const SpectrumSlot& s = SpectrumTable.slots[row];
     if (s.kind == SlotKind::Spectrum && s.pointCount > 0) slots[count++] = row;

@@ -188,3 +188,22 @@ TEST_F(PrepareTest, HelpButtonAndTheHelpKeyOpenEachDialogsTopic) {
   }
   EXPECT_EQ(SpectrumTable.slotCount, 1);
 }
+
+// In a spectrum document the summarized spectrum stands for its only row; over
+// several rows it stands for none, and the step asks which.
+TEST_F(PrepareTest, TheSelectedSumOfASpectrumDocumentTargetsItsOnlyRow) {
+  std::vector<double> x = Grid(200, 1, 5);
+  AddSlot("summarized", x, {2, 2, 2, 2, 2});
+  AddSlot("a", x, {2, 2, 2, 2, 2});
+  SpectrumTable.documentKind = DocumentKind::Spectrum;
+  for (int i = 0; i < SpectrumTable.slotCount; ++i) SpectrumTable.slots[i].shown = 0;
+  ListSetCurrentRow(0);
+  int targets[8];
+  ASSERT_EQ(ProcessTargets(targets, 8), 1);
+  EXPECT_EQ(targets[0], 1);
+  AddSlot("b", x, {1, 1, 1, 1, 1});  // makes it a data matrix again
+  SpectrumTable.documentKind = DocumentKind::Spectrum;
+  SpectrumTable.slots[2].shown = 0;
+  ListSetCurrentRow(0);
+  EXPECT_EQ(ProcessTargets(targets, 8), 0);
+}

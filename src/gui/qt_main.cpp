@@ -1,10 +1,16 @@
 // velmora: the program. Creates the application and the main window, runs the
 // start-up and the event loop.
 #include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QTimer>
 #include <clocale>
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <vector>
 
+#include "app/file_drop.h"
 #include "app/main_window.h"
 #include "gui/qt_backend.h"
 #include "platform/main_window.h"
@@ -23,5 +29,11 @@ int main(int argc, char** argv) {
   VelmoraWindow window;
   SetMainWindowCaption(kProgramCaption);
   if (StartProgram() != 0) return -1;
+  // Files named on the command line (or by the desktop's "Open with") open as
+  // files dropped on the window do: the first opens, the others join it.
+  std::vector<std::string> files;
+  for (int i = 1; i < argc; ++i)
+    files.push_back(QFile::encodeName(QDir::current().absoluteFilePath(QFile::decodeName(argv[i]))).toStdString());
+  if (!files.empty()) QTimer::singleShot(0, [files] { DropFiles(files); });
   return app.exec();
 }

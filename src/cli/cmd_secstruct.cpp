@@ -240,7 +240,7 @@ int RunSecstructCommand(int argc, char** argv) {
   }
   if (output.size() >= static_cast<size_t>(kPathSize)) {
     CliMessagef("", "the output path is longer than %d characters", kPathSize - 1);
-    return 2;
+    return 1;
   }
   if (OutputNamesAnInput(output, {spectrum})) return 1;
   CliMessageFile about({spectrum, output});

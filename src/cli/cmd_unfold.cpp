@@ -16,10 +16,17 @@
 #include "cli/cli_streams.h"
 #include "cli/commands.h"
 #include "platform/headless/headless.h"
+#include "platform/limits.h"
 #include "platform/job_progress.h"
 #include "unfold/unfold_job.h"
 
 namespace {
+
+// A path past the limit is refused as an output that cannot be written is
+// (exit 1), not as a usage error, as in every other command.
+bool PathTooLong(const std::string& input, const std::string& output) {
+  return input.size() >= static_cast<size_t>(kPathSize) || output.size() >= static_cast<size_t>(kPathSize);
+}
 
 bool ParseRange(const std::string& text, double* from, double* to) {
   double a = 0, b = 0;
@@ -90,8 +97,8 @@ int RunUnfoldCommand(int argc, char** argv) {
   request.outputFile = output;
   const std::string problem = ValidateUnfoldRequest(request);
   if (!problem.empty()) {
-    CliMessagef("", "%s", problem.c_str());
-    return 2;
+    CliMessage("", problem);
+    return PathTooLong(request.inputFile, output) ? 1 : 2;
   }
   if (OutputNamesAnInput(output, {request.inputFile})) return 1;
   UnfoldResult result;
@@ -153,8 +160,8 @@ int RunSvdCommand(int argc, char** argv) {
   request.outputFile = output;
   const std::string problem = ValidateSvdRequest(request);
   if (!problem.empty()) {
-    CliMessagef("", "%s", problem.c_str());
-    return 2;
+    CliMessage("", problem);
+    return PathTooLong(request.inputFile, output) ? 1 : 2;
   }
   if (OutputNamesAnInput(output, {request.inputFile})) return 1;
   SvdJobResult result;

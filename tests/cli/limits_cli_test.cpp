@@ -38,6 +38,9 @@ TEST_F(LimitsCliTest, OutputPathsPastTheLimitAreRefusedWithTheLimit) {
       {"assemble in.spf -o '" + tooLong + "'", 1, "The path has 2005 characters; the limit is 1999."},
       {"convert in.spf -o '" + fits + "'", 0, ""},
       {"testgen source.dat --count 2 -o '" + tooLong + "'", 1, "the output path has 2005 characters; the limit is 259"},
+      {"secstruct in.spf -o '" + tooLong + "'", 1, "velmora-cli secstruct: the output path is longer than 259"},
+      {"unfold in.spf -o '" + tooLong + "'", 1, "velmora-cli unfold: A path is longer than 259 characters."},
+      {"svd in.spf -o '" + tooLong + "'", 1, "velmora-cli svd: A path is longer than 259 characters."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args.substr(0, 20));

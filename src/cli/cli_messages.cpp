@@ -2,9 +2,9 @@
 
 #include <CLI/CLI.hpp>
 
+#include <cctype>
 #include <cstdarg>
 #include <cstdio>
-#include <cctype>
 
 #include "platform/headless/headless.h"
 
@@ -14,8 +14,8 @@ std::string Command;
 std::vector<std::string> ScopeFiles;
 char Interrupted[256] = "velmora-cli: interrupted; no output file was written.\n";
 
-void EchoMessageBox(const char* caption, const char* text) {
-  (void)caption;
+// The caption is left out: the command already says where the message comes from.
+void EchoMessageBox(const char* /*caption*/, const char* text) {
   std::string message = text ? text : "";
   CliMessage(MessageFileOf(message), message);
 }

@@ -57,9 +57,10 @@ int main(int argc, char** argv) {
     printf("velmora-cli %s\n", VELMORA_VERSION);
     return 0;
   }
-  if (argc < 2 || strcmp(argv[1], "--help") == 0 || strcmp(argv[1], "-h") == 0) {
-    PrintUsage(argc < 2 ? stderr : stdout);
-    return argc < 2 ? 2 : 0;
+  if (argc < 2) return CliUsage("a COMMAND is needed; velmora-cli --help lists the commands");
+  if (strcmp(argv[1], "--help") == 0 || strcmp(argv[1], "-h") == 0) {
+    PrintUsage(stdout);
+    return 0;
   }
   for (const Subcommand& c : kSubcommands) {
     if (strcmp(argv[1], c.name) != 0) continue;

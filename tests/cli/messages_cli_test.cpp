@@ -82,6 +82,9 @@ TEST_F(MessagesCliTest, EveryUsageErrorIsOneLineNamingTheCommandAndExitsTwo) {
   CliRun run = Run("frobnicate in.spf");
   EXPECT_EQ(run.status, 2);
   EXPECT_EQ(run.err, "velmora-cli: unknown command 'frobnicate'; velmora-cli --help lists the commands\n");
+  run = Run("");
+  EXPECT_EQ(run.status, 2);
+  EXPECT_EQ(run.err, "velmora-cli: a COMMAND is needed; velmora-cli --help lists the commands\n");
 }
 
 TEST_F(MessagesCliTest, ARefusedInputFileIsOneLineNamingTheFileAndExitsOne) {

@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "app/program_state.h"
+#include "cli/cli_messages.h"
 #include "cli/cli_outputs.h"
 #include "cli/cli_results.h"
 #include "platform/text_util.h"
@@ -68,7 +69,7 @@ int RunForEachInput(CLI::App* app, int argc, char** argv, const std::vector<std:
                     const BatchOptions& options, const char* defaultExtension, int (*run)(int, char**)) {
   struct stat info;
   if (stat(options.outdir.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
-    fprintf(stderr, "velmora-cli %s: %s: --outdir names no folder\n", argv[0], options.outdir.c_str());
+    CliMessage(options.outdir, "--outdir names no folder");
     return 2;
   }
   std::string extension = options.extension.empty() ? defaultExtension : options.extension;

@@ -1,6 +1,7 @@
 // Jobs of velmora-cli: progress on the terminal and SIGINT or SIGTERM as the
 // Cancel button.
 #include "cli/cli_jobs.h"
+#include "cli/cli_messages.h"
 
 #include <unistd.h>
 
@@ -8,6 +9,7 @@
 #include <string>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 
 #include "document/text_file_writer.h"
 #include "platform/headless/headless.h"
@@ -29,8 +31,8 @@ void OnInterrupt(int signal) {
   }
   const char* temp = PendingTextFile();
   if (temp[0]) unlink(temp);
-  static const char kText[] = "velmora-cli: interrupted; no output file was written.\n";
-  ssize_t ignored = write(STDERR_FILENO, kText, sizeof kText - 1);
+  const char* line = InterruptedLine();
+  ssize_t ignored = write(STDERR_FILENO, line, strlen(line));
   (void)ignored;
   _exit(128 + signal);
 }
@@ -47,14 +49,14 @@ bool RunCliJob(const char* caption, const CliJobOptions& options, const std::fun
   JobOutcome outcome = RunJobWithProgress(caption, job);
   headless::SetProgressEcho(false);
   if (outcome == JobOutcome::Cancelled) {
-    ReportCancelledRun(caption);
+    ReportCancelledRun();
     return false;
   }
   return true;
 }
 
-int ReportCancelledRun(const char* caption) {
-  fprintf(stderr, "%s: The run was cancelled.\nNo output file was written.\n", caption);
+int ReportCancelledRun() {
+  CliMessage("", "The run was cancelled.\nNo output file was written.");
   return CancelledExitCode();
 }
 

@@ -30,9 +30,9 @@ void InstallCliInterrupts();
 // The exit code of an interrupted run, as a shell gives a program ended by the
 // signal: 130 for SIGINT, 143 for SIGTERM.
 int CancelledExitCode();
-// Tells the user that the run of caption was cancelled and wrote nothing;
-// returns CancelledExitCode().
-int ReportCancelledRun(const char* caption);
+// Tells the user that the run was cancelled and wrote nothing; returns
+// CancelledExitCode().
+int ReportCancelledRun();
 
 // Runs job; true when it finished, false when SIGINT cancelled it (the job left
 // no output file and the user was told).

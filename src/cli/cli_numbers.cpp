@@ -11,9 +11,10 @@
 
 namespace {
 
-// A validator whose check returns "" for a good text, else the reason.
+// A validator whose check returns "" for a good text, else the reason. The help
+// shows the option's value as kind alone (NUMBER, INT), whatever it is read into.
 void Check(CLI::App* app, const char* name, const char* kind, std::function<std::string(const std::string&)> check) {
-  app->get_option(name)->check(CLI::Validator([check](std::string& text) { return check(text); }, kind));
+  app->get_option(name)->check(CLI::Validator([check](std::string& text) { return check(text); }, ""))->type_name(kind);
 }
 
 std::string Quoted(const std::string& text) { return "'" + text + "'"; }

@@ -1,4 +1,5 @@
 // Outputs of the file commands and what they keep.
+#include "cli/cli_messages.h"
 #include "cli/cli_outputs.h"
 
 #include <sys/stat.h>
@@ -91,7 +92,7 @@ bool ColumnsOnWriterGrid(const std::vector<int>& columns, double* start, double*
   return true;
 }
 
-void ReportResampling(const char* command, const SaveRunOptions& options) {
+void ReportResampling(const SaveRunOptions& options) {
   if (SpectrumTable.documentKind != DocumentKind::Data || SpectrumTable.appendMode) return;
   std::vector<int> columns = SavedSpectra();
   if (columns.empty()) return;
@@ -99,17 +100,17 @@ void ReportResampling(const char* command, const SaveRunOptions& options) {
   int n = 0;
   if (ColumnsOnWriterGrid(columns, &start, &end, &n)) return;
   std::string why;
-  if (!options.step.empty())
+  if (options.stepGiven)
     why = "the step given with --step";
   else if (LastGridChoice.adopted)
     why = "the inputs' own step; the saved grid starts at a whole number";
   else
     why = "the inputs do not share one grid, and this is the data file threshold setting; --step chooses the step";
-  CliWarning(command, "the spectra are resampled to a grid of step %g from %g to %g (%d points): %s",
+  CliWarning("", "the spectra are resampled to a grid of step %g from %g to %g (%d points): %s",
              AppSettings.DataFileThreshold, start, end, n, why.c_str());
 }
 
-void WarnSmallValues(const char* command, const std::string& output) {
+void WarnSmallValues(const std::string& output) {
   for (int slot : SavedSpectra()) {
     // The summarized spectrum is the sum of the others: they are named instead.
     if (slot == 0 && SpectrumTable.documentKind == DocumentKind::Spectrum && SpectrumTable.slotCount > 1) continue;
@@ -117,10 +118,10 @@ void WarnSmallValues(const char* command, const std::string& output) {
     double largest = 0;
     for (int k = 0; k < s.pointCount && k < kMaxPoints; ++k) largest = std::fmax(largest, fabs(s.y[k] * s.multiplier));
     if (largest > 0 && largest < kSmallValues) {
-      CliWarning(command,
-                 "%s: the values of \"%s\" are all below %g and the native format keeps six decimals, so they lose "
+      CliWarning(output,
+                 "the values of \"%s\" are all below %g and the native format keeps six decimals, so they lose "
                  "digits; save them in mdeg (process --to mdeg), as CSV (.csv) or as JCAMP-DX (.jdx)",
-                 output.c_str(), SlotDisplayName(slot), kSmallValues);
+                 SlotDisplayName(slot), kSmallValues);
       return;
     }
   }
@@ -128,23 +129,21 @@ void WarnSmallValues(const char* command, const std::string& output) {
 
 }  // namespace
 
-bool CheckOutputExtension(const char* command, const std::string& output) {
+bool CheckOutputExtension(const std::string& output) {
   std::string extension = ExtensionOf(output);
   for (const char* known : {"spf", "dat", "out", "jdx", "csv", "tsv"})
     if (EqualsIgnoreCase(extension.c_str(), known)) return true;
-  fprintf(stderr, "velmora-cli %s: %s: unknown output extension; known are %s\n", command, output.c_str(),
-          kKnownOutputExtensions);
+  CliMessagef(output, "unknown output extension; known are %s", kKnownOutputExtensions);
   return false;
 }
 
-bool OutputNamesAnInput(const char* command, const std::string& output, const std::vector<std::string>& inputs) {
+bool OutputNamesAnInput(const std::string& output, const std::vector<std::string>& inputs) {
   struct stat target;
   if (output.empty() || stat(output.c_str(), &target) != 0) return false;
   for (const std::string& input : inputs) {
     struct stat source;
     if (stat(input.c_str(), &source) == 0 && source.st_dev == target.st_dev && source.st_ino == target.st_ino) {
-      fprintf(stderr, "velmora-cli %s: %s: the output is one of the inputs; name another file\n", command,
-              output.c_str());
+      CliMessage(output, "the output is one of the inputs; name another file");
       return true;
     }
   }
@@ -153,7 +152,7 @@ bool OutputNamesAnInput(const char* command, const std::string& output, const st
 
 void AdoptInputGrid(const SaveRunOptions& options) {
   LastGridChoice = GridChoice{};
-  if (!options.step.empty()) return;
+  if (options.stepGiven) return;
   double shared = 0;
   for (int slot : SavedSpectra()) {
     double step = UniformStepOf(SpectrumTable.slots[slot]);
@@ -167,7 +166,7 @@ void AdoptInputGrid(const SaveRunOptions& options) {
   LastGridChoice.adopted = true;
 }
 
-int SaveCliResult(const char* command, const SaveRunOptions& given, const std::vector<std::string>& inputs) {
+int SaveCliResult(const SaveRunOptions& given, const std::vector<std::string>& inputs) {
   SaveRunOptions options = given;
   std::string extension = ExtensionOf(options.output);
   bool native = !EqualsIgnoreCase(extension.c_str(), "jdx") && !EqualsIgnoreCase(extension.c_str(), "csv") &&
@@ -177,8 +176,9 @@ int SaveCliResult(const char* command, const SaveRunOptions& given, const std::v
     options.output += SpectrumTable.documentKind == DocumentKind::Spectrum ? "spf" : "dat";
     extension = ExtensionOf(options.output);
   }
-  if (OutputNamesAnInput(command, options.output, inputs)) return 1;
+  if (OutputNamesAnInput(options.output, inputs)) return 1;
   LastOutput = options.output;
+  CliMessageFile about(options.output);
   TableKind table;
   if (TableKindOfPath(options.output, &table)) {
     if (options.notationGiven)
@@ -192,8 +192,8 @@ int SaveCliResult(const char* command, const SaveRunOptions& given, const std::v
     // stated wins, as it does on the window's axis.
     if (DocumentSource.xUnit[0]) CopyText(AppSettings.XAxisUnit, sizeof AppSettings.XAxisUnit, DocumentSource.xUnit);
   } else {
-    ReportResampling(command, options);
-    WarnSmallValues(command, options.output);
+    ReportResampling(options);
+    WarnSmallValues(options.output);
   }
   int code = SaveWithRunOptions(options);
   if (code == 0) PrintWrittenPath(options.output);

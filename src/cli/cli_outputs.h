@@ -13,10 +13,10 @@ struct SaveRunOptions;
 extern const char kKnownOutputExtensions[];
 // True when the output's extension is one the commands write; else a message
 // (a usage error: nothing was loaded).
-bool CheckOutputExtension(const char* command, const std::string& output);
+bool CheckOutputExtension(const std::string& output);
 // True when output names one of inputs (the same file, however it is spelt),
 // after a message: a command never writes over what it reads.
-bool OutputNamesAnInput(const char* command, const std::string& output, const std::vector<std::string>& inputs);
+bool OutputNamesAnInput(const std::string& output, const std::vector<std::string>& inputs);
 // After loading: without --step, the saved grid is the inputs' own step when
 // they share one (else the data file threshold setting, which the message at
 // saving names).
@@ -27,6 +27,6 @@ extern bool NativeExtensionByKind;
 // Saves the open document as the output's extension says, with the messages
 // about resampling, small values and units; an output that names one of inputs
 // is refused (exit code 1). Returns the exit code.
-int SaveCliResult(const char* command, const SaveRunOptions& options, const std::vector<std::string>& inputs);
+int SaveCliResult(const SaveRunOptions& options, const std::vector<std::string>& inputs);
 // The path SaveCliResult wrote last (its extension may follow the kind).
 const std::string& LastSavedOutput();

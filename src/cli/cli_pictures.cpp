@@ -1,3 +1,4 @@
+#include "cli/cli_messages.h"
 #include "cli/cli_pictures.h"
 
 #ifdef VELMORA_CLI_PICTURES
@@ -46,7 +47,7 @@ void* OpenModule() {
     if (void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL)) return handle;
     errors += dlerror();
   }
-  fprintf(stderr, "velmora-cli: pictures are not available (%s)\n",
+  CliMessagef("", "pictures are not available (%s)",
           errors.empty() ? VELMORA_PICTURES_MODULE " not found" : errors.c_str());
   return nullptr;
 }

@@ -1,4 +1,5 @@
 // Curves, ranges and title of velmora-cli plot.
+#include "cli/cli_messages.h"
 #include "cli/cli_plot_curves.h"
 
 #include <CLI/CLI.hpp>
@@ -16,7 +17,7 @@ bool ParseRange(const char* option, const std::string& text, PlotRange* range) {
   double a = 0, b = 0;
   char tail = 0;
   if (sscanf(text.c_str(), "%lf:%lf%c", &a, &b, &tail) != 2 || !(a < b)) {
-    fprintf(stderr, "velmora-cli plot: %s wants FROM:TO with FROM < TO, not '%s'\n", option, text.c_str());
+    CliMessagef("", "%s wants FROM:TO with FROM < TO, not '%s'", option, text.c_str());
     return false;
   }
   *range = {true, a, b};
@@ -29,8 +30,8 @@ bool HasPoints(const SpectrumSlot& s) { return s.x && s.y && s.pointCount > 0; }
 
 void AddPlotOptions(CLI::App* app, PlotOptions* options) {
   app->add_option("--title", options->title, "a title above the plot");
-  app->add_option("--xrange", options->xrange, "the X range shown, FROM:TO");
-  app->add_option("--yrange", options->yrange, "the Y range shown, FROM:TO");
+  app->add_option("--xrange", options->xrange, "the X range shown")->type_name("FROM:TO");
+  app->add_option("--yrange", options->yrange, "the Y range shown")->type_name("FROM:TO");
   app->add_flag("--no-legend", options->noLegend, "no legend below the plot");
   app->add_flag("--summed", options->summed, "also draw the summarized spectrum of a spectrum document");
 }

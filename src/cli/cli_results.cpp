@@ -1,4 +1,5 @@
 // Warnings and document results of the CLI's runs.
+#include "cli/cli_messages.h"
 #include "cli/cli_results.h"
 
 #include <cstdarg>
@@ -34,14 +35,14 @@ const char* KindName(DocumentKind kind) {
 
 }  // namespace
 
-void CliWarning(const char* command, const char* format, ...) {
+void CliWarning(const std::string& file, const char* format, ...) {
   char text[4096];
   va_list args;
   va_start(args, format);
   vsnprintf(text, sizeof text, format, args);
   va_end(args);
-  fprintf(stderr, "velmora-cli %s: %s\n", command, text);
-  Run.warnings.push_back(text);
+  CliMessage(file, text);
+  Run.warnings.push_back(file.empty() ? std::string(text) : file + ": " + text);
 }
 
 void ResetRunWarnings() {

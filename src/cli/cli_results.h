@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-// Prints "velmora-cli COMMAND: text" on standard error and keeps the text for
-// the run's JSON.
-void CliWarning(const char* command, const char* format, ...) __attribute__((format(printf, 2, 3)));
+// Prints the warning as a message about file (empty: none) on standard error
+// and keeps "FILE: text" for the run's JSON.
+void CliWarning(const std::string& file, const char* format, ...) __attribute__((format(printf, 2, 3)));
 // Starts a run's list of warnings (the messages shown before are not its own).
 void ResetRunWarnings();
 // The messages shown ("Caption: text") and the warnings told since the start of the run.

@@ -1,4 +1,5 @@
 // Standard input and output of velmora-cli.
+#include "cli/cli_messages.h"
 #include "cli/cli_streams.h"
 
 #include <unistd.h>
@@ -24,7 +25,7 @@ bool MakeFolder() {
   const char* base = getenv("TMPDIR");
   std::string pattern = std::string(base && base[0] ? base : "/tmp") + "/velmora-cli-XXXXXX";
   if (!mkdtemp(pattern.data())) {
-    fprintf(stderr, "velmora-cli: can't create a temporary folder for standard input or output: %s\n", strerror(errno));
+    CliMessagef("", "can't create a temporary folder for standard input or output: %s", strerror(errno));
     return false;
   }
   State.folder = pattern;
@@ -48,7 +49,7 @@ bool StdinFile(std::string* path) {
     bool ok = file && CopyStream(stdin, file);
     if (file && fclose(file) != 0) ok = false;
     if (!ok) {
-      fprintf(stderr, "velmora-cli: can't read standard input into %s\n", target.c_str());
+      CliMessagef("", "can't read standard input into %s", target.c_str());
       return false;
     }
     State.stdinPath = target;
@@ -96,7 +97,7 @@ bool PrepareStreams(int argc, char** argv, std::vector<std::string>* storage, st
     storage->push_back(token);
   }
   if (!State.stdoutPath.empty() && State.json) {
-    fprintf(stderr, "velmora-cli %s: -o - and --json both want standard output; choose one\n", argv[0]);
+    CliMessage("", "-o - and --json both want standard output; choose one");
     FinishStreams(0);
     return false;
   }
@@ -116,7 +117,7 @@ int FinishStreams(int code) {
   if (file) {
     fflush(stdout);
     if (!CopyStream(file, stdout) || fflush(stdout) != 0) {
-      fprintf(stderr, "velmora-cli: can't write the result to standard output\n");
+      CliMessage("", "can't write the result to standard output");
       if (code == 0) code = 1;
     }
     fclose(file);

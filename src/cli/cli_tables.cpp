@@ -1,4 +1,5 @@
 // CSV and TSV of the open document's spectra.
+#include "cli/cli_messages.h"
 #include "cli/cli_tables.h"
 
 #include <algorithm>
@@ -109,7 +110,7 @@ const char* DocumentXUnit() { return DocumentSource.xUnit[0] ? DocumentSource.xU
 bool PrintSpectraTable(FILE* out, TableKind kind) {
   std::vector<int> slots = TableSlots();
   if (slots.empty()) {
-    fprintf(stderr, "velmora-cli: the document holds no spectrum to write as a table\n");
+    CliMessage("", "the document holds no spectrum to write as a table");
     return false;
   }
   std::string text = TableText(slots, kind);
@@ -119,14 +120,14 @@ bool PrintSpectraTable(FILE* out, TableKind kind) {
 bool WriteSpectraTable(const std::string& path, TableKind kind) {
   std::vector<int> slots = TableSlots();
   if (slots.empty()) {
-    fprintf(stderr, "velmora-cli: the document holds no spectrum to write as a table\n");
+    CliMessage("", "the document holds no spectrum to write as a table");
     return false;
   }
   std::string text = TableText(slots, kind);
   // Through the program's writer: a failed write leaves an older file as it was.
   TextFileWriter writer;
   if (!BeginTextFile(&writer, path.c_str())) {
-    fprintf(stderr, "Save: %s\n", CannotCreateMessage(writer, path.c_str()).c_str());
+    CliMessage(path, CannotCreateMessage(writer, path.c_str()));
     return false;
   }
   if (fwrite(text.data(), 1, text.size(), writer.stream) != text.size()) {
@@ -134,6 +135,6 @@ bool WriteSpectraTable(const std::string& path, TableKind kind) {
     writer.error = errno;
   }
   bool ok = FinishTextFile(&writer);
-  if (!ok) fprintf(stderr, "Save: Can't write file %s: %s.\n", path.c_str(), TextFileFailure(writer).c_str());
+  if (!ok) CliMessagef(path, "Can't write file %s: %s.", path.c_str(), TextFileFailure(writer).c_str());
   return ok;
 }

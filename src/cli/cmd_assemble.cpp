@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/cli_messages.h"
 #include "cli/cli_outputs.h"
 #include "cli/cli_settings.h"
 #include "cli/commands.h"
@@ -25,19 +26,24 @@ int RunAssembleCommand(int argc, char** argv) {
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
-    return app.exit(e) == 0 ? 0 : 2;
+    return ParseFailure(app, e);
   }
-  if (!CheckOutputExtension("assemble", options.output)) return 2;
+  if (!CheckOutputExtension(options.output)) return 2;
   if (!ApplyRunSettings(options)) return 2;
   UnitChecks = force ? UnitCheckMode::Force : UnitCheckMode::Refuse;
   std::string notation;
-  if (!CommonFileNotation(inputs, "velmora-cli assemble", &notation)) return 1;
+  {
+    CliMessageFile about(inputs);
+    if (!CommonFileNotation(inputs, "velmora-cli assemble", &notation)) return 1;
+  }
   CloseDocument(true);
   StartDataMatrix();
-  for (const std::string& path : inputs)
+  for (const std::string& path : inputs) {
+    CliMessageFile about(path);
     if (LoadDocumentFile(path.c_str(), false) == ImportResult::Loaded) SpectrumTable.modified = 1;
+  }
   if (!SpectrumTable.header.dataNotation[0])
     CopyText(SpectrumTable.header.dataNotation, sizeof SpectrumTable.header.dataNotation, notation.c_str());
   AdoptInputGrid(options);
-  return SaveCliResult("assemble", options, inputs);
+  return SaveCliResult(options, inputs);
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "cli/cli_batch.h"
+#include "cli/cli_messages.h"
 #include "cli/cli_outputs.h"
 #include "cli/cli_settings.h"
 #include "cli/commands.h"
@@ -27,18 +28,21 @@ int RunConvertCommand(int argc, char** argv) {
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
-    return app.exit(e) == 0 ? 0 : 2;
+    return ParseFailure(app, e);
   }
   if (!batch.outdir.empty()) {
-    if (!CheckOutputExtension("convert", "." + (batch.extension.empty() ? "spf" : batch.extension))) return 2;
+    if (!CheckOutputExtension("." + (batch.extension.empty() ? "spf" : batch.extension))) return 2;
     return RunForEachInput(&app, argc, argv, inputs, batch, "spf", RunConvertCommand);
   }
   if (options.output.empty() || inputs.size() != 1) {
-    fprintf(stderr, "velmora-cli convert: give one INPUT with -o OUTPUT, or several with --outdir DIR\n");
+    CliMessage("", "give one INPUT with -o OUTPUT, or several with --outdir DIR");
     return 2;
   }
-  if (!CheckOutputExtension("convert", options.output)) return 2;
+  if (!CheckOutputExtension(options.output)) return 2;
   if (!ApplyRunSettings(options)) return 2;
-  if (OpenDocumentPath(inputs[0].c_str()) != ImportResult::Loaded) return 1;
-  return SaveCliResult("convert", options, inputs);
+  {
+    CliMessageFile about(inputs[0]);
+    if (OpenDocumentPath(inputs[0].c_str()) != ImportResult::Loaded) return 1;
+  }
+  return SaveCliResult(options, inputs);
 }

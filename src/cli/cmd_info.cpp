@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "cli/cli_batch.h"
+#include "cli/cli_messages.h"
 #include "cli/cli_results.h"
 #include "cli/cli_streams.h"
 #include "cli/cli_tables.h"
@@ -161,12 +162,13 @@ int RunInfoCommand(int argc, char** argv) {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
     // --help answers 0; every other argument error is a usage error.
-    return app.exit(e) == 0 ? 0 : 2;
+    return ParseFailure(app, e);
   }
 
   if (each && files.size() > 1) return RunEachInputAlone(&app, argc, argv, files, "--each", RunInfoCommand);
   bool refused = false;
   for (const std::string& file : files) {
+    CliMessageFile about(file);
     if (LoadDocumentFile(file.c_str(), false) != ImportResult::Loaded) refused = true;
   }
   if (csv) {

@@ -9,7 +9,9 @@
 
 #include "cli/cli_job_json.h"
 #include "cli/cli_jobs.h"
+#include "cli/cli_messages.h"
 #include "cli/cli_outputs.h"
+#include "cli/cli_settings.h"
 #include "cli/cli_streams.h"
 #include "cli/commands.h"
 #include "files/load_document.h"
@@ -29,7 +31,7 @@ void InputError(const char* text) { ShowMessageBox(text, kMixfitInputCaption, Me
 
 bool FitsPath(const std::string& path, const char* what) {
   if (path.size() < static_cast<size_t>(kPathSize)) return true;
-  fprintf(stderr, "velmora-cli mixfit: the %s path is longer than %d characters\n", what, kPathSize - 1);
+  CliMessagef(path, "the %s path is longer than %d characters", what, kPathSize - 1);
   return false;
 }
 
@@ -43,10 +45,10 @@ constexpr uint64_t kHugeRunCombinations = 10000000000ull;
 void StateHugeRun(int M, int K) {
   uint64_t total = CountAllSubsets(M, K);
   if (total < kHugeRunCombinations) return;
-  fprintf(stderr,
-          "velmora-cli mixfit: %s combinations of up to %d of %d reference spectra to fit on %s, each a line of the "
-          "output file;\nthe time this takes follows once it can be estimated (Ctrl+C cancels).\n",
-          GroupedDigits(total).c_str(), K, M, CoresText(ResolveThreadCount(MixfitThreadCount)).c_str());
+  CliMessagef("",
+              "%s combinations of up to %d of %d reference spectra to fit on %s, each a line of the output file; "
+              "the time this takes follows once it can be estimated (Ctrl+C cancels).",
+              GroupedDigits(total).c_str(), K, M, CoresText(ResolveThreadCount(MixfitThreadCount)).c_str());
   headless::SetTimeLeftNotice(2.0);
 }
 
@@ -59,10 +61,9 @@ bool OneSpectrumNamed(const std::string& spectrum, const std::string& column) {
   bool matrix = SpectrumTable.documentKind == DocumentKind::Data && count > 1;
   CloseDocument(false);
   if (!matrix) return true;
-  fprintf(stderr,
-          "velmora-cli mixfit: %s is a data matrix of %d spectra; name the one to fit with --column NAME or "
-          "--column N (from 1)\n",
-          spectrum.c_str(), count);
+  CliMessagef(spectrum,
+              "the file is a data matrix of %d spectra; name the one to fit with --column NAME or --column N (from 1)",
+              count);
   return false;
 }
 
@@ -78,7 +79,7 @@ int RunMixfitCommand(int argc, char** argv) {
   app.add_option("--max-spectra", K, "maximal number of spectra involved (2..9)")->required();
   app.add_option("--max-combinations", L, "maximal number of outputted combinations (1..100)")->required();
   app.add_option("-o,--output", output, "output file (default: the spectrum's base name with .out)");
-  app.add_option("--step", step, "wavelength grid step in nm, at most 100 (default: the data file threshold setting)");
+  AddStepOption(&app, &step, "a positive number, at most 100 (default: the data file threshold setting)");
   RefuseEmptyValue(&app, "-o");
   std::string column;
   bool force = false;
@@ -93,7 +94,7 @@ int RunMixfitCommand(int argc, char** argv) {
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
-    return app.exit(e) == 0 ? 0 : 2;
+    return ParseFailure(app, e);
   }
   MixfitRequest request;
   request.maxSubsetSize = K;
@@ -103,10 +104,7 @@ int RunMixfitCommand(int argc, char** argv) {
     return 1;
   }
   if (!(step > 0) || !std::isfinite(step) || step > kMaxGridStep) {
-    fprintf(stderr,
-            "velmora-cli mixfit: the grid step must be a positive number of at most %g nm\nRun with --help for more "
-            "information.\n",
-            kMaxGridStep);
+    CliMessagef("", "the grid step must be a positive number of at most %g nm", kMaxGridStep);
     return 2;  // a usage error, as every malformed number is
   }
   if (output.empty()) {
@@ -118,6 +116,7 @@ int RunMixfitCommand(int argc, char** argv) {
   }
   if (!FitsPath(spectrum, "spectrum") || !FitsPath(data, "data") || !FitsPath(output, "output")) return 1;
   UnitChecks = force ? UnitCheckMode::Force : UnitCheckMode::Refuse;
+  CliMessageFile about({spectrum, data, output});
   if (!OneSpectrumNamed(spectrum, column)) return 1;
   request.spectrumColumn = column;
   // The loads of the run take the step from the settings, as the program's do.
@@ -129,7 +128,7 @@ int RunMixfitCommand(int argc, char** argv) {
   request.openOutput = false;
   request.referencesLoaded = StateHugeRun;
   request.withTrace = !noTrace;
-  if (OutputNamesAnInput("mixfit", output, {spectrum, data})) return 1;
+  if (OutputNamesAnInput(output, {spectrum, data})) return 1;
   bool ok = false;
   if (!RunCliJob("Mixfit job control", jobOptions, [&] { ok = RunMixfitJob(request); })) return CancelledExitCode();
   if (ok && json) PrintMixfitJson(spectrum, data, output, !noTrace);

@@ -12,6 +12,7 @@
 
 #include "app/plot.h"
 #include "app/plot_export.h"
+#include "cli/cli_messages.h"
 #include "cli/cli_plot_curves.h"
 #include "cli/cli_settings.h"
 #include "cli/cli_streams.h"
@@ -55,9 +56,12 @@ int RunPlotCommand(int argc, char** argv) {
   app.add_option("FILE", files, "files to open; the first opens the document, later ones add their curves")
       ->required();
   app.add_option("-o,--output", output, "picture to write: *.png, *.svg or *.pdf")->required();
-  app.add_option("--width", width, "width in pixels (96 to the inch in SVG and PDF)")
-      ->check(CLI::Range(kMinFigureSize, kMaxFigureSize));
-  app.add_option("--height", height, "height in pixels")->check(CLI::Range(kMinFigureSize, kMaxFigureSize));
+  // The range goes into the help text, so that the value shows as INT alone.
+  const std::string sizes = std::to_string(kMinFigureSize) + " to " + std::to_string(kMaxFigureSize);
+  app.add_option("--width", width, "width in pixels, " + sizes + " (96 to the inch in SVG and PDF)")
+      ->check(CLI::Range(kMinFigureSize, kMaxFigureSize).description(""));
+  app.add_option("--height", height, "height in pixels, " + sizes)
+      ->check(CLI::Range(kMinFigureSize, kMaxFigureSize).description(""));
   app.add_flag("--all", all, "draw every curve of the document, not only those shown after opening");
   app.add_flag("--ht", ht, "draw the HT channel of the curves that have one on a second axis");
   PlotOptions plotOptions;
@@ -66,11 +70,11 @@ int RunPlotCommand(int argc, char** argv) {
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
-    return app.exit(e) == 0 ? 0 : 2;
+    return ParseFailure(app, e);
   }
   PictureFormat format;
   if (!PictureFormatOfPath(output.c_str(), &format)) {
-    fprintf(stderr, "velmora-cli plot: the output must end in .png, .svg or .pdf (got '%s')\n", output.c_str());
+    CliMessagef("", "the output must end in .png, .svg or .pdf (got '%s')", output.c_str());
     return 2;
   }
 
@@ -78,11 +82,13 @@ int RunPlotCommand(int argc, char** argv) {
   if (!ParsePlotRanges(plotOptions, &xrange, &yrange)) return 2;
   ReadUserSettingsReadOnly();
   InputSlots inputSlots;
+  CliMessageFile about(files);
   bool refused = OpenDocumentPath(files[0].c_str()) != ImportResult::Loaded;
   NoteInputSlots(&inputSlots, files[0], 0);
   if (!refused && files.size() > 1) {
     for (size_t i = 1; i < files.size(); ++i) {
       int before = SpectrumTable.slotCount;
+      CliMessageFile one(files[i]);
       if (LoadDocumentFile(files[i].c_str(), false) != ImportResult::Loaded) refused = true;
       NoteInputSlots(&inputSlots, files[i], before);
     }
@@ -97,7 +103,7 @@ int RunPlotCommand(int argc, char** argv) {
   if (!all && (files.size() > 1 || SpectrumTable.documentKind == DocumentKind::Spectrum))
     slots = EachInputsCurves(inputSlots, plotOptions.summed);
   if (slots.empty()) {
-    fprintf(stderr, "velmora-cli plot: the document has no curve to draw\n");
+    CliMessage("", "the document has no curve to draw");
     return 1;
   }
   PlotCurves curves;
@@ -111,11 +117,11 @@ int RunPlotCommand(int argc, char** argv) {
       PrintWrittenPath(output);
       return refused ? 1 : 0;
     case ExportResult::NoPictures:
-      fprintf(stderr, "velmora-cli plot: this build cannot draw pictures (it was built without Qt)\n");
+      CliMessage("", "this build cannot draw pictures (it was built without Qt)");
       return 1;
     case ExportResult::Failed:
       break;
   }
-  fprintf(stderr, "Export plot: Can't write file: %s.\n", output.c_str());
+  CliMessagef(output, "Can't write file: %s.", output.c_str());
   return 1;
 }

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/cli_messages.h"
 #include "cli/cli_numbers.h"
 #include "cli/cli_batch.h"
 #include "cli/cli_outputs.h"
@@ -49,8 +50,7 @@ struct Track {
 };
 
 int Usage(const char* text) {
-  fprintf(stderr, "velmora-cli process: %s\n", text);
-  return 2;
+  return CliUsage(text);
 }
 
 // The spectra the inputs brought: every Spectrum slot with points; in a
@@ -75,7 +75,7 @@ int LoadBlank(const std::string& path) {
     const SpectrumSlot& s = SpectrumTable.slots[i];
     if (s.kind == SlotKind::Spectrum && s.pointCount > 0) return i;
   }
-  fprintf(stderr, "velmora-cli process: %s holds no spectrum to subtract\n", path.c_str());
+  CliMessage(path, "the file holds no spectrum to subtract");
   return -1;
 }
 
@@ -98,10 +98,11 @@ int SubtractedBlank(const std::string& path, StepUnits* units) {
                            "velmora-cli process"))
     return -1;
   if (units->known != blankKnown)
-    fprintf(stderr, "velmora-cli process: the %s states no unit; it is taken as %s, as the %s states\n",
+    CliMessagef("", "the %s states no unit; it is taken as %s, as the %s states",
             blankKnown ? "input" : "blank", CdUnitName(blankKnown ? blankUnit : units->current),
             blankKnown ? "blank" : "input");
   DocumentHeader sample = SpectrumTable.header;
+  CliMessageFile about(path);
   int blank = LoadBlank(path);
   SpectrumTable.header = sample;
   return blank;
@@ -163,12 +164,16 @@ int RunProcessCommand(int argc, char** argv) {
   CLI::Option* subtractOption = app.add_option("--subtract", blank, "subtract the spectrum of this blank file");
   bool average = false;
   CLI::Option* averageOption = app.add_flag("--average", average, "average the spectra (their standard deviation is kept)");
-  CLI::Option* zeroOption = app.add_option("--zero", zero, "subtract the mean between FROM and TO nm (FROM:TO)");
-  CLI::Option* smoothOption = app.add_option("--smooth", smooth, "Savitzky-Golay smoothing (WINDOW:ORDER)");
-  CLI::Option* htOption = app.add_option("--ht-max", ht, "drop the points whose HT is above V");
+  CLI::Option* zeroOption =
+      app.add_option("--zero", zero, "subtract the mean between FROM and TO nm")->type_name("FROM:TO");
+  CLI::Option* smoothOption = app.add_option("--smooth", smooth, "Savitzky-Golay smoothing")->type_name("WINDOW:ORDER");
+  CLI::Option* htOption =
+      app.add_option("--ht-max", ht, "drop the points whose HT is above this many volts")->type_name("NUMBER");
   app.add_option("--from", fromName, "unit of the input: mdeg, dA, de, mre, molar (default: the data notation)");
   CLI::Option* toOption = app.add_option("--to", toName, "convert to: mdeg, dA, de, mre, molar");
-  app.add_option("--conc", conc, "concentration in mg/ml, or mol/l with a trailing M")->needs(toOption);
+  app.add_option("--conc", conc, "concentration in mg/ml, or mol/l with a trailing M")
+      ->type_name("NUMBER[M]")
+      ->needs(toOption);
   app.add_option("--path", path, "path length in cm")->needs(toOption);
   app.add_option("--mrw", mrw, "mean residue weight")->needs(toOption);
   app.add_option("--mw", mw, "molecular weight")->needs(toOption);
@@ -185,7 +190,7 @@ int RunProcessCommand(int argc, char** argv) {
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
-    return app.exit(e) == 0 ? 0 : 2;
+    return ParseFailure(app, e);
   }
 
   // The steps in the order given.
@@ -226,28 +231,33 @@ int RunProcessCommand(int argc, char** argv) {
   sample.molecularWeight = mw;
   sample.residues = residues;
   if (!batch.outdir.empty()) {
-    if (!CheckOutputExtension("process", "." + (batch.extension.empty() ? "spf" : batch.extension))) return 2;
+    if (!CheckOutputExtension("." + (batch.extension.empty() ? "spf" : batch.extension))) return 2;
     return RunForEachInput(&app, argc, argv, inputs, batch, "spf", RunProcessCommand);
   }
   if (options.output.empty()) return Usage("give -o OUTPUT, or --outdir DIR to process each input on its own");
-  if (!CheckOutputExtension("process", options.output)) return 2;
+  if (!CheckOutputExtension(options.output)) return 2;
   if (!ApplyRunSettings(options)) return 2;
 
   UnitChecks = force ? UnitCheckMode::Force : UnitCheckMode::Refuse;
   StepUnits units{false, CdUnit::Mdeg, ""};
   if (!blank.empty()) units.blankNotation = FileNotation(blank.c_str());
   std::string common;
-  if (inputs.size() > 1 && !CommonFileNotation(inputs, "velmora-cli process", &common)) return 1;
+  if (inputs.size() > 1) {
+    CliMessageFile about(inputs);
+    if (!CommonFileNotation(inputs, "velmora-cli process", &common)) return 1;
+  }
   CloseDocument(true);
-  for (const std::string& input : inputs)
+  for (const std::string& input : inputs) {
+    CliMessageFile about(input);
     if (LoadDocumentFile(input.c_str(), false) != ImportResult::Loaded) return 1;
+  }
   SortSlotPoints();
   if (!SpectrumTable.header.dataNotation[0]) CopyText(SpectrumTable.header.dataNotation, kTextSize, common.c_str());
   AdoptInputGrid(options);
   if (SpectrumTable.documentKind == DocumentKind::Spectrum) ComputeSummarizedSpectrum();
   std::vector<Track> tracks = InputTracks();
   if (tracks.empty()) {
-    fprintf(stderr, "velmora-cli process: the input holds no spectrum\n");
+    CliMessage(inputs.size() == 1 ? inputs[0] : std::string(), "the input holds no spectrum");
     return 1;
   }
   // The unit of the input: as given, else as the file's notation says, else
@@ -255,10 +265,10 @@ int RunProcessCommand(int argc, char** argv) {
   units.known = fromGiven || CdUnitFromNotation(SpectrumTable.header.dataNotation, &from);
   units.current = from;
   if (!toName.empty() && !units.known) {
-    fprintf(stderr,
-            "velmora-cli process: the input states no unit (data notation \"%s\"); it is taken as mdeg (--from "
-            "names another: mdeg, dA, de, mre, molar)\n",
-            SpectrumTable.header.dataNotation);
+    CliMessagef("",
+                "the input states no unit (data notation \"%s\"); it is taken as mdeg (--from names another: mdeg, "
+                "dA, de, mre, molar)",
+                SpectrumTable.header.dataNotation);
     units.known = true;
   }
   if (!toName.empty()) {
@@ -278,7 +288,7 @@ int RunProcessCommand(int argc, char** argv) {
   for (const Track& t : tracks) kept.push_back(t.slot);
   size_t n = options.output.size();
   if (kept.size() > 1 && n >= 3 && EqualsIgnoreCase(options.output.c_str() + n - 3, "jdx")) {
-    fprintf(stderr, "velmora-cli process: a JCAMP-DX file holds one spectrum; the result has %d\n",
+    CliMessagef("", "a JCAMP-DX file holds one spectrum; the result has %d",
             static_cast<int>(kept.size()));
     return 2;
   }
@@ -287,16 +297,16 @@ int RunProcessCommand(int argc, char** argv) {
   if (!KeepOnlySlots(kept.data(), static_cast<int>(kept.size()))) {
     // The result is built as a document of its own beside the table's slot 0.
     if (kept.size() > static_cast<size_t>(kMaxSlots - 1))
-      fprintf(stderr, "velmora-cli process: the result has %d spectra; a result holds at most %d\n",
+      CliMessagef("", "the result has %d spectra; a result holds at most %d",
               static_cast<int>(kept.size()), kMaxSlots - 1);
     else
-      fprintf(stderr, "velmora-cli process: the result could not be built (not enough memory)\n");
+      CliMessage("", "the result could not be built (not enough memory)");
     return 1;
   }
   CopyText(DocumentSource.xUnit, kTextSize, source.xUnit);
   std::vector<std::string> read = inputs;
   if (!blank.empty()) read.push_back(blank);
-  int code = SaveCliResult("process", options, read);
+  int code = SaveCliResult(options, read);
   if (code == 0 && json) PrintSavedDocumentJson("process", inputs, LastSavedOutput());
   return code;
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "cli/cli_jobs.h"
+#include "cli/cli_messages.h"
 #include "cli/cli_numbers.h"
 #include "cli/cli_batch.h"
 #include "cli/cli_outputs.h"
@@ -29,7 +30,7 @@ bool ParseRange(const std::string& text, double* from, double* to) {
   if (text.empty()) return true;
   double a = 0, b = 0;
   if (!ReadNumberPair(text, &a, &b) || !(a < b)) {
-    fprintf(stderr, "velmora-cli secstruct: --range wants FROM:TO in nm with FROM < TO, not '%s'\n", text.c_str());
+    CliMessagef("", "--range wants FROM:TO in nm with FROM < TO, not '%s'", text.c_str());
     return false;
   }
   *from = a;
@@ -57,7 +58,7 @@ int CrossValidate(const ReferenceSet& set, const std::vector<SecstructMethod>& m
         }))
       return CancelledExitCode();
     if (!ok) {
-      fprintf(stderr, "%s: %s\n", kSecstructCaption, error.c_str());
+      CliMessage("", error);
       return 1;
     }
     if (json) {
@@ -110,9 +111,8 @@ int ReportSecstructResults(const std::string& file, const std::vector<SecstructR
     printf(" %8s %6s\n", "NRMSD", "scale");
   }
   for (const SecstructResult& r : results) {
-    if (!r.estimated) fprintf(stderr, "%s: %s: %s\n", kSecstructCaption, r.name.c_str(), r.error.c_str());
-    for (const std::string& w : r.estimate.warnings)
-      fprintf(stderr, "%s: %s: Warning: %s\n", kSecstructCaption, r.name.c_str(), w.c_str());
+    if (!r.estimated) CliMessage(file, r.name + ": " + r.error);
+    for (const std::string& w : r.estimate.warnings) CliMessage(file, r.name + ": Warning: " + w);
     if (json) {
       nlohmann::ordered_json out = nlohmann::ordered_json::object();
       if (r.estimated) {
@@ -138,10 +138,10 @@ int ReportSecstructResults(const std::string& file, const std::vector<SecstructR
 }
 
 // A unit taken from the file's notation is said, so that a wrong one is seen.
-void ReportUnitAssumed(const SecstructRequest& request) {
+void ReportUnitAssumed(const std::string& file, const SecstructRequest& request) {
   CdUnit unit = CdUnit::DeltaEpsilon;
   if (!request.unitGiven && CdUnitFromNotation(SpectrumTable.header.dataNotation, &unit) && unit != CdUnit::DeltaEpsilon)
-    fprintf(stderr, "%s: the spectrum was taken as %s, as its data notation says\n", kSecstructCaption, CdUnitName(unit));
+    CliMessagef(file, "the spectrum was taken as %s, as its data notation says", CdUnitName(unit));
 }
 
 }  // namespace
@@ -162,7 +162,8 @@ int RunSecstructCommand(int argc, char** argv) {
   methods += std::string(" (default ") + SecstructMethodInfoOf(kDefaultSecstructMethod).name +
              "); with --cross-validate also 'all'";
   app.add_option("--method", methodName, methods);
-  app.add_option("--range", range, "wavelength range FROM:TO in nm (default: all the spectrum shares with the set)");
+  app.add_option("--range", range, "wavelength range in nm (default: all the spectrum shares with the set)")
+      ->type_name("FROM:TO");
   app.add_flag("--cross-validate", crossValidate, "leave-one-out over the reference set instead of estimating");
   app.add_flag("--json", json, "print one JSON object");
   app.add_flag("-q,--quiet", quiet, "no progress on standard error");
@@ -171,7 +172,8 @@ int RunSecstructCommand(int argc, char** argv) {
   SampleParameters sample{};
   app.add_option("--from", unitName,
                  "unit of the spectrum: mdeg, dA, de, mre, molar (default: its data notation, else de)");
-  app.add_option("--conc", concentration, "concentration in mg/ml (a trailing M: mol/l), for --from mdeg or dA");
+  app.add_option("--conc", concentration, "concentration in mg/ml (a trailing M: mol/l), for --from mdeg or dA")
+      ->type_name("NUMBER[M]");
   app.add_option("--path", sample.pathLength, "path length in cm, for --from mdeg or dA");
   app.add_option("--mrw", sample.meanResidueWeight, "mean residue weight in g/mol");
   app.add_option("--mw", sample.molecularWeight, "molecular weight in g/mol (with --residues)");
@@ -189,25 +191,24 @@ int RunSecstructCommand(int argc, char** argv) {
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
-    return app.exit(e) == 0 ? 0 : 2;
+    return ParseFailure(app, e);
   }
   if (!batch.outdir.empty() && !crossValidate)
     return RunForEachInput(&app, argc, argv, spectra, batch, "out", RunSecstructCommand);
   if (spectra.size() > 1) {
-    fprintf(stderr, "velmora-cli secstruct: one SPECTRUM at a time, or several with --outdir DIR\n");
-    return 2;
+    return CliUsage("one SPECTRUM at a time, or several with --outdir DIR");
   }
   if (!spectra.empty()) spectrum = spectra[0];
   double from = 0, to = 0;
   if (!ParseRange(range, &from, &to)) return 2;
   CdUnit unit = CdUnit::DeltaEpsilon;
   if (!unitName.empty() && !ParseCdUnit(unitName.c_str(), &unit)) {
-    fprintf(stderr, "velmora-cli secstruct: unknown unit '%s' (mdeg, dA, de, mre, molar)\n", unitName.c_str());
+    CliMessagef("", "unknown unit '%s' (mdeg, dA, de, mre, molar)", unitName.c_str());
     return 2;
   }
   if (!concentration.empty() &&
       !ParseConcentration(concentration.c_str(), &sample.concentration, &sample.concentrationMolar)) {
-    fprintf(stderr, "velmora-cli secstruct: --conc wants a positive number (mg/ml, or mol/l with a trailing M)\n");
+    CliMessage("", "--conc wants a positive number (mg/ml, or mol/l with a trailing M)");
     return 2;
   }
   std::vector<SecstructMethod> chosen;
@@ -218,46 +219,47 @@ int RunSecstructCommand(int argc, char** argv) {
   } else if (const SecstructMethodInfo* info = FindSecstructMethod(methodName.c_str())) {
     chosen.push_back(info->method);
   } else {
-    fprintf(stderr, "velmora-cli secstruct: unknown method '%s'\n", methodName.c_str());
+    CliMessagef("", "unknown method '%s'", methodName.c_str());
     return 2;
   }
   ReferenceSet set;
   std::string error;
   if (!LoadReferenceSet(reference, &set, &error)) {
-    fprintf(stderr, "%s: %s\n", kSecstructCaption, error.c_str());
+    CliMessage(reference, error);
     return 1;
   }
   if (!exclude.empty() && !ExcludeReferences(set, exclude, &set, &error)) {
-    fprintf(stderr, "%s: %s\n", kSecstructCaption, error.c_str());
+    CliMessage("", error);
     return 1;
   }
   if (crossValidate) return CrossValidate(set, chosen, from, to, json, quiet);
 
   if (spectrum.empty()) {
-    fprintf(stderr, "velmora-cli secstruct: a SPECTRUM file is needed (or --cross-validate)\n");
+    CliMessage("", "a SPECTRUM file is needed (or --cross-validate)");
     return 2;
   }
   if (output.size() >= static_cast<size_t>(kPathSize)) {
-    fprintf(stderr, "velmora-cli secstruct: the output path is longer than %d characters\n", kPathSize - 1);
-    return 2;
+    CliMessagef("", "the output path is longer than %d characters", kPathSize - 1);
+    return 1;
   }
-  if (OutputNamesAnInput("secstruct", output, {spectrum})) return 1;
+  if (OutputNamesAnInput(output, {spectrum})) return 1;
+  CliMessageFile about({spectrum, output});
   if (LoadDocumentFile(spectrum.c_str(), false) != ImportResult::Loaded) return 1;
   SecstructRequest request{reference, chosen[0], from, to, output, !unitName.empty(), unit, sample,
                            column, exclude, {}, "with --from (mdeg, dA, de, mre or molar)"};
   if (!table.empty()) request.tableFiles.push_back(table);
   const bool matrix = SpectrumTable.documentKind == DocumentKind::Data;  // every column, unless one is named
-  ReportUnitAssumed(request);
+  ReportUnitAssumed(spectrum, request);
   SecstructEstimate estimate;
   std::vector<SecstructResult> results;
   bool ok = false;
   headless::SetProgressEcho(false);
   if (RunJobWithProgress(kSecstructCaption, [&] { ok = RunSecstructJob(request, &estimate, nullptr, &results); }) ==
       JobOutcome::Cancelled)
-    return ReportCancelledRun(kSecstructCaption);
+    return ReportCancelledRun();
   if (!ok) return 1;
   if (matrix && column.empty()) return ReportSecstructResults(spectrum, results, set, json);
-  for (const std::string& w : estimate.warnings) fprintf(stderr, "%s: Warning: %s\n", kSecstructCaption, w.c_str());
+  for (const std::string& w : estimate.warnings) CliMessage(spectrum, "Warning: " + w);
   if (json) {
     nlohmann::ordered_json fractions = nlohmann::ordered_json::object();
     for (size_t c = 0; c < estimate.fractions.size(); ++c) fractions[set.classNames[c]] = estimate.fractions[c];

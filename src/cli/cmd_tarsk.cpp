@@ -10,6 +10,7 @@
 #include "app/startup_settings.h"
 #include "cli/cli_job_json.h"
 #include "cli/cli_jobs.h"
+#include "cli/cli_messages.h"
 #include "cli/cli_numbers.h"
 #include "cli/cli_outputs.h"
 #include "cli/cli_streams.h"
@@ -24,7 +25,7 @@ namespace {
 
 bool FitsPath(const std::string& path, const char* what) {
   if (path.size() < static_cast<size_t>(kPathSize)) return true;
-  fprintf(stderr, "velmora-cli tarsk: the %s path is longer than %d characters\n", what, kPathSize - 1);
+  CliMessagef(path, "the %s path is longer than %d characters", what, kPathSize - 1);
   return false;
 }
 
@@ -59,8 +60,7 @@ int RunTarskCommand(int argc, char** argv) {
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
-    int code = app.exit(e);
-    return code == 0 ? 0 : 2;
+    return ParseFailure(app, e);
   }
 
   // As the dialogs would take them from their first opening: the control
@@ -88,8 +88,9 @@ int RunTarskCommand(int argc, char** argv) {
     if (!FitsPath(outputPath, "output file")) return 1;
     CopyText(request.outputFile, kPathSize, outputPath.c_str());
   }
-  if (OutputNamesAnInput("tarsk", request.outputFile, {dataPath})) return 1;
+  if (OutputNamesAnInput(request.outputFile, {dataPath})) return 1;
   int ok = 0;
+  CliMessageFile about(dataPath);
   if (!RunCliJob(kTarskCaption, jobOptions, [&] { ok = RunTarskJob(request); })) return CancelledExitCode();
   if (ok && json) PrintTarskJson(dataPath, request.outputFile, request.componentCount, ok != kTarskNotConverged);
   if (ok) PrintWrittenPath(request.outputFile);

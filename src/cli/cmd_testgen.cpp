@@ -9,6 +9,7 @@
 
 #include "cli/cli_job_json.h"
 #include "cli/cli_jobs.h"
+#include "cli/cli_messages.h"
 #include "cli/cli_outputs.h"
 #include "cli/cli_streams.h"
 #include "cli/commands.h"
@@ -39,7 +40,7 @@ int RunTestgenCommand(int argc, char** argv) {
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
-    return app.exit(e) == 0 ? 0 : 2;
+    return ParseFailure(app, e);
   }
   TestDataRequest request;
   request.spectrumCount = count;
@@ -51,25 +52,26 @@ int RunTestgenCommand(int argc, char** argv) {
     output = directory.empty() ? name : directory + "/" + name;
   }
   if (output.size() >= static_cast<size_t>(kPathSize)) {
-    fprintf(stderr, "velmora-cli testgen: the output path has %d characters; the limit is %d\n",
-            static_cast<int>(output.size()), kPathSize - 1);
+    CliMessagef(output, "the output path has %d characters; the limit is %d", static_cast<int>(output.size()),
+                kPathSize - 1);
     return 1;
   }
   if (matrix.size() >= static_cast<size_t>(kTextSize)) {
-    fprintf(stderr, "velmora-cli testgen: the matrix path has %d characters; the limit is %d\n",
-            static_cast<int>(matrix.size()), kMaxTextLength);
+    CliMessagef(matrix, "the matrix path has %d characters; the limit is %d", static_cast<int>(matrix.size()),
+                kMaxTextLength);
     return 1;
   }
   struct stat info;
   if (!explicitOutput && stat(output.c_str(), &info) == 0) {
     // The dialog would ask; a script names the file it means to replace.
-    fprintf(stderr, "velmora-cli testgen: %s exists; name it with -o to replace it\n", output.c_str());
+    CliMessage(output, "the file exists; name it with -o to replace it");
     return 1;
   }
-  if (OutputNamesAnInput("testgen", output, {matrix})) return 1;
+  if (OutputNamesAnInput(output, {matrix})) return 1;
+  CliMessageFile about(matrix);
   if (LoadDocumentFile(matrix.c_str(), false) != ImportResult::Loaded) return 1;
   if (SpectrumTable.documentKind != DocumentKind::Data) {
-    fprintf(stderr, "velmora-cli testgen: %s is not a data matrix\n", matrix.c_str());
+    CliMessage(matrix, "the file is not a data matrix");
     return 1;
   }
   CopyText(request.outputPath, sizeof request.outputPath, output.c_str());

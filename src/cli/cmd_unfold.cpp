@@ -9,21 +9,29 @@
 #include <vector>
 
 #include "cli/cli_jobs.h"
+#include "cli/cli_messages.h"
 #include "cli/cli_numbers.h"
 #include "cli/cli_outputs.h"
 #include "cli/cli_results.h"
 #include "cli/cli_streams.h"
 #include "cli/commands.h"
 #include "platform/headless/headless.h"
+#include "platform/limits.h"
 #include "platform/job_progress.h"
 #include "unfold/unfold_job.h"
 
 namespace {
 
-bool ParseRange(const char* command, const std::string& text, double* from, double* to) {
+// A path past the limit is refused as an output that cannot be written is
+// (exit 1), not as a usage error, as in every other command.
+bool PathTooLong(const std::string& input, const std::string& output) {
+  return input.size() >= static_cast<size_t>(kPathSize) || output.size() >= static_cast<size_t>(kPathSize);
+}
+
+bool ParseRange(const std::string& text, double* from, double* to) {
   double a = 0, b = 0;
   if (!ReadNumberPair(text, &a, &b) || !(a < b)) {
-    fprintf(stderr, "velmora-cli %s: --range wants FROM:TO with FROM < TO, not '%s'\n", command, text.c_str());
+    CliMessagef("", "--range wants FROM:TO with FROM < TO, not '%s'", text.c_str());
     return false;
   }
   *from = a;
@@ -47,12 +55,17 @@ int RunUnfoldCommand(int argc, char** argv) {
   app.add_option("FILE", request.inputFile, "a ramp (X: temperature or concentration) or a series of spectra")
       ->required();
   app.add_option("--model", model, "thermal or chemical")->capture_default_str();
-  auto* wavelength = app.add_option("--wavelength", request.wavelength, "series: fit the curve at this wavelength, nm");
-  app.add_option("--range", range, "series: fit the wavelengths FROM:TO together (ramp: only X in FROM:TO)");
-  app.add_option("--values", values, "series: the temperature (C) or concentration (M) of each spectrum, 20,25,...");
+  auto* wavelength = app.add_option("--wavelength", request.wavelength, "series: fit the curve at this wavelength, nm")
+                         ->type_name("NUMBER");
+  app.add_option("--range", range, "series: fit the wavelengths FROM:TO together (ramp: only X in FROM:TO)")
+      ->type_name("FROM:TO");
+  app.add_option("--values", values, "series: the temperature (C) or concentration (M) of each spectrum, 20,25,...")
+      ->type_name("LIST");
   auto* dcp = app.add_option("--dcp", request.settings.heatCapacity, "thermal: fit dCp starting here (kJ/mol/K); "
-                                                                     "without it dCp is fixed at 0");
+                                                                     "without it dCp is fixed at 0")
+                  ->type_name("NUMBER");
   app.add_option("--temperature", request.settings.temperature, "chemical: temperature of the experiment, C")
+      ->type_name("NUMBER")
       ->capture_default_str();
   app.add_flag("--json", json, "print one JSON object");
   app.add_option("-o,--output", output, "write the result as a job output file (.out)");
@@ -61,38 +74,39 @@ int RunUnfoldCommand(int argc, char** argv) {
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
-    return app.exit(e) == 0 ? 0 : 2;
+    return ParseFailure(app, e);
   }
   if (model == "thermal") {
     request.settings.model = UnfoldModel::Thermal;
   } else if (model == "chemical") {
     request.settings.model = UnfoldModel::Chemical;
   } else {
-    fprintf(stderr, "velmora-cli unfold: --model is thermal or chemical, not '%s'\n", model.c_str());
+    CliMessagef("", "--model is thermal or chemical, not '%s'", model.c_str());
     return 2;
   }
   request.settings.fitHeatCapacity = dcp->count() > 0;
   request.wavelengthGiven = wavelength->count() > 0;
   if (!range.empty()) {
-    if (!ParseRange("unfold", range, &request.from, &request.to)) return 2;
+    if (!ParseRange(range, &request.from, &request.to)) return 2;
     request.rangeGiven = true;
   }
   if (!values.empty() && !ParseValueList(values, &request.values)) {
-    fprintf(stderr, "velmora-cli unfold: --values wants numbers separated by commas, not '%s'\n", values.c_str());
+    CliMessagef("", "--values wants numbers separated by commas, not '%s'", values.c_str());
     return 2;
   }
   request.outputFile = output;
   const std::string problem = ValidateUnfoldRequest(request);
   if (!problem.empty()) {
-    fprintf(stderr, "velmora-cli unfold: %s\n", problem.c_str());
-    return 2;
+    CliMessage("", problem);
+    return PathTooLong(request.inputFile, output) ? 1 : 2;
   }
-  if (OutputNamesAnInput("unfold", output, {request.inputFile})) return 1;
+  if (OutputNamesAnInput(output, {request.inputFile})) return 1;
   UnfoldResult result;
   bool ok = false;
   headless::SetProgressEcho(false);
+  CliMessageFile about({request.inputFile, output});
   if (RunJobWithProgress(kUnfoldCaption, [&] { ok = RunUnfoldJob(request, &result); }) == JobOutcome::Cancelled)
-    return ReportCancelledRun(kUnfoldCaption);
+    return ReportCancelledRun();
   if (!ok) return 1;
   if (!json) {
     printf("%s", UnfoldReport(result).c_str());
@@ -128,7 +142,7 @@ int RunSvdCommand(int argc, char** argv) {
   std::string range, output;
   bool json = false;
   app.add_option("MATRIX", request.inputFile, "a data matrix or a file of several spectra")->required();
-  app.add_option("--range", range, "only the wavelengths FROM:TO, nm");
+  app.add_option("--range", range, "only the wavelengths FROM:TO, nm")->type_name("FROM:TO");
   app.add_option("--basis", request.basisCount, "basis spectra written with -o (1 to 10)")->capture_default_str();
   app.add_flag("--json", json, "print one JSON object");
   app.add_option("-o,--output", output, "write the basis spectra and amplitudes as a job output file (.out)");
@@ -137,24 +151,25 @@ int RunSvdCommand(int argc, char** argv) {
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
-    return app.exit(e) == 0 ? 0 : 2;
+    return ParseFailure(app, e);
   }
   if (!range.empty()) {
-    if (!ParseRange("svd", range, &request.from, &request.to)) return 2;
+    if (!ParseRange(range, &request.from, &request.to)) return 2;
     request.rangeGiven = true;
   }
   request.outputFile = output;
   const std::string problem = ValidateSvdRequest(request);
   if (!problem.empty()) {
-    fprintf(stderr, "velmora-cli svd: %s\n", problem.c_str());
-    return 2;
+    CliMessage("", problem);
+    return PathTooLong(request.inputFile, output) ? 1 : 2;
   }
-  if (OutputNamesAnInput("svd", output, {request.inputFile})) return 1;
+  if (OutputNamesAnInput(output, {request.inputFile})) return 1;
   SvdJobResult result;
   bool ok = false;
   headless::SetProgressEcho(false);
+  CliMessageFile about({request.inputFile, output});
   if (RunJobWithProgress(kSvdCaption, [&] { ok = RunSvdJob(request, &result); }) == JobOutcome::Cancelled)
-    return ReportCancelledRun(kSvdCaption);
+    return ReportCancelledRun();
   if (!ok) return 1;
   if (json) {
     nlohmann::ordered_json out = {{"singular_values", result.svd.values},

@@ -1,6 +1,7 @@
 // velmora-cli: the jobs and conversions of the workbench for scripts and batch
-// work, over the same core as the program. Messages go to standard error as
-// "Caption: text"; a refusal gives a non-zero exit code.
+// work, over the same core as the program. Messages go to standard error one
+// line each, "velmora-cli COMMAND: FILE: message"; a refusal gives a non-zero
+// exit code.
 #include <clocale>
 #include <cstdio>
 #include <cstring>
@@ -9,11 +10,11 @@
 
 #include "app/program_state.h"
 #include "cli/cli_jobs.h"
+#include "cli/cli_messages.h"
 #include "cli/cli_results.h"
 #include "cli/cli_streams.h"
 #include "cli/commands.h"
 #include "cli/cli_pictures.h"
-#include "platform/headless/headless.h"
 #include "velmora_version.h"
 
 namespace {
@@ -49,19 +50,21 @@ void PrintUsage(FILE* out) {
 int main(int argc, char** argv) {
   setlocale(LC_ALL, "C");
   ResetProgramState();
-  headless::SetMessageEcho(true);
+  InstallCliMessageEcho();
   InstallPictureModule();
   InstallCliInterrupts();
   if (argc == 2 && strcmp(argv[1], "--version") == 0) {
     printf("velmora-cli %s\n", VELMORA_VERSION);
     return 0;
   }
-  if (argc < 2 || strcmp(argv[1], "--help") == 0 || strcmp(argv[1], "-h") == 0) {
-    PrintUsage(argc < 2 ? stderr : stdout);
-    return argc < 2 ? 2 : 0;
+  if (argc < 2) return CliUsage("a COMMAND is needed; velmora-cli --help lists the commands");
+  if (strcmp(argv[1], "--help") == 0 || strcmp(argv[1], "-h") == 0) {
+    PrintUsage(stdout);
+    return 0;
   }
   for (const Subcommand& c : kSubcommands) {
     if (strcmp(argv[1], c.name) != 0) continue;
+    SetCliCommand(c.name);
     ResetRunWarnings();
     std::vector<std::string> storage;
     std::vector<char*> args;
@@ -70,7 +73,5 @@ int main(int argc, char** argv) {
     ReleasePictureModule();
     return code;
   }
-  fprintf(stderr, "velmora-cli: unknown command '%s'\n\n", argv[1]);
-  PrintUsage(stderr);
-  return 2;
+  return CliUsage(std::string("unknown command '") + argv[1] + "'; velmora-cli --help lists the commands");
 }

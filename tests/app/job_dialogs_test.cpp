@@ -4,6 +4,7 @@
 // bytes compared with velmora-cli for the same inputs) and a cancelled run.
 
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <string>
 
@@ -123,7 +124,7 @@ TEST_F(JobDialogTest, TarskStartRefusesEachInvalidCountWithItsMessage) {
     // velmora-cli checks the same texts by the same rules.
     CliRun run = RunCli("tarsk '" + input + "' --components " + c.components + " --large-circles " + c.circles);
     EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.err, c.message);
+    EXPECT_EQ(run.err, CliMessageLine("tarsk", "", c.message + strlen("Tarsk+ job control: ")));
   }
   EXPECT_TRUE(headless::RecordedJobs().empty());
 }
@@ -380,7 +381,7 @@ TEST_F(JobDialogTest, MixfitStartChecksTheLimits) {
     CliRun run = RunCli(std::string("mixfit --spectrum s.spf --data refs.dat --max-spectra ") + c.K +
                         " --max-combinations " + c.L);
     EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.err, std::string("Mixfit input parameters: ") + c.message + "\n");
+    EXPECT_EQ(run.err, CliMessageLine("mixfit", "", c.message));
   }
   EXPECT_TRUE(headless::RecordedJobs().empty());
 }

@@ -61,12 +61,13 @@ TEST_F(ConvertAssembleTest, Refusals) {
   struct Case {
     std::string args;
     int status;
-    const char* err;
+    std::string err;
   } cases[] = {
-      {"convert " + Q(unknown) + " -o " + Q(out), 1, "Save: The data notation is unknown (give it with --notation)\n"},
+      {"convert " + Q(unknown) + " -o " + Q(out), 1, ": The data notation is unknown (give it with --notation)\n"},
       {"convert " + Q(TempDir() + "/missing.dat") + " -o " + Q(out), 1, "Can't open file"},
       {"convert " + Q(unknown) + " -o " + Q(out) + " --step 3", 2, "--step must be one of"},
-      {"assemble " + Q(TempDir() + "/missing.dat") + " -o " + Q(out), 1, "Save: Nothing to save\n"},
+      {"assemble " + Q(TempDir() + "/missing.dat") + " -o " + Q(out), 1,
+       "velmora-cli assemble: " + out + ": Nothing to save\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args);

@@ -51,8 +51,8 @@ TEST_F(InfoCommandTest, FilesLoadIntoOneDocumentAndRefusalsGiveExitCode1) {
   CliRun run = RunCli("info --json --points " + Quote(gauss) + " " + Quote(missing) + " " + Quote(matrix));
   EXPECT_EQ(run.status, 1);
   // A Gaussian of half width 0 has no curve: refused with the invalid-entry warning.
-  EXPECT_EQ(run.err, "Open: 1. Gaussian component is invalid \nin file " + gauss +
-                                    ".\nOpen: Can't open file: " + missing + ".\n");
+  EXPECT_EQ(run.err, CliMessageLine("info", gauss, "1. Gaussian component is invalid \nin file " + gauss + ".") +
+                         CliMessageLine("info", missing, "Can't open file: " + missing + "."));
   // Doubles read back exactly; non-finite ones are null; Latin-1 texts become UTF-8.
   EXPECT_NE(run.out.find("\"x\":[190,191],\"y\":[0.10000000000000001,null]"), std::string::npos) << run.out;
   nlohmann::json doc = nlohmann::json::parse(run.out);

@@ -109,7 +109,8 @@ TEST_F(JobCliTest, InterruptCancelsARunWithExitCode130) {
                         TempDir());
   EXPECT_EQ(run.status, 130) << run.err;
   EXPECT_NE(run.err.find("49,574,725,236,628,060 combinations of up to 9 of 300 reference spectra to fit on "), std::string::npos) << run.err;
-  EXPECT_NE(run.err.find("Mixfit job control: The run was cancelled.\nNo output file was written.\n"), std::string::npos)
+  EXPECT_NE(run.err.find("\nvelmora-cli mixfit: The run was cancelled. No output file was written.\n"),
+            std::string::npos)
       << run.err;
   EXPECT_EQ(ReadWholeFile(TempDir() + "/out/fit.out"), "an older fit\n");
   int files = 0;

@@ -33,11 +33,14 @@ TEST_F(LimitsCliTest, OutputPathsPastTheLimitAreRefusedWithTheLimit) {
     int status;
     std::string message;
   } cases[] = {
-      {"convert in.spf -o '" + tooLong + "'", 1, "Save: Can't create file\nThe path has 2005 characters; the limit is 1999."},
+      {"convert in.spf -o '" + tooLong + "'", 1, "Can't create file The path has 2005 characters; the limit is 1999."},
       {"process in.spf -o '" + tooLong + "'", 1, "The path has 2005 characters; the limit is 1999."},
       {"assemble in.spf -o '" + tooLong + "'", 1, "The path has 2005 characters; the limit is 1999."},
       {"convert in.spf -o '" + fits + "'", 0, ""},
       {"testgen source.dat --count 2 -o '" + tooLong + "'", 1, "the output path has 2005 characters; the limit is 259"},
+      {"secstruct in.spf -o '" + tooLong + "'", 1, "velmora-cli secstruct: the output path is longer than 259"},
+      {"unfold in.spf -o '" + tooLong + "'", 1, "velmora-cli unfold: A path is longer than 259 characters."},
+      {"svd in.spf -o '" + tooLong + "'", 1, "velmora-cli svd: A path is longer than 259 characters."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args.substr(0, 20));
@@ -84,7 +87,8 @@ TEST_F(LimitsCliTest, AFileLargerThanAnyFormatHoldsIsRefusedUnread) {
   WriteFile("target.spf", ReadWholeFile(TestDataPath("mixfit/target.spf")));
   std::filesystem::resize_file(WriteFile("huge.dat", ""), 1LL << 30);
   const std::string message =
-      "Open: File huge.dat has 1073741824 bytes; no file the program reads holds more than 268435456 bytes (256 MB).";
+      "huge.dat: File huge.dat has 1073741824 bytes; no file the program reads holds more than 268435456 bytes (256 "
+      "MB).";
   for (const char* args : {"info huge.dat", "convert huge.dat -o out.dat",
                            "mixfit --spectrum target.spf --data huge.dat --max-spectra 2 --max-combinations 2"}) {
     CliRun run = RunCli(args, TempDir());

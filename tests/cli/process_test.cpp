@@ -103,12 +103,12 @@ TEST_F(ProcessCommandTest, MissingParametersAndRefusedStepsWriteNothing) {
       {"--to kelvin", 2, "--to must be one of"},
       {"--zero 250", 2, "--zero needs FROM:TO"},
       {"--smooth 7", 2, "--smooth needs WINDOW:ORDER"},
-      {"--smooth 6:2", 1, "Process: The smoothing window must be an odd number"},
-      {"--subtract " + Q(narrow), 1, "Process: The blank \"narrow\" covers 202 to 208 nm"},
-      {"--average", 1, "Process: Averaging needs at least two spectra."},
-      {"--zero 300:310", 1, "Process: No point of \"scan1\" lies between 300 and 310 nm."},
+      {"--smooth 6:2", 1, "velmora-cli process: The smoothing window must be an odd number"},
+      {"--subtract " + Q(narrow), 1, "velmora-cli process: The blank \"narrow\" covers 202 to 208 nm"},
+      {"--average", 1, "velmora-cli process: Averaging needs at least two spectra."},
+      {"--zero 300:310", 1, "velmora-cli process: No point of \"scan1\" lies between 300 and 310 nm."},
       // A column file does not say its unit.
-      {"--zero 200:201", 1, "Save: The data notation is unknown (give it with --notation)\n"},
+      {"--zero 200:201", 1, "out.spf: The data notation is unknown (give it with --notation)\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args);

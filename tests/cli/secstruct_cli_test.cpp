@@ -88,7 +88,8 @@ TEST_F(SecstructCliTest, PrintsFractionsAndWarnsAboutANarrowerRange) {
   EXPECT_NE(run.out.find("Reference set: sp175, 190.0-240.0 nm used"), std::string::npos) << run.out;
   EXPECT_NE(run.out.find("\nHelix        "), std::string::npos);
   EXPECT_NE(run.out.find("\nNRMSD        "), std::string::npos);
-  EXPECT_NE(run.err.find("Secondary structure: Warning: Only 190.0-240.0 nm"), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("velmora-cli secstruct: part.spf: Warning: Only 190.0-240.0 nm"), std::string::npos)
+      << run.err;
 }
 
 // Spectra in other units are brought to delta epsilon: from the data notation or
@@ -110,7 +111,7 @@ TEST_F(SecstructCliTest, UnitsFromTheNotationOrTheOption) {
       {"mre.spf --json", 0, ""},
       {"mdeg.spf --json --conc 0.5 --path 0.1 --mrw 110", 0, ""},
       {"plain.spf --json --from mre", 0, ""},
-      {"mdeg.spf --json", 1, "Secondary structure: The spectrum is in mdeg"},
+      {"mdeg.spf --json", 1, "velmora-cli secstruct: mdeg.spf: The spectrum is in mdeg"},
       {"de.spf --from inches", 2, "unknown unit 'inches'"},
   };
   for (const Case& c : cases) {
@@ -134,7 +135,7 @@ TEST_F(SecstructCliTest, Refusals) {
     int status;
     const char* message;
   } cases[] = {
-      {"short.spf", 1, "Secondary structure: The spectrum (215.0-240.0 nm) shares too little range"},
+      {"short.spf", 1, "velmora-cli secstruct: short.spf: The spectrum (215.0-240.0 nm) shares too little range"},
       {"short.spf --reference nowhere", 1, "neither a built-in reference set (sp175) nor a folder"},
       {"short.spf --method best", 2, "unknown method 'best'"},
       {"--cross-validate --range 240:175", 2, "--range wants FROM:TO"},

@@ -40,13 +40,13 @@ TEST_F(TarskCommandTest, RefusedSettingsGiveTheDialogMessagesAndExitCodeOne) {
     const char* args;
     const char* message;
   } cases[] = {
-      {"mix2.dat", "Tarsk+ job control: Please enter the desired component number."},
-      {"mix2.dat --components 2 --large-circles 0", "Tarsk+ job control: Please enter valid large circle number."},
+      {"mix2.dat", "velmora-cli tarsk: Please enter the desired component number."},
+      {"mix2.dat --components 2 --large-circles 0", "velmora-cli tarsk: Please enter valid large circle number."},
       {"mix2.dat --components 2 --inner-circles 1",
-       "Tarsk+ job control: Please enter valid number for the\nmaximal number of the inner circles."},
+       "velmora-cli tarsk: Please enter valid number for the maximal number of the inner circles."},
       {"mix2.dat --components 2 --newton-tol -1",
-       "Tarsk+ job control: Please enter valid number for the\npermitted error term in Newton iteration."},
-      {"mix2.dat --components 9", "Tarsk+ job control: The number of components (9) must lie between 1 and"},
+       "velmora-cli tarsk: Please enter valid number for the permitted error term in Newton iteration."},
+      {"mix2.dat --components 9", "velmora-cli tarsk: mix2.dat: The number of components (9) must lie between 1 and"},
   };
   for (const Case& c : cases) {
     CliRun run = RunCli(std::string("tarsk ") + c.args, TempDir());
@@ -91,7 +91,7 @@ TEST_F(TarskCommandTest, ASearchThatDidNotConvergeWritesItsOutputAndExitsWithThr
   WriteFile("same.dat", t);
   CliRun run = RunCli("tarsk same.dat --components 4", TempDir());
   EXPECT_EQ(run.status, 3) << run.err;
-  EXPECT_NE(run.err.find("Tarsk+ job control: The search did not converge:"), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("velmora-cli tarsk: same.dat: The search did not converge:"), std::string::npos) << run.err;
   EXPECT_NE(ReadWholeFile(TempDir() + "/same.out").find("Calculated pure spectrum"), std::string::npos);
 }
 

@@ -80,9 +80,10 @@ TEST_F(UnitRulesCliTest, RefusalsAndWarnings) {
        ""},
       {"secstruct nounit.spf --from de", 0, "", "No unit"},
       {"secstruct mdeg.spf --conc 0.5 --path 0.1 --mrw 110", 0,
-       "Secondary structure: the spectrum was taken as mdeg, as its data notation says", "best scale factor"},
+       "velmora-cli secstruct: mdeg.spf: the spectrum was taken as mdeg, as its data notation says",
+       "best scale factor"},
       // No signal, a wrong scale, the set's own protein, references left out.
-      {"secstruct zero.spf", 1, "Secondary structure: The spectrum holds no signal on 175.0-240.0 nm", ""},
+      {"secstruct zero.spf", 1, "velmora-cli secstruct: zero.spf: The spectrum holds no signal on 175.0-240.0 nm", ""},
       {"secstruct double.spf", 0, "Warning: The best scale factor of the spectrum against the reference set is 0.", ""},
       {"secstruct mdeg.spf --conc 1 --path 0.1 --mrw 110", 0, "Warning: The best scale factor", ""},
       {"secstruct aldo.spf", 0, "Warning: The spectrum is nearly the reference set's own protein ALDO", ""},
@@ -93,20 +94,23 @@ TEST_F(UnitRulesCliTest, RefusalsAndWarnings) {
       {"secstruct m3.dat --column 4", 1, "The data matrix has no column \"4\"", ""},
       {"secstruct aldo.spf --column 1", 1, "the document is a spectrum, not a data matrix", ""},
       {"mixfit --spectrum m3.dat --data m3.dat --max-spectra 2 --max-combinations 1", 1,
-       "m3.dat is a data matrix of 3 spectra; name the one to fit with --column NAME or --column N", ""},
+       "velmora-cli mixfit: m3.dat: the file is a data matrix of 3 spectra; name the one to fit with --column NAME or "
+       "--column N", ""},
       {"mixfit --spectrum m3.dat --column p40 --data m3.dat --max-spectra 2 --max-combinations 1", 0, "", "column"},
       // Two units in one analysis.
       {"mixfit --spectrum mdeg.spf --data m3.dat --max-spectra 2 --max-combinations 1", 1,
-       "Mixfit job control: The spectrum is in \"CD (mdeg)\", the data matrix in \"Delta epsilon\": the results would "
-       "compare values in two different units.\nConvert one of them first, or run with --force to go on anyway.",
+       "velmora-cli mixfit: mdeg.spf: The spectrum is in \"CD (mdeg)\", the data matrix in \"Delta epsilon\": the "
+       "results would compare values in two different units. Convert one of them first, or run with --force to go on "
+       "anyway.",
        ""},
       {"mixfit --spectrum mdeg.spf --data m3.dat --max-spectra 2 --max-combinations 1 --force", 0,
-       "different units.\nGoing on as --force asks.", ""},
-      {"assemble aldo.spf mdeg.spf -o a.dat", 1, "velmora-cli assemble: The spectrum of aldo.spf is in \"Delta epsilon\"",
-       ""},
+       "different units. Going on as --force asks.", ""},
+      {"assemble aldo.spf mdeg.spf -o a.dat", 1,
+       "velmora-cli assemble: aldo.spf: The spectrum of aldo.spf is in \"Delta epsilon\"", ""},
       {"assemble aldo.spf mdeg.spf --force -o a.dat", 0, "Going on as --force asks.", ""},
       {"assemble aldo.spf nounit.spf -o a.dat", 0,
-       "velmora-cli assemble: nounit.spf states no unit: taken as \"Delta epsilon\", as aldo.spf states.", ""},
+       "velmora-cli assemble: nounit.spf: nounit.spf states no unit: taken as \"Delta epsilon\", as aldo.spf states.",
+       ""},
       {"process aldo.spf --subtract mdeg.spf -o p.spf", 1,
        "velmora-cli process: The blank mdeg.spf is in \"CD (mdeg)\", the spectrum it is subtracted from in \"Delta "
        "epsilon (M-1 cm-1)\"",
@@ -153,7 +157,8 @@ TEST_F(UnitRulesCliTest, TheJsonNamesFileColumnScaleAndWarnings) {
   EXPECT_EQ(a[0]["column"], "p0");
   EXPECT_EQ(a[1]["column"], "p20");
   EXPECT_NE(a[0]["warnings"][0].get<std::string>().find("own protein ALDO"), std::string::npos);
-  EXPECT_NE(all.err.find("Secondary structure: p0: Warning: The spectrum is nearly"), std::string::npos) << all.err;
+  EXPECT_NE(all.err.find("velmora-cli secstruct: m3.dat: p0: Warning: The spectrum is nearly"), std::string::npos)
+      << all.err;
 }
 
 // Each line of the table is what the run on that column alone gives, in both

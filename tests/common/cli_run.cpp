@@ -56,3 +56,16 @@ CliRun RunShell(const std::string& line, const std::string& workDir) {
 CliRun RunCli(const std::string& args, const std::string& workDir) {
   return RunShell(CliCommand() + " " + args, workDir);
 }
+
+std::string CliMessageLine(const std::string& command, const std::string& file, const std::string& text) {
+  std::string joined;
+  std::istringstream lines(text);
+  for (std::string line; std::getline(lines, line);) {
+    size_t first = line.find_first_not_of(" \t\r");
+    if (first == std::string::npos) continue;
+    size_t last = line.find_last_not_of(" \t\r");
+    if (!joined.empty()) joined += ' ';
+    joined += line.substr(first, last - first + 1);
+  }
+  return "velmora-cli " + command + ": " + (file.empty() ? "" : file + ": ") + joined + "\n";
+}

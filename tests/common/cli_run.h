@@ -19,3 +19,7 @@ std::string CliCommand();
 CliRun RunShell(const std::string& line, const std::string& workDir = std::string());
 // Runs velmora-cli with the arguments, already quoted for the shell.
 CliRun RunCli(const std::string& args, const std::string& workDir = std::string());
+// The line (with its newline) velmora-cli gives on standard error for a message
+// of the program: "velmora-cli COMMAND: FILE: text", without "FILE: " when file
+// is empty, the lines of the text joined by one space.
+std::string CliMessageLine(const std::string& command, const std::string& file, const std::string& text);

@@ -58,10 +58,10 @@ TEST_F(MixfitJobTest, CliRefusesLimitsOutsideTheirRanges) {
     int K, L;
     const char* message;
   } cases[] = {
-      {1, 4, "Mixfit input parameters: Maximal component number should be\nin the 2..9 range."},
-      {10, 4, "Mixfit input parameters: Maximal component number should be\nin the 2..9 range."},
-      {2, 0, "Mixfit input parameters: Maximal outputted component number\n should be in the 1..100 range."},
-      {9, 101, "Mixfit input parameters: Maximal outputted component number\n should be in the 1..100 range."},
+      {1, 4, "velmora-cli mixfit: Maximal component number should be in the 2..9 range."},
+      {10, 4, "velmora-cli mixfit: Maximal component number should be in the 2..9 range."},
+      {2, 0, "velmora-cli mixfit: Maximal outputted component number should be in the 1..100 range."},
+      {9, 101, "velmora-cli mixfit: Maximal outputted component number should be in the 1..100 range."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.message);

@@ -159,19 +159,20 @@ TEST_F(UnfoldCliTest, RefusalsAndUsageErrors) {
     const char* message;  // the start of standard error
   };
   const Case cases[] = {
-      {"unfold flat.txt", 1, "Unfolding fit: No transition lies inside the range of the data"},
-      {"unfold one.spf", 1, "Unfolding fit: The X axis of this spectrum is a wavelength"},
-      {"unfold untitled.dat", 1, "Unfolding fit: The temperatures of the spectra are not known"},
-      {"unfold untitled.dat --values 1,2,3", 1, "Unfolding fit: The list gives 3 values for 12 spectra"},
-      {"unfold ramp.txt --model chemical", 1, "Unfolding fit: The curve runs against temperature"},
-      {"unfold ramp.txt --range 50:60", 1, "Unfolding fit: Too few points: 11 points for 6 parameters."},
+      {"unfold flat.txt", 1, "velmora-cli unfold: flat.txt: No transition lies inside the range of the data"},
+      {"unfold one.spf", 1, "velmora-cli unfold: one.spf: The X axis of this spectrum is a wavelength"},
+      {"unfold untitled.dat", 1, "velmora-cli unfold: untitled.dat: The temperatures of the spectra are not known"},
+      {"unfold untitled.dat --values 1,2,3", 1,
+       "velmora-cli unfold: untitled.dat: The list gives 3 values for 12 spectra"},
+      {"unfold ramp.txt --model chemical", 1, "velmora-cli unfold: ramp.txt: The curve runs against temperature"},
+      {"unfold ramp.txt --range 50:60", 1, "velmora-cli unfold: ramp.txt: Too few points: 11 points for 6 parameters."},
       {"unfold ramp.txt --model foo", 2, "velmora-cli unfold: --model is thermal or chemical"},
       {"unfold ramp.txt --range 60:50", 2, "velmora-cli unfold: --range wants FROM:TO"},
       {"unfold ramp.txt --values 1,,2", 2, "velmora-cli unfold: --values wants numbers"},
       {"unfold ramp.txt --wavelength 222 --range 1:2", 2, "velmora-cli unfold: Please give a wavelength or a range"},
       {"unfold ramp.txt --model chemical --temperature -300", 2, "velmora-cli unfold: Please enter a valid temperature"},
       {"unfold", 2, "FILE is required"},
-      {"svd one.spf", 1, "Singular values: The file holds fewer than two spectra"},
+      {"svd one.spf", 1, "velmora-cli svd: one.spf: The file holds fewer than two spectra"},
       {"svd untitled.dat --basis 0", 2, "velmora-cli svd: Please ask for 1 to 10 basis spectra."},
   };
   for (const Case& c : cases) {

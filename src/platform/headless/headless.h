@@ -21,8 +21,11 @@ std::vector<RecordedMessage>& RecordedMessages();
 void QueueMessageAnswer(MessageResult answer);
 // Forget every recorded message and queued answer.
 void ResetMessages();
-// Print each message to standard error as "Caption: text" when it is shown.
-void SetMessageEcho(bool echo);
+// Each message is handed to echo when it is shown (velmora-cli prints it on
+// standard error); nullptr echoes nothing.
+using MessageEcho = void (*)(const char* caption, const char* text);
+void SetMessageEcho(MessageEcho echo);
+MessageEcho CurrentMessageEcho();
 
 }  // namespace headless
 
@@ -43,9 +46,9 @@ std::vector<RecordedJob>& RecordedJobs();
 // Progress of a running job goes to standard error as one line rewritten in
 // place (velmora-cli on a terminal).
 void SetProgressEcho(bool echo);
-// Once the job has run this many seconds and its time left can be told, one
-// line "Caption: About ... left at the speed so far" goes to standard error,
-// echo or not (0: never).
+// Once the job has run this many seconds and its time left can be told, the
+// notice "About ... left at the speed so far" goes to the message echo, as a
+// message of the job's caption, progress line or not (0: never).
 void SetTimeLeftNotice(double seconds);
 void ResetJobs();
 

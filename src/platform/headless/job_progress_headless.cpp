@@ -39,7 +39,9 @@ void JobProgressReported() {
     std::string left = FormatTimeLeft(p.elapsed, p.done, p.total);
     if (!left.empty()) {
       noticed = true;
-      fprintf(stderr, "%s%s: %s at the speed so far\n", echoed ? "\n" : "", p.caption.c_str(), left.c_str());
+      // The notice takes a line of its own below the progress line.
+      if (echoed) fprintf(stderr, "\n");
+      if (MessageEcho to = CurrentMessageEcho()) to(p.caption.c_str(), (left + " at the speed so far").c_str());
     }
   }
   if (!echo) return;

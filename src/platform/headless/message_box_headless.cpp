@@ -1,4 +1,3 @@
-#include <cstdio>
 #include <deque>
 
 #include "platform/headless/headless.h"
@@ -8,7 +7,7 @@ namespace headless {
 namespace {
 std::vector<RecordedMessage> recorded;
 std::deque<MessageResult> answers;
-bool echo = false;
+MessageEcho echo = nullptr;
 }  // namespace
 
 std::vector<RecordedMessage>& RecordedMessages() { return recorded; }
@@ -17,7 +16,8 @@ void ResetMessages() {
   recorded.clear();
   answers.clear();
 }
-void SetMessageEcho(bool on) { echo = on; }
+void SetMessageEcho(MessageEcho to) { echo = to; }
+MessageEcho CurrentMessageEcho() { return echo; }
 }  // namespace headless
 
 static MessageResult FirstButton(MessageButtons buttons) {
@@ -35,7 +35,7 @@ static MessageResult FirstButton(MessageButtons buttons) {
 MessageResult ShowMessageBox(const char* text, const char* caption, MessageButtons buttons, MessageIcon icon,
                              MessageOwner) {
   headless::recorded.push_back({caption ? caption : "", text ? text : "", icon, buttons});
-  if (headless::echo) fprintf(stderr, "%s: %s\n", caption ? caption : "", text ? text : "");
+  if (headless::echo) headless::echo(caption ? caption : "", text ? text : "");
   if (headless::answers.empty()) return FirstButton(buttons);
   MessageResult answer = headless::answers.front();
   headless::answers.pop_front();

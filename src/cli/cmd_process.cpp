@@ -281,6 +281,8 @@ int RunProcessCommand(int argc, char** argv) {
   if (fromGiven && !(CdUnitFromNotation(SpectrumTable.header.dataNotation, &named) && named == from))
     CopyText(SpectrumTable.header.dataNotation, kTextSize, CdUnitNotation(from));
 
+  // A step's refusal concerns the input when there is one; a merge of several is no one file.
+  CliMessageFile aboutSteps(inputs.size() == 1 ? inputs : std::vector<std::string>{});
   for (const Step& step : steps)
     if (!RunStep(step, blank, from, to, sample, &tracks, &units)) return 1;
 

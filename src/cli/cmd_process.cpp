@@ -265,7 +265,7 @@ int RunProcessCommand(int argc, char** argv) {
   units.known = fromGiven || CdUnitFromNotation(SpectrumTable.header.dataNotation, &from);
   units.current = from;
   if (!toName.empty() && !units.known) {
-    CliMessagef("",
+    CliMessagef(inputs.size() == 1 ? inputs[0] : std::string(),
                 "the input states no unit (data notation \"%s\"); it is taken as mdeg (--from names another: mdeg, "
                 "dA, de, mre, molar)",
                 SpectrumTable.header.dataNotation);

@@ -93,7 +93,7 @@ TEST_F(ProcessCommandTest, MissingParametersAndRefusedStepsWriteNothing) {
   struct Case {
     std::string args;
     int status;
-    const char* message;
+    std::string message;
   } cases[] = {
       {"--to mre --conc 0.5 --mrw 110", 2, "Converting to mean residue ellipticity needs the path length."},
       {"--to de --path 0.1 --mrw 110", 2, "Converting to delta epsilon needs the concentration."},
@@ -103,10 +103,10 @@ TEST_F(ProcessCommandTest, MissingParametersAndRefusedStepsWriteNothing) {
       {"--to kelvin", 2, "--to must be one of"},
       {"--zero 250", 2, "--zero needs FROM:TO"},
       {"--smooth 7", 2, "--smooth needs WINDOW:ORDER"},
-      {"--smooth 6:2", 1, "velmora-cli process: The smoothing window must be an odd number"},
-      {"--subtract " + Q(narrow), 1, "velmora-cli process: The blank \"narrow\" covers 202 to 208 nm"},
-      {"--average", 1, "velmora-cli process: Averaging needs at least two spectra."},
-      {"--zero 300:310", 1, "velmora-cli process: No point of \"scan1\" lies between 300 and 310 nm."},
+      {"--smooth 6:2", 1, "velmora-cli process: " + s1 + ": The smoothing window must be an odd number"},
+      {"--subtract " + Q(narrow), 1, "velmora-cli process: " + s1 + ": The blank \"narrow\" covers 202 to 208 nm"},
+      {"--average", 1, "velmora-cli process: " + s1 + ": Averaging needs at least two spectra."},
+      {"--zero 300:310", 1, "velmora-cli process: " + s1 + ": No point of \"scan1\" lies between 300 and 310 nm."},
       // A column file does not say its unit.
       {"--zero 200:201", 1, "out.spf: The data notation is unknown (give it with --notation)\n"},
   };

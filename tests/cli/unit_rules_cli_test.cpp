@@ -112,12 +112,12 @@ TEST_F(UnitRulesCliTest, RefusalsAndWarnings) {
        "velmora-cli assemble: nounit.spf: nounit.spf states no unit: taken as \"Delta epsilon\", as aldo.spf states.",
        ""},
       {"process aldo.spf --subtract mdeg.spf -o p.spf", 1,
-       "velmora-cli process: The blank mdeg.spf is in \"CD (mdeg)\", the spectrum it is subtracted from in \"Delta "
+       "velmora-cli process: aldo.spf: The blank mdeg.spf is in \"CD (mdeg)\", the spectrum it is subtracted from in \"Delta "
        "epsilon (M-1 cm-1)\"",
        ""},
       {"process mdeg.spf --to de --conc 0.5 --path 0.1 --mrw 110 --subtract aldo.spf -o p.spf", 0, "", "blank"},
       {"process nounit.spf --to mre --conc 0.5 --path 0.1 --mrw 110 -o p.spf", 0,
-       "velmora-cli process: the input states no unit (data notation \"Unknown\"); it is taken as mdeg", ""},
+       "velmora-cli process: nounit.spf: the input states no unit (data notation \"Unknown\"); it is taken as mdeg", ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args);

@@ -171,6 +171,8 @@ int RunInfoCommand(int argc, char** argv) {
     CliMessageFile about(file);
     if (LoadDocumentFile(file.c_str(), false) != ImportResult::Loaded) refused = true;
   }
+  // Nothing was loaded: an empty document printed would read as a file that holds nothing.
+  if (refused && SpectrumTable.documentKind == DocumentKind::None) return 1;
   if (csv) {
     if (!PrintSpectraTable(stdout, TableKind::Csv)) return 1;
   } else if (json) {

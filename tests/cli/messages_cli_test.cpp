@@ -123,6 +123,8 @@ TEST_F(MessagesCliTest, ARefusedInputFileIsOneLineNamingTheFileAndExitsOne) {
   // The program's own text, its lines joined into one.
   EXPECT_EQ(Run("info empty.spf").err, "velmora-cli info: empty.spf: File empty.spf is empty. Loading aborted.\n");
   EXPECT_EQ(Run("svd missing.dat").err, "velmora-cli svd: missing.dat: Can't open file: missing.dat.\n");
+  // Nothing loaded, nothing printed: an empty document would read as an empty file.
+  EXPECT_EQ(Run("info empty.spf").out, "");
 }
 
 TEST_F(MessagesCliTest, ProgressNeverReachesARedirectedStandardError) {

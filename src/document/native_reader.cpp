@@ -806,6 +806,12 @@ static void WarnDamagedBlocks(const char* path) {
 
 static ImportResult LoadNativeFile(const char* path, bool preview);
 
+DocumentKind NativeFileKind() {
+  char identifier[kTextSize];
+  ReadIdentifier(identifier);
+  return KindOfIdentifier(identifier);
+}
+
 ImportResult LoadNativeDocument(const char* path, bool preview) {
   if (!path) path = "";
   damagedBlocks.clear();

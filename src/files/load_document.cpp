@@ -70,6 +70,10 @@ static char loadedNotation[kTextSize];
 
 const char* LastLoadedFileNotation() { return loadedNotation; }
 
+static DocumentKind loadedKind = DocumentKind::None;
+
+DocumentKind LastLoadedFileKind() { return loadedKind; }
+
 // The native reader finds its [Parameters] heading anywhere, in any case; every
 // native file has it in its first lines.
 static bool HasParametersHeading() {
@@ -117,18 +121,28 @@ ImportResult LoadDocumentFile(const char* path, bool preview) {
   ImportResult result;
   ForgetStoredNotation();
   loadedNotation[0] = '\0';
+  loadedKind = DocumentKind::None;
+  const bool starts = SpectrumTable.documentKind == DocumentKind::None;
+  const int slotsBefore = SpectrumTable.slotCount;
   if (SpectrumTable.appendMode && SpectrumTable.slotCount > 0) {
     result = AppendDataRows(path);
+    if (result == ImportResult::Loaded) loadedKind = NativeFileKind();
   } else {
     // Unrecognised, only the first bytes are current: the native reader refuses
     // them as it would the whole file, for want of its heading.
     result = recognised ? ImportInstrumentFile(path, preview) : ImportResult::NotMine;
+    if (result == ImportResult::Loaded) {
+      loadedKind = starts                                     ? SpectrumTable.documentKind
+                   : SpectrumTable.slotCount - slotsBefore > 1 ? DocumentKind::Data
+                                                               : DocumentKind::Spectrum;
+    }
     CopyText(loadedNotation, kTextSize, LastStoredNotation());
     // Not an instrument file: the native reader takes it, and refuses what it
     // cannot identify either.
     if (result == ImportResult::NotMine) {
       result = LoadNativeDocument(path, preview);
       GetSectionValue("Parameters", "Data notation", "", loadedNotation, kTextSize);
+      if (result == ImportResult::Loaded) loadedKind = NativeFileKind();
     }
   }
   RestoreText(&saved);

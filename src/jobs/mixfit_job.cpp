@@ -73,7 +73,10 @@ struct InputNotations {
 // Loads both inputs: references in slots 0..M-1, the target in slot M. A
 // spectrum file with several spectra gives only its last one. Returns M, or -1
 // after the user was told.
-int LoadInputs(const char* dataFile, const char* spectrumFile, const std::string& column, InputNotations* notations) {
+int LoadInputs(const MixfitRequest& request, InputNotations* notations) {
+  const char* dataFile = request.dataFile;
+  const char* spectrumFile = request.spectrumFile;
+  const std::string& column = request.spectrumColumn;
   if (LoadDocumentFile(dataFile, false) != ImportResult::Loaded) return -1;
   notations->data = SpectrumTable.header.dataNotation;
   DropTrailingNonSpectra();
@@ -85,6 +88,11 @@ int LoadInputs(const char* dataFile, const char* spectrumFile, const std::string
   if (LoadDocumentFile(spectrumFile, false) != ImportResult::Loaded) return -1;
   // The matrix's header stays the document's; the file's own notation is kept aside.
   notations->spectrum = LastLoadedFileNotation();
+  if (column.empty() && request.severalTargets && LastLoadedFileKind() == DocumentKind::Data) {
+    int count = 0;
+    for (int s = M; s < SpectrumTable.slotCount; ++s) count += SpectrumTable.slots[s].kind == SlotKind::Spectrum ? 1 : 0;
+    if (count > 1 && !request.severalTargets(spectrumFile, count)) return -1;
+  }
   DropTrailingNonSpectra();
   if (SpectrumTable.slotCount <= M) {
     ShowJobError(std::string("No spectrum in file\n") + spectrumFile + ".");
@@ -186,7 +194,7 @@ bool RunMixfitJob(const MixfitRequest& request) {
   const int L = request.keptLimit;
 
   InputNotations notations;
-  const int M = LoadInputs(request.dataFile, request.spectrumFile, request.spectrumColumn, &notations);
+  const int M = LoadInputs(request, &notations);
   if (M < 0 || !CheckMixfitUnits(notations)) {
     CloseDocument(true);
     return false;

@@ -23,14 +23,18 @@ TEST_F(InputReadsTest, JobsReadEachInputOnce) {
   WriteFile("target.spf", ReadWholeFile(TestDataPath("mixfit/target.spf")));
   WriteFile("refs.dat", ReadWholeFile(TestDataPath("mixfit/refs.dat")));
   WriteFile("source.dat", ReadWholeFile(TestDataPath("testgen/source.dat")));
+  WriteFile("matrix.dat", ReadWholeFile(TestDataPath("mixfit/refs.dat")));
   struct Case {
     const char* args;
+    int status;
     const char* inputs[2];
   } cases[] = {
-      {"testgen source.dat --count 3 --seed 1 -o out.dat", {"source.dat", nullptr}},
-      // --column names the spectrum, so the command need not look into the file first.
-      {"mixfit --spectrum target.spf --column 1 --data refs.dat --max-spectra 2 --max-combinations 2 -o out.dat",
+      {"testgen source.dat --count 3 --seed 1 -o out.dat", 0, {"source.dat", nullptr}},
+      {"mixfit --spectrum target.spf --data refs.dat --max-spectra 2 --max-combinations 2 -o out.dat", 0,
        {"target.spf", "refs.dat"}},
+      // A data matrix as the spectrum is refused from the run's own load of it.
+      {"mixfit --spectrum matrix.dat --data refs.dat --max-spectra 2 --max-combinations 2 -o out.dat", 1,
+       {"matrix.dat", "refs.dat"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args);
@@ -39,7 +43,7 @@ TEST_F(InputReadsTest, JobsReadEachInputOnce) {
     CliRun run = RunShell("VELMORA_OPEN_LOG='" + log + "' ASAN_OPTIONS=\"$ASAN_OPTIONS:verify_asan_link_order=0\" " +
                               "LD_PRELOAD='" VELMORA_PAUSE_SHIM "' " + CliCommand() + " " + c.args,
                           TempDir());
-    ASSERT_EQ(run.status, 0) << run.err;
+    ASSERT_EQ(run.status, c.status) << run.err;
     std::string opened = ReadWholeFile(log);
     for (const char* input : c.inputs) {
       if (!input) continue;

@@ -1,7 +1,8 @@
 // The instrument importer alone on a memory buffer, the way LoadDocumentFile
 // hands it the current text. The first byte chooses the situation (preview, an
 // open data matrix or spectrum document, a nearly full table); the rest is the
-// file. Each run starts from the start-up state.
+// file. Each run starts from the start-up state. The recognition of a longer
+// file's first bytes is checked against the recognition of the whole.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -28,6 +29,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // A copy of exactly the file's bytes, so any read past them is caught.
   std::vector<char> bytes(data + 1, data + size);
   SectionedText saved = UseText(bytes.data(), static_cast<int32_t>(bytes.size()));
+  // The first bytes of a longer file are read on whenever the whole of them
+  // would be recognised: the bounded look never refuses what the full one takes.
+  ColumnSeparator separator = ColumnSeparator::Blanks;
+  ColumnLayout layout{0, 0};
+  if (RecognizeImportFormat(&separator, &layout) != ImportFormat::None && !MayBeInstrumentFile()) abort();
   ImportResult result = ImportInstrumentFile("/fuzz/input.dat", (mode & 1) != 0);
   UseText(saved.data, saved.size);
   // A file the importer turns down leaves the document what it was.

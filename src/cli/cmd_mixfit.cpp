@@ -53,14 +53,8 @@ void StateHugeRun(int M, int K) {
 }
 
 // A data matrix given as the spectrum to fit: which of its spectra is meant is
-// not guessed. False after saying so.
-bool OneSpectrumNamed(const std::string& spectrum, const std::string& column) {
-  if (!column.empty() || LoadDocumentFile(spectrum.c_str(), false) != ImportResult::Loaded) return true;
-  int count = 0;
-  for (int s = 0; s < SpectrumTable.slotCount; ++s) count += SpectrumTable.slots[s].kind == SlotKind::Spectrum ? 1 : 0;
-  bool matrix = SpectrumTable.documentKind == DocumentKind::Data && count > 1;
-  CloseDocument(false);
-  if (!matrix) return true;
+// not guessed. Told by the run, which has the file loaded.
+bool RefuseSeveralTargets(const char* spectrum, int count) {
   CliMessagef(spectrum,
               "the file is a data matrix of %d spectra; name the one to fit with --column NAME or --column N (from 1)",
               count);
@@ -117,8 +111,8 @@ int RunMixfitCommand(int argc, char** argv) {
   if (!FitsPath(spectrum, "spectrum") || !FitsPath(data, "data") || !FitsPath(output, "output")) return 1;
   UnitChecks = force ? UnitCheckMode::Force : UnitCheckMode::Refuse;
   CliMessageFile about({spectrum, data, output});
-  if (!OneSpectrumNamed(spectrum, column)) return 1;
   request.spectrumColumn = column;
+  request.severalTargets = RefuseSeveralTargets;
   // The loads of the run take the step from the settings, as the program's do.
   AppSettings.DataFileThreshold = step;
   request.gridStep = step;

@@ -76,6 +76,7 @@ int RunTestgenCommand(int argc, char** argv) {
   }
   CopyText(request.outputPath, sizeof request.outputPath, output.c_str());
   request.loadAfter = false;
+  request.sourceJustLoaded = true;
   CopyText(request.distribution, sizeof request.distribution, distribution.c_str());
   // Every given seed counts, negative ones too: the generator's state is 32 bits wide.
   request.seed = seedOption->count() == 0 ? static_cast<uint32_t>(time(nullptr)) : static_cast<uint32_t>(seed);

@@ -70,6 +70,43 @@ void NoteCutBlock(const char* heading, int columns, int fit, int rows) {
   }
 }
 
+// Blocks whose stated row count is smaller than the rows that follow it: a
+// count damaged into a smaller number would drop those rows without a word.
+std::string shortCounts;
+
+void NoteShortCount(const char* heading, int stated, long long found) {
+  char text[kTextSize];
+  FormatText(text, sizeof text, "\nthe block %s states %d %s but holds %lld", heading, stated,
+             stated == 1 ? "row" : "rows", found);
+  shortCounts += text;
+}
+
+// Whether [from, end) holds exactly `numbers` tokens, each a number.
+bool LineIsRow(int from, int end, int numbers) {
+  const char* data = CurrentText.data;
+  int count = 0;
+  int p = from;
+  for (;;) {
+    while (p < end && (data[p] == ' ' || data[p] == '\t')) ++p;
+    if (p >= end) break;
+    int start = p;
+    while (p < end && data[p] != ' ' && data[p] != '\t') ++p;
+    double value = 0;
+    if (++count > numbers || ParseNumberText(data + start, p - start, &value) != 1) return false;
+  }
+  return count == numbers;
+}
+
+// A spectrum file that holds nothing, not even its [Components] section.
+bool noSpectra = false;
+
+bool HasComponentsSection() {
+  char value[8] = "";
+  // The default comes back only when the section heading is absent.
+  GetSectionValue("Components", "", "absent", value, sizeof value);
+  return strcmp(value, "absent") != 0;
+}
+
 // Entries of [Components] that the load could not use: a numbered entry beyond
 // the first gap of its list, an entry whose value does not hold its items, a line
 // that is not an entry. Each of them names points the file holds, so the user is
@@ -163,6 +200,24 @@ int EndOfLine(int position) {
   return position;
 }
 
+// The lines after a block's stated rows, from position (just after its last
+// number), that read as rows of it, up to the first line that does not.
+long long CountFurtherRows(int position, int columns) {
+  const char* data = CurrentText.data;
+  const int size = CurrentText.size;
+  int end = EndOfLine(position);
+  // A row that goes on past the stated columns is not this damage.
+  if (!LineIsRow(position, end, 0)) return 0;
+  long long found = 0;
+  for (position = end;; position = end) {
+    while (position < size && (data[position] == '\r' || data[position] == '\n')) ++position;
+    if (position >= size) return found;
+    end = EndOfLine(position);
+    if (!LineIsRow(position, end, columns + 1)) return found;
+    ++found;
+  }
+}
+
 // Reads the next token as a number; false when it is not one.
 bool ReadNumber(int* position, double* value) {
   int isNumber = 0;
@@ -189,9 +244,18 @@ class LaterNumbers {
       return;
     }
     values_.reserve(static_cast<size_t>(std::min<long long>(limit, (size - start_) / 8 + 1)));
+    marks_.reserve(values_.capacity() / kMarkEvery + 2);
     worker_ = std::thread([this, limit] {
       int position = start_;
       for (long long n = 0; n < limit; ++n) {
+        if (n % kMarkEvery == 0) {
+          try {
+            marks_.push_back(position);
+          } catch (const std::bad_alloc&) {
+            failed_ = true;
+            return;
+          }
+        }
         // A reader that stopped early does not need the rest.
         if ((n & 4095) == 0 && stop_.load(std::memory_order_relaxed)) return;
         double value = 0;
@@ -226,9 +290,20 @@ class LaterNumbers {
     *value = values_[next_++];
     return true;
   }
+  // Where the numbers taken by Next end in the text: the thread may have read on.
+  int EndOfTaken() const {
+    size_t mark = std::min(next_ / kMarkEvery, marks_.size() - 1);
+    int position = marks_[mark];
+    double value = 0;
+    int isNumber = 0;
+    for (size_t k = mark * kMarkEvery; k < next_; ++k) position = ReadNumberToken(position, &value, &isNumber);
+    return position;
+  }
 
  private:
+  static constexpr size_t kMarkEvery = 4096;
   int start_ = -1;
+  std::vector<int> marks_;  // the position after every kMarkEvery-th number
   std::vector<double> values_;
   size_t next_ = 0;
   std::atomic<bool> stop_{false};
@@ -238,7 +313,9 @@ class LaterNumbers {
 
 // The reader of one block: columns that fit the table get slots, the numbers of
 // any column beyond are still read (so the rows stay aligned) and dropped.
-BlockResult ReadBlock(const char* heading, int columns, int rows, double factor, bool preview) {
+// countTold: the count's entry was already told as damaged, which covers the
+// rows it leaves unread.
+BlockResult ReadBlock(const char* heading, int columns, int rows, double factor, bool preview, bool countTold = false) {
   int at = FindText(heading);
   if (at < 0) {
     // The components name the block, so a file without it was cut short.
@@ -389,7 +466,11 @@ BlockResult ReadBlock(const char* heading, int columns, int rows, double factor,
     }
   }
   if (complete && inChunk > 0) storeChunk(chunkStart, inChunk);
-  if (complete && !preview) NoteCutBlock(heading, columns, fit, rows);
+  if (complete && !preview) {
+    NoteCutBlock(heading, columns, fit, rows);
+    long long further = countTold ? 0 : CountFurtherRows(inLater ? later->EndOfTaken() : position, columns);
+    if (further > 0) NoteShortCount(heading, rows, rows + further);
+  }
   if (!complete) {
     dropBlock(fit);
     if (!preview) NoteDamagedBlock(heading);
@@ -479,6 +560,7 @@ bool ReadInlineSpectra(int* componentsRead, bool preview) {
     int rows = 0;
     double intensity = 0;
     bool complete;
+    bool countTold = false;
     if (value[0] == '"') {
       const char* close = strchr(value + 1, '"');
       size_t length = close ? static_cast<size_t>(close - (value + 1)) : strlen(value + 1);
@@ -487,20 +569,22 @@ bool ReadInlineSpectra(int* componentsRead, bool preview) {
       int used = 0;
       int got = sscanf(rest, "%d%n %lf", &rows, &used, &intensity);
       complete = got == 2;
-      if (complete && !CountEndsCleanly(rest + used)) NoteDamagedEntry("Inline", n);
+      countTold = complete && !CountEndsCleanly(rest + used);
+      if (countTold) NoteDamagedEntry("Inline", n);
       ++*componentsRead;
     } else {
       int used = 0;
       int got = sscanf(value, "%1999s %d%n %lf", name, &rows, &used, &intensity);
       complete = got == 3;
-      if (complete && !CountEndsCleanly(value + used)) NoteDamagedEntry("Inline", n);
+      countTold = complete && !CountEndsCleanly(value + used);
+      if (countTold) NoteDamagedEntry("Inline", n);
     }
     if (!complete && !preview) NoteDamagedEntry("Inline", n);
     // The block reader takes the intensity from the slot it is about to fill.
     if (complete) SpectrumTable.slots[index].multiplier = intensity;
     if (complete) {
       std::string heading = std::string("[") + name + "]";
-      if (ReadBlock(heading.c_str(), 1, rows, 1, preview) == BlockResult::TableFull) return false;
+      if (ReadBlock(heading.c_str(), 1, rows, 1, preview, countTold) == BlockResult::TableFull) return false;
       char htKey[32];
       FormatText(htKey, sizeof htKey, "HT%d", n);
       if (!preview && SpectrumTable.slotCount == index + 1) ReadHtBlock(htKey, index, 1, rows);
@@ -541,9 +625,10 @@ bool ReadOutputEntries(bool preview) {
       int rows = 0;
       int used = 0;
       if (sscanf(curve, "%1999s %d%n", word, &rows, &used) == 2) {
-        if (!preview && !CountEndsCleanly(curve + used)) NoteDamagedEntry("Textdata", n);
+        bool countTold = !CountEndsCleanly(curve + used);
+        if (!preview && countTold) NoteDamagedEntry("Textdata", n);
         std::string heading = std::string("[") + word + "]";
-        ReadBlock(heading.c_str(), 1, rows, 1, preview);
+        ReadBlock(heading.c_str(), 1, rows, 1, preview, countTold);
       } else if (!preview) {
         NoteDamagedEntry("Textdata", n);
       }
@@ -681,6 +766,23 @@ static void WarnDamagedEntries(const char* path) {
   ShowOpenMessage(text, MessageIcon::Warning);
 }
 
+static void WarnNoSpectra(const char* path) {
+  if (!noSpectra) return;
+  noSpectra = false;
+  char text[kTextSize];
+  FormatText(text, sizeof text, "File %s holds no spectra:\nit has no [Components] section and may be cut short.",
+             path);
+  ShowOpenMessage(text, MessageIcon::Warning);
+}
+
+static void WarnShortCounts(const char* path) {
+  if (shortCounts.empty()) return;
+  char text[kTextSize];
+  FormatText(text, sizeof text, "File %s is damaged:%s.\nOnly the stated rows were loaded.", path, shortCounts.c_str());
+  shortCounts.clear();
+  ShowOpenMessage(text, MessageIcon::Warning);
+}
+
 static void WarnCutBlocks(const char* path) {
   if (cutBlocks.empty()) return;
   char text[kTextSize];
@@ -704,10 +806,18 @@ static void WarnDamagedBlocks(const char* path) {
 
 static ImportResult LoadNativeFile(const char* path, bool preview);
 
+DocumentKind NativeFileKind() {
+  char identifier[kTextSize];
+  ReadIdentifier(identifier);
+  return KindOfIdentifier(identifier);
+}
+
 ImportResult LoadNativeDocument(const char* path, bool preview) {
   if (!path) path = "";
   damagedBlocks.clear();
   cutBlocks.clear();
+  shortCounts.clear();
+  noSpectra = false;
   damagedEntries.clear();
   listEnds = ListEnds();
   ImportResult result = LoadNativeFile(path, preview);
@@ -715,6 +825,8 @@ ImportResult LoadNativeDocument(const char* path, bool preview) {
   WarnDamagedEntries(path);
   WarnDamagedBlocks(path);
   WarnCutBlocks(path);
+  WarnShortCounts(path);
+  WarnNoSpectra(path);
   return result;
 }
 
@@ -751,9 +863,10 @@ static ImportResult LoadNativeFile(const char* path, bool preview) {
     // recomputed from the components instead.
     if (SpectrumTable.documentKind == DocumentKind::Spectrum && !preview && componentsRead > 0)
       return ImportResult::Loaded;
-    if (!preview && !RowsEndCleanly(value)) NoteDamagedEntry(std::string("Data"));
+    bool countTold = !RowsEndCleanly(value);
+    if (!preview && countTold) NoteDamagedEntry(std::string("Data"));
     int first = SpectrumTable.slotCount;
-    if (ReadBlock("[Data]", columns, rows, 1, preview) == BlockResult::TableFull) return ImportResult::Loaded;
+    if (ReadBlock("[Data]", columns, rows, 1, preview, countTold) == BlockResult::TableFull) return ImportResult::Loaded;
     if (!preview && SpectrumTable.documentKind != DocumentKind::Spectrum) ReadHtBlock("HT", first, columns, rows);
   } else if (!preview && (fileKind == DocumentKind::Data || fileKind == DocumentKind::Output) &&
              FindText("[Components]") < 0) {
@@ -768,6 +881,11 @@ static ImportResult LoadNativeFile(const char* path, bool preview) {
     // A [Data] block that no readable entry of [Components] describes cannot be
     // placed, and would be lost without a word.
     NoteDamagedBlock("[Data]");
+  } else if (!preview && fileKind == DocumentKind::Spectrum && SpectrumTable.slotCount == componentsFrom &&
+             !HasComponentsSection()) {
+    // Every spectrum file is saved with its [Components], empty or not: one
+    // without it was cut before them.
+    noSpectra = true;
   }
 
   if (SpectrumTable.documentKind == DocumentKind::Output || SpectrumTable.documentKind == DocumentKind::Data) {

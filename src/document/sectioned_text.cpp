@@ -158,7 +158,26 @@ int FindKeyEquals(const std::string& upperKey, int from) {
 
 }  // namespace
 
-bool LoadTextFile(const char* path, bool quiet, SectionedText* saved) {
+namespace {
+
+// Reads into block[from, to) as far as the file goes; a file that shrank
+// meanwhile keeps what was read. Returns the end of what was read.
+size_t ReadInto(int fd, char* block, size_t from, size_t to) {
+  size_t got = from;
+  while (got < to) {
+    ssize_t n = read(fd, block + got, to - got);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    got += static_cast<size_t>(n);
+  }
+  return got;
+}
+
+}  // namespace
+
+bool LoadTextFilePrefix(const char* path, bool quiet, size_t prefixBytes, SectionedText* saved, TextFileRest* rest) {
+  rest->fd = -1;
+  rest->size = 0;
   if (!path) path = "";
   // Only regular files: a directory or a pipe would fail to size or block the read.
   int fd = open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
@@ -180,24 +199,53 @@ bool LoadTextFile(const char* path, bool quiet, SectionedText* saved) {
     return false;
   }
   size_t size = static_cast<size_t>(st.st_size);
-  char* block = static_cast<char*>(calloc(size > 0 ? size : 1, 1));
+  size_t first = std::min(size, prefixBytes);
+  char* block = static_cast<char*>(calloc(first > 0 ? first : 1, 1));
   if (!block) {
     close(fd);
     ReportNoMemory(quiet);
     return false;
   }
-  size_t got = 0;
-  while (got < size) {
-    ssize_t n = read(fd, block + got, size - got);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;  // a file that shrank meanwhile: keep what was read
-    got += static_cast<size_t>(n);
+  size_t got = ReadInto(fd, block, 0, first);
+  if (first < size && got == first) {
+    rest->fd = fd;
+    rest->size = size;
+  } else {
+    close(fd);
   }
-  close(fd);
   if (saved) *saved = CurrentText;
   ForgetIndexes();
   CurrentText.data = block;
   CurrentText.size = static_cast<int32_t>(got);
+  return true;
+}
+
+bool ReadTextFileRest(TextFileRest* rest, bool quiet) {
+  if (rest->fd < 0) return true;
+  size_t from = static_cast<size_t>(CurrentText.size);
+  char* block = static_cast<char*>(realloc(const_cast<char*>(CurrentText.data), rest->size));
+  if (!block) {
+    CloseTextFileRest(rest);
+    ReportNoMemory(quiet);
+    return false;
+  }
+  size_t got = ReadInto(rest->fd, block, from, rest->size);
+  CloseTextFileRest(rest);
+  ForgetIndexes();
+  CurrentText.data = block;
+  CurrentText.size = static_cast<int32_t>(got);
+  return true;
+}
+
+void CloseTextFileRest(TextFileRest* rest) {
+  if (rest->fd >= 0) close(rest->fd);
+  rest->fd = -1;
+}
+
+bool LoadTextFile(const char* path, bool quiet, SectionedText* saved) {
+  TextFileRest rest;
+  if (!LoadTextFilePrefix(path, quiet, static_cast<size_t>(kMaxFileBytes), saved, &rest)) return false;
+  CloseTextFileRest(&rest);
   return true;
 }
 

@@ -3,6 +3,7 @@
 // and a number check. The lookup rules are part of the native file formats.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 
@@ -18,6 +19,19 @@ extern SectionedText CurrentText;
 // previous one in *saved. On failure shows the "Open" message (unless quiet) and
 // returns false; the previous text stays current.
 bool LoadTextFile(const char* path, bool quiet, SectionedText* saved);
+// A file of which only the first bytes are current so far.
+struct TextFileRest {
+  int fd = -1;       // open while bytes are left; -1 when the whole file is current
+  size_t size = 0;   // the file's size when it was opened
+};
+// LoadTextFile that reads at most prefixBytes; when the file is longer, its
+// prefix is current and *rest keeps it open for ReadTextFileRest or
+// CloseTextFileRest.
+bool LoadTextFilePrefix(const char* path, bool quiet, size_t prefixBytes, SectionedText* saved, TextFileRest* rest);
+// Reads the rest of the file into the current text and closes it; false after
+// the memory message (unless quiet), the prefix still current.
+bool ReadTextFileRest(TextFileRest* rest, bool quiet);
+void CloseTextFileRest(TextFileRest* rest);
 // Frees the buffer of the current text and makes *saved current again.
 void RestoreText(const SectionedText* saved);
 // Makes a caller-owned buffer current (tests, fuzzers, the configuration text);

@@ -15,6 +15,11 @@
 #include "platform/message_box.h"
 #include "platform/text_util.h"
 
+// How much of a file is read before it is known that some reader may take it:
+// far more than the start of any format the program reads, and little enough
+// that a large file of another kind is refused at once.
+constexpr size_t kRecognitionBytes = 1024 * 1024;
+
 const char* EmptyOrCutShortMessage(const char* data, int size) {
   // What every native file begins with; an instrument file that stops within it
   // is no more readable than one that stops there.
@@ -44,7 +49,15 @@ static void ShowOpenRefusal(const char* format, const char* path) {
 
 bool RefuseEmptyOrCutShortFile(const char* path) {
   SectionedText saved;
-  if (!LoadTextFile(path, true, &saved)) return false;
+  TextFileRest rest;
+  if (!LoadTextFilePrefix(path, true, kRecognitionBytes, &saved, &rest)) return false;
+  // Only a start that is blank or cut short can be either: then the rest decides.
+  bool decides = rest.fd < 0 || !EmptyOrCutShortMessage(CurrentText.data, CurrentText.size);
+  if (!decides && !ReadTextFileRest(&rest, true)) {
+    RestoreText(&saved);
+    return false;
+  }
+  CloseTextFileRest(&rest);
   const char* format = EmptyOrCutShortMessage(CurrentText.data, CurrentText.size);
   RestoreText(&saved);
   if (!format) return false;
@@ -57,9 +70,49 @@ static char loadedNotation[kTextSize];
 
 const char* LastLoadedFileNotation() { return loadedNotation; }
 
+static DocumentKind loadedKind = DocumentKind::None;
+
+DocumentKind LastLoadedFileKind() { return loadedKind; }
+
+// The native reader finds its [Parameters] heading anywhere, in any case; every
+// native file has it in its first lines.
+static bool HasParametersHeading() {
+  static const char kHeading[] = "[parameters]";
+  const int n = static_cast<int>(sizeof kHeading - 1);
+  for (int p = 0; p + n <= CurrentText.size; ++p) {
+    int k = 0;
+    while (k < n && tolower(static_cast<unsigned char>(CurrentText.data[p + k])) == kHeading[k]) ++k;
+    if (k == n) return true;
+  }
+  return false;
+}
+
+// Of the first bytes of a longer file. An empty or cut-short start is read
+// whole, so that its message is the one the whole file gets.
+static bool SomeReaderMayTake() {
+  return EmptyOrCutShortMessage(CurrentText.data, CurrentText.size) || HasParametersHeading() ||
+         MayBeInstrumentFile();
+}
+
+// Makes the file current, whole unless its first bytes show that no reader can
+// take it; *recognised tells which.
+static bool LoadRecognisedText(const char* path, bool preview, SectionedText* saved, bool* recognised) {
+  TextFileRest rest;
+  if (!LoadTextFilePrefix(path, preview, kRecognitionBytes, saved, &rest)) return false;
+  *recognised = rest.fd < 0 || SomeReaderMayTake();
+  if (!*recognised) {
+    CloseTextFileRest(&rest);
+    return true;
+  }
+  if (ReadTextFileRest(&rest, preview)) return true;
+  RestoreText(saved);
+  return false;
+}
+
 ImportResult LoadDocumentFile(const char* path, bool preview) {
   SectionedText saved;
-  if (!LoadTextFile(path, preview, &saved)) return ImportResult::Refused;
+  bool recognised = true;
+  if (!LoadRecognisedText(path, preview, &saved, &recognised)) return ImportResult::Refused;
   if (const char* format = EmptyOrCutShortMessage(CurrentText.data, CurrentText.size)) {
     RestoreText(&saved);
     if (!preview) ShowOpenRefusal(format, path);
@@ -68,16 +121,28 @@ ImportResult LoadDocumentFile(const char* path, bool preview) {
   ImportResult result;
   ForgetStoredNotation();
   loadedNotation[0] = '\0';
+  loadedKind = DocumentKind::None;
+  const bool starts = SpectrumTable.documentKind == DocumentKind::None;
+  const int slotsBefore = SpectrumTable.slotCount;
   if (SpectrumTable.appendMode && SpectrumTable.slotCount > 0) {
     result = AppendDataRows(path);
+    if (result == ImportResult::Loaded) loadedKind = NativeFileKind();
   } else {
-    result = ImportInstrumentFile(path, preview);
+    // Unrecognised, only the first bytes are current: the native reader refuses
+    // them as it would the whole file, for want of its heading.
+    result = recognised ? ImportInstrumentFile(path, preview) : ImportResult::NotMine;
+    if (result == ImportResult::Loaded) {
+      loadedKind = starts                                     ? SpectrumTable.documentKind
+                   : SpectrumTable.slotCount - slotsBefore > 1 ? DocumentKind::Data
+                                                               : DocumentKind::Spectrum;
+    }
     CopyText(loadedNotation, kTextSize, LastStoredNotation());
     // Not an instrument file: the native reader takes it, and refuses what it
     // cannot identify either.
     if (result == ImportResult::NotMine) {
       result = LoadNativeDocument(path, preview);
       GetSectionValue("Parameters", "Data notation", "", loadedNotation, kTextSize);
+      if (result == ImportResult::Loaded) loadedKind = NativeFileKind();
     }
   }
   RestoreText(&saved);

@@ -21,14 +21,16 @@ struct Layout {
   char separator;
 };
 
-bool FindLayout(Layout* layout) {
+enum class LayoutSearch { Found, NotFound, TextEnded };
+
+LayoutSearch SearchLayout(Layout* layout) {
   int p = 0;
   TextLine line;
   int descriptions = 0;
   std::vector<double> values(kMaxColumns + 1);
   while (true) {
     int lineStart = p;
-    if (!NextTextLine(&p, &line)) return false;
+    if (!NextTextLine(&p, &line)) return LayoutSearch::TextEnded;
     if (LineIsEmpty(line)) continue;
     for (char separator : kSeparators) {
       int count = 0;
@@ -37,20 +39,22 @@ bool FindLayout(Layout* layout) {
       int q = p;
       TextLine next;
       int nextCount = 0;
-      if (!NextTextLine(&q, &next) || !ParseNumberLine(next, separator, values.data(), kMaxColumns + 1, &nextCount) ||
-          nextCount != count)
-        return false;
+      if (!NextTextLine(&q, &next)) return LayoutSearch::TextEnded;
+      if (!ParseNumberLine(next, separator, values.data(), kMaxColumns + 1, &nextCount) || nextCount != count)
+        return LayoutSearch::NotFound;
       layout->firstRow = lineStart;
       layout->descriptionLines = descriptions;
       layout->fields = count;
       layout->separator = separator;
-      return true;
+      return LayoutSearch::Found;
     }
     // Native files and job outputs open sections with "[": not ours.
-    if (LineStartsWith(line, "[")) return false;
-    if (++descriptions > kMaxDescriptionLines) return false;
+    if (LineStartsWith(line, "[")) return LayoutSearch::NotFound;
+    if (++descriptions > kMaxDescriptionLines) return LayoutSearch::NotFound;
   }
 }
+
+bool FindLayout(Layout* layout) { return SearchLayout(layout) == LayoutSearch::Found; }
 
 bool StartsLikeRow(const TextLine& line) {
   const char* p = CurrentText.data + line.start;
@@ -90,6 +94,11 @@ void DescribeBadRow(const TextLine& line, char separator, long long row, int exp
 }
 
 }  // namespace
+
+bool DescribedLayoutMayFollow() {
+  Layout layout;
+  return SearchLayout(&layout) != LayoutSearch::NotFound;
+}
 
 bool IsDescribedColumnFile(char* separator) {
   Layout layout;

@@ -15,6 +15,9 @@ constexpr int kMaxDescriptionLines = 30;
 // followed by at least two rows of an abscissa and the same number of
 // ordinates. Gives the separator.
 bool IsDescribedColumnFile(char* separator);
+// Of a text that is the first lines of a longer file: false only when those
+// lines already rule the layout out.
+bool DescribedLayoutMayFollow();
 // One spectrum per ordinate column; the first description line becomes the
 // substance, all of them, joined by "; ", the annotation.
 ImportResult ReadDescribedColumnFile(const char* path, char separator, std::vector<ImportedSpectrum>* out);

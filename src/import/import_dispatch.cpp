@@ -73,9 +73,7 @@ ImportResult ImportColumns(const char* path, bool preview, ColumnSeparator separ
   return stored;
 }
 
-}  // namespace
-
-ImportFormat RecognizeImportFormat(ColumnSeparator* separator, ColumnLayout* layout) {
+ImportFormat StartSignatureFormat() {
   if (CompoundSignature()) return ImportFormat::CompoundFile;
   if (TextStartsWith("File Name :\t", 12)) return ImportFormat::FileNameReport;
   if (TextStartsWith("TITLE", 5)) return ImportFormat::TitleLabels;
@@ -84,6 +82,38 @@ ImportFormat RecognizeImportFormat(ColumnSeparator* separator, ColumnLayout* lay
   if (JSignature()) return ImportFormat::JHeader;
   if (TextStartsWith("data_name", 9)) return ImportFormat::DataNameLabels;
   if (TextStartsWith("CD611", 5)) return ImportFormat::Cd611Lines;
+  return ImportFormat::None;
+}
+
+// The size of the current text up to and with its last line end; 0 when it has none.
+int32_t CompleteLinesSize() {
+  for (int32_t p = CurrentText.size; p > 0; --p) {
+    char c = CurrentText.data[p - 1];
+    if (c == '\r' || c == '\n') return p;
+  }
+  return 0;
+}
+
+}  // namespace
+
+bool MayBeInstrumentFile() {
+  if (StartSignatureFormat() != ImportFormat::None || IsPcddbFile() || IsProDataCsvFile()) return true;
+  if (FindLabel("##JCAMP-DX=") >= 0) return true;
+  // A line cut by the end of the prefix says nothing yet: only whole lines
+  // count, or the first line so far when none has ended. A description line or
+  // a row of numbers never runs that long.
+  int32_t complete = CompleteLinesSize();
+  SectionedText prefix = UseText(CurrentText.data, complete > 0 ? complete : CurrentText.size);
+  ColumnLayout layout{0, 0};
+  bool may = CountColumns(ColumnSeparator::Comma, &layout) || CountColumns(ColumnSeparator::Semicolon, &layout) ||
+             CountColumns(ColumnSeparator::Blanks, &layout) || (complete > 0 && DescribedLayoutMayFollow());
+  UseText(prefix.data, prefix.size);
+  return may;
+}
+
+ImportFormat RecognizeImportFormat(ColumnSeparator* separator, ColumnLayout* layout) {
+  ImportFormat signature = StartSignatureFormat();
+  if (signature != ImportFormat::None) return signature;
   if (FindLabel("##JCAMP-DX=") >= 0) return ImportFormat::JcampDx;
   ColumnLayout semicolons;
   if (CountColumns(ColumnSeparator::Comma, layout)) {

@@ -31,6 +31,12 @@ enum class ImportFormat {
   DescribedColumns,
 };
 
+// Of a current text that is the first bytes of a longer file: false when no
+// instrument format can be what follows. The signatures at the start decide as
+// on the whole file; the JCAMP-DX label must be among these bytes; a column
+// layout must hold on every line they complete, its first line showing a
+// separator, and a described layout must not be ruled out by them.
+bool MayBeInstrumentFile();
 // Recognition in order of precedence over the current text; for column files
 // also gives the separator and the layout.
 ImportFormat RecognizeImportFormat(ColumnSeparator* separator, ColumnLayout* layout);

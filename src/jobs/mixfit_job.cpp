@@ -64,11 +64,21 @@ bool KeepNamedTarget(int M, const std::string& column) {
   return true;
 }
 
+// What each input file states its data are in, as the loads found it.
+struct InputNotations {
+  std::string data;
+  std::string spectrum;
+};
+
 // Loads both inputs: references in slots 0..M-1, the target in slot M. A
 // spectrum file with several spectra gives only its last one. Returns M, or -1
 // after the user was told.
-int LoadInputs(const char* dataFile, const char* spectrumFile, const std::string& column) {
+int LoadInputs(const MixfitRequest& request, InputNotations* notations) {
+  const char* dataFile = request.dataFile;
+  const char* spectrumFile = request.spectrumFile;
+  const std::string& column = request.spectrumColumn;
   if (LoadDocumentFile(dataFile, false) != ImportResult::Loaded) return -1;
+  notations->data = SpectrumTable.header.dataNotation;
   DropTrailingNonSpectra();
   const int M = SpectrumTable.slotCount;
   if (M == 0 || SpectrumTable.documentKind == DocumentKind::None) {
@@ -76,6 +86,13 @@ int LoadInputs(const char* dataFile, const char* spectrumFile, const std::string
     return -1;
   }
   if (LoadDocumentFile(spectrumFile, false) != ImportResult::Loaded) return -1;
+  // The matrix's header stays the document's; the file's own notation is kept aside.
+  notations->spectrum = LastLoadedFileNotation();
+  if (column.empty() && request.severalTargets && LastLoadedFileKind() == DocumentKind::Data) {
+    int count = 0;
+    for (int s = M; s < SpectrumTable.slotCount; ++s) count += SpectrumTable.slots[s].kind == SlotKind::Spectrum ? 1 : 0;
+    if (count > 1 && !request.severalTargets(spectrumFile, count)) return -1;
+  }
   DropTrailingNonSpectra();
   if (SpectrumTable.slotCount <= M) {
     ShowJobError(std::string("No spectrum in file\n") + spectrumFile + ".");
@@ -104,11 +121,13 @@ void TickTargetAndBestFit() {
   }
 }
 
-// A spectrum and a matrix in two units would be fitted as if in one.
-bool CheckMixfitUnits(const char* spectrumFile, const char* dataFile) {
-  std::string spectrum = FileNotation(spectrumFile), data = FileNotation(dataFile);
-  if (CompareNotations(spectrum.c_str(), data.c_str()) != NotationMatch::Different) return true;
-  return ConfirmUnitMismatch(NotationMismatchText("spectrum", spectrum.c_str(), "data matrix", data.c_str()), kCaption);
+// A spectrum and a matrix in two units would be fitted as if in one. Checked on
+// what the run loaded, so that neither file is read a second time.
+bool CheckMixfitUnits(const InputNotations& notations) {
+  const char* spectrum = notations.spectrum.c_str();
+  const char* data = notations.data.c_str();
+  if (CompareNotations(spectrum, data) != NotationMatch::Different) return true;
+  return ConfirmUnitMismatch(NotationMismatchText("spectrum", spectrum, "data matrix", data), kCaption);
 }
 
 // The fit uses only the range that the spectrum and every reference share; when
@@ -174,12 +193,9 @@ bool RunMixfitJob(const MixfitRequest& request) {
   const int K = request.maxSubsetSize;
   const int L = request.keptLimit;
 
-  if (!CheckMixfitUnits(request.spectrumFile, request.dataFile)) {
-    CloseDocument(true);
-    return false;
-  }
-  const int M = LoadInputs(request.dataFile, request.spectrumFile, request.spectrumColumn);
-  if (M < 0) {
+  InputNotations notations;
+  const int M = LoadInputs(request, &notations);
+  if (M < 0 || !CheckMixfitUnits(notations)) {
     CloseDocument(true);
     return false;
   }

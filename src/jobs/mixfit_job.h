@@ -28,6 +28,10 @@ struct MixfitRequest {
   // states the size of a huge run from it without reading the data twice).
   void (*referencesLoaded)(int references, int maxSubsetSize) = nullptr;
   std::string spectrumColumn;  // of a spectrum file that is a data matrix: the title or number (from 1) to fit
+  // Told when the spectrum file is a data matrix of several spectra and no
+  // spectrumColumn names one: false stops the run (velmora-cli asks for the
+  // column); without it the last spectrum is fitted, as in the window.
+  bool (*severalTargets)(const char* spectrumFile, int spectra) = nullptr;
   bool withTrace = true;   // the line of every combination tried (velmora-cli --no-trace leaves them out)
 };
 

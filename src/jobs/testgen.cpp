@@ -144,8 +144,10 @@ bool GenerateTestData(const TestDataRequest& request) {
   // The source is reloaded before the output is created, so that a test matrix
   // written over its own source file is still made from the source's contents.
   DocumentHeader header = SpectrumTable.header;
-  CloseDocument(false);
-  LoadDocumentFile(header.fileName, false);
+  if (!request.sourceJustLoaded) {
+    CloseDocument(false);
+    LoadDocumentFile(header.fileName, false);
+  }
   DropTrailingNonSpectra();
   const int L = SpectrumTable.slotCount;
 

@@ -27,6 +27,9 @@ struct TestDataRequest {
   bool loadAfter = true;  // "Load it after creation"
   char distribution[kTextSize] = "Evenly distributed";
   uint32_t seed = 0;      // the program seeds with the time in seconds
+  // The open matrix was loaded from its file just before and not changed since
+  // (velmora-cli): it is not read a second time.
+  bool sourceJustLoaded = false;
 };
 
 // The message for a bad value of request (N out of 1..200); nullptr when it may run.

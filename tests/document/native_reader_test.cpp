@@ -147,7 +147,7 @@ TEST_F(NativeReaderTest, IdentificationAndHeaderLookups) {
     const char* notation;
     const char* message;  // after "Open: ", with PATH for the path
   } cases[] = {
-      {"lower case identifier", Crlf({"[parameters]", "identifier = spectrum"}), ImportResult::Loaded,
+      {"lower case identifier", Crlf({"[parameters]", "identifier = spectrum", "[components]"}), ImportResult::Loaded,
        DocumentKind::Spectrum, 1, "Unknown", ""},
       {"other identifier reads its data", Crlf({"[Parameters]", "Identifier=Library", "Data notation=mdeg",
                                                 "[Components]", "Data=1 1", "[Data]", "t", "190 1"}),
@@ -307,11 +307,15 @@ TEST_F(NativeReaderTest, BlocksReadOnTwoThreadsGiveTheSameTable) {
       ResetProgramState();
       ParallelBlockNumbers = threshold;
       EXPECT_EQ(LoadDocumentFile(path.c_str(), false), ImportResult::Loaded);
-      snapshots[threshold == 1] = TableSnapshot();
+      snapshots[threshold == 1] = TableSnapshot() + Messages();
       headless::ResetMessages();
     }
     ParallelBlockNumbers = kDefaultParallelBlockNumbers;
     EXPECT_EQ(snapshots[0], snapshots[1]);
+    // The rows beyond the count are found where the second thread read on.
+    if (strcmp(c.name, "numbers after the block") == 0) {
+      EXPECT_NE(snapshots[1].find("the block [Data] states 20 rows but holds 40."), std::string::npos);
+    }
   }
 }
 
@@ -371,6 +375,18 @@ TEST_F(NativeReaderTest, EntriesTheFileDoesNotDeliverAreTold) {
       {"keys a job adds to an output are its own", Crlf({"[Parameters]", "Identifier=Output", "[Components]",
                                                          "Text1=c", "Textdata1=c 1", "Summary=1 2", "[c]", "1 1"}),
        1, ""},
+      // A count damaged into a smaller number: the rows after it are told.
+      {"matrix row count made smaller", Crlf({"[Parameters]", "Identifier=Data", "[Components]", "Data=2 2", "[Data]",
+                                              "t u", "1 1 1", "2 2 2", "3 3 3", "4 4 4", "", "[HT]"}),
+       4, "is damaged:\nthe block [Data] states 2 rows but holds 4.\nOnly the stated rows were loaded."},
+      {"inline count made smaller", Crlf({"[Parameters]", "Identifier=Spectrum", "[Components]", "Inline1=a 1 1",
+                                          "[a]", "1 1", "2 2", "[b]", "3 3"}),
+       1, "is damaged:\nthe block [a] states 1 row but holds 2.\nOnly the stated rows were loaded."},
+      {"rows end where the count says", Crlf({"[Parameters]", "Identifier=Data", "[Components]", "Data=1 2",
+                                              "[Data]", "t", "1 1", "2 2", "notes 3 3", "4 4"}),
+       2, ""},
+      {"spectrum file cut just before its components", Crlf({"[Parameters]", "Identifier=Spectrum", "Owner=me"}), 0,
+       "holds no spectra:\nit has no [Components] section and may be cut short."},
       {"matrix row count run into a letter", Crlf({"[Parameters]", "Identifier=Data", "[Components]", "Data=1 2x",
                                                    "[Data]", "t", "1 1", "2 2", "3 3"}),
        2, entry + "Data of [Components] cannot be read,\nand was not loaded."},

@@ -199,6 +199,59 @@ TEST_F(ImportDispatchTest, LoadDocumentFileRoutesInstrumentFilesThroughTheImport
   EXPECT_NE(headless::RecordedMessages()[0].text.find("Can't identify file type"), std::string::npos);
 }
 
+// A file longer than the recognition prefix is read on only when its first
+// megabyte could start some format: large files of every readable kind load
+// whole, anything else is refused from its start.
+TEST_F(ImportDispatchTest, OnlyTheStartOfALargeFileDecidesWhetherTheRestIsRead) {
+  const size_t kMiB = 1024 * 1024;
+  std::string columns;
+  for (int i = 0; columns.size() < 2 * kMiB; ++i) columns += std::to_string(190 + i * 0.001) + ",1.5\n";
+  std::string matrix = "[Parameters]\nIdentifier=Data\n[Components]\nData=30 5000\n[Data]\n";
+  for (int c = 0; c < 30; ++c) matrix += " c" + std::to_string(c);
+  matrix += "\n";
+  for (int r = 0; r < 5000; ++r) {
+    matrix += std::to_string(190 + r);
+    for (int c = 0; c < 30; ++c) matrix += " " + std::to_string(r * 0.001 + c);
+    matrix += "\n";
+  }
+  ASSERT_GT(matrix.size(), kMiB);
+  std::string lateHeading = std::string(2 * kMiB, '\0') + "\n[Parameters]\nIdentifier=Spectrum\n";
+  std::string longFirstLine = std::string(kMiB + 10, 'a') + ",1\n190,2\n";
+  struct Case {
+    const char* name;
+    std::string bytes;
+    int slots;  // -1: refused with the message
+    const char* message;
+  } cases[] = {
+      {"columns.csv", columns, 2, ""},
+      {"matrix.dat", matrix, 30, ""},
+      {"late.dat", lateHeading, -1, "Can't identify file type"},
+      {"long.csv", longFirstLine, -1, "Can't identify file type"},
+      {"blanks.txt", std::string(2 * kMiB, ' '), -1, "is empty"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CloseDocument(false);
+    headless::RecordedMessages().clear();
+    std::string path = WriteFile(c.name, c.bytes);
+    ImportResult result = LoadDocumentFile(path.c_str(), false);
+    if (c.slots < 0) {
+      EXPECT_EQ(result, ImportResult::Refused);
+      EXPECT_EQ(SpectrumTable.documentKind, DocumentKind::None);
+      ASSERT_EQ(headless::RecordedMessages().size(), 1u);
+      EXPECT_NE(headless::RecordedMessages()[0].text.find(c.message), std::string::npos);
+      // A preview refuses it as silently as before.
+      headless::RecordedMessages().clear();
+      EXPECT_EQ(LoadDocumentFile(path.c_str(), true), ImportResult::Refused);
+      EXPECT_TRUE(headless::RecordedMessages().empty());
+    } else {
+      ASSERT_EQ(result, ImportResult::Loaded);
+      EXPECT_EQ(SpectrumTable.slotCount, c.slots);
+      EXPECT_GT(SpectrumTable.slots[1].pointCount, 4000);
+    }
+  }
+}
+
 // Each reader, given a file of another format, answers NotMine, so that the
 // next reader may take it and nothing is shown; Refused comes only from a
 // reader that owns the file and has told the user why it did not load it.

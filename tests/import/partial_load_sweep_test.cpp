@@ -2,6 +2,7 @@
 // length or its end go through the whole load: each copy either loads every
 // point of the intact file, or the user is told (a warning that says how much
 // was read, or a refusal). A copy that loses points without a message fails.
+#include <cctype>
 #include <string>
 #include <vector>
 
@@ -51,12 +52,27 @@ bool SilentlyPartial(const Outcome& o, long long whole) {
   return o.result == ImportResult::Loaded && o.messages == 0 && o.points < whole;
 }
 
-// A spectrum file may hold no components at all: cut at a line end before its
-// [Components] heading, it is such a file, and loads empty without a word.
-bool ReadsAsEmptySpectrumFile(const Sample& s, const std::string& cut) {
-  std::string name = s.name;
-  return name.size() > 4 && name.compare(name.size() - 4, 4, ".spf") == 0 && !cut.empty() && cut.back() == '\n' &&
-         cut.find("[Components]") == std::string::npos;
+// Where the row count of a native entry stands (Data=C R, Inline<n>="name" R I
+// or name R I, Textdata<n>=block R), or npos; *length is its number of digits.
+size_t RowCountAt(const std::string& line, size_t* length) {
+  size_t equals = line.find('=');
+  if (equals == std::string::npos) return std::string::npos;
+  std::string key = line.substr(0, equals);
+  size_t p = equals + 1;
+  if (key.rfind("Inline", 0) == 0 && p < line.size() && line[p] == '"') {
+    p = line.find('"', p + 1);
+    if (p == std::string::npos) return p;
+    ++p;
+  } else if (key == "Data" || key.rfind("Inline", 0) == 0 || key.rfind("Textdata", 0) == 0) {
+    p = line.find(' ', p);
+    if (p == std::string::npos) return p;
+  } else {
+    return std::string::npos;
+  }
+  while (p < line.size() && line[p] == ' ') ++p;
+  *length = 0;
+  while (p + *length < line.size() && isdigit(static_cast<unsigned char>(line[p + *length]))) ++*length;
+  return *length > 0 ? p : std::string::npos;
 }
 
 std::vector<Sample> Samples(Sweeper* sweeper) {
@@ -98,12 +114,42 @@ TEST_F(PartialLoadSweepTest, CutFilesNeverLoseRowsSilently) {
     size_t step = s.bytes.size() / 150 + 1;
     for (size_t n = 0; n < s.bytes.size(); n += step) {
       std::string cut = s.bytes.substr(0, n);
-      if (ReadsAsEmptySpectrumFile(s, cut)) continue;
       Outcome o = sweeper.Load(cut);
       EXPECT_FALSE(SilentlyPartial(o, s.points))
           << s.name << " cut at " << n << ": " << o.points << " of " << s.points << " points, no message";
     }
   }
+}
+
+// Every row count of the native examples made smaller by one, halved and set to
+// one: the rows after the count are still in the file, and the user is told.
+TEST_F(PartialLoadSweepTest, RowCountsMadeSmallerNeverLoseRowsSilently) {
+  Sweeper sweeper(TempDir() + "/count");
+  std::vector<Sample> samples = Samples(&sweeper);
+  if (samples.empty()) GTEST_SKIP() << "../shared/data is absent";
+  int variants = 0;
+  for (const Sample& s : samples) {
+    for (size_t start = 0; start < s.bytes.size();) {
+      size_t end = s.bytes.find('\n', start);
+      if (end == std::string::npos) end = s.bytes.size();
+      size_t length = 0;
+      size_t at = RowCountAt(s.bytes.substr(start, end - start), &length);
+      if (at != std::string::npos) {
+        long long rows = std::stoll(s.bytes.substr(start + at, length));
+        for (long long smaller : {rows - 1, rows / 2, 1LL}) {
+          if (smaller < 1 || smaller >= rows) continue;
+          std::string bytes = s.bytes;
+          bytes.replace(start + at, length, std::to_string(smaller));
+          Outcome o = sweeper.Load(bytes);
+          ++variants;
+          EXPECT_FALSE(SilentlyPartial(o, s.points)) << s.name << ": " << s.bytes.substr(start, end - start) << " made "
+                                                     << smaller << ": " << o.points << " of " << s.points << " points";
+        }
+      }
+      start = end + 1;
+    }
+  }
+  EXPECT_GE(variants, 20);  // the examples' Data, Inline and Textdata counts
 }
 
 TEST_F(PartialLoadSweepTest, FlippedBytesNeverLoseRowsSilently) {

@@ -6,7 +6,9 @@
  *   "placed"     after the output took the target's place (a rename, or a link
  *                under a name that is not a hidden temporary one).
  * There the shim creates the file VELMORA_PAUSE_MARKER and waits (at most 20 s)
- * until the test removes it. Each place pauses once. */
+ * until the test removes it. Each place pauses once.
+ * VELMORA_OPEN_LOG, when set, names a file to which the path of every file
+ * opened for reading only is appended, a line each. */
 #define _GNU_SOURCE
 #include <dlfcn.h>
 #include <fcntl.h>
@@ -35,7 +37,20 @@ static void PauseIf(const char* place, const char* name) {
   for (int i = 0; i < 2000 && access(marker, F_OK) == 0; ++i) usleep(10000);
 }
 
+static void LogOpen(const char* path, int flags) {
+  const char* log = getenv("VELMORA_OPEN_LOG");
+  if (!log || !path || (flags & O_ACCMODE) != O_RDONLY) return;
+  int (*real_open)(const char*, int, ...) = (int (*)(const char*, int, ...))dlsym(RTLD_NEXT, "open");
+  int fd = real_open(log, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+  if (fd < 0) return;
+  if (write(fd, path, strlen(path)) < 0 || write(fd, "\n", 1) < 0) {
+    /* the count comes out short and the test fails */
+  }
+  close(fd);
+}
+
 static int OpenVia(const char* symbol, const char* path, int flags, mode_t mode) {
+  LogOpen(path, flags);
   PauseIf("open", path);
   int (*real)(const char*, int, ...) = (int (*)(const char*, int, ...))dlsym(RTLD_NEXT, symbol);
   return real(path, flags, mode);

@@ -31,16 +31,21 @@ int RunAssembleCommand(int argc, char** argv) {
   if (!CheckOutputExtension(options.output)) return 2;
   if (!ApplyRunSettings(options)) return 2;
   UnitChecks = force ? UnitCheckMode::Force : UnitCheckMode::Refuse;
+  CloseDocument(true);
+  StartDataMatrix();
+  // Each input is read once: the units are compared on what the loads stated.
+  std::vector<std::string> loaded, stated;
+  for (const std::string& path : inputs) {
+    CliMessageFile about(path);
+    if (LoadDocumentFile(path.c_str(), false) != ImportResult::Loaded) continue;
+    SpectrumTable.modified = 1;
+    loaded.push_back(path);
+    stated.push_back(LastLoadedFileNotation());
+  }
   std::string notation;
   {
     CliMessageFile about(inputs);
-    if (!CommonFileNotation(inputs, "velmora-cli assemble", &notation)) return 1;
-  }
-  CloseDocument(true);
-  StartDataMatrix();
-  for (const std::string& path : inputs) {
-    CliMessageFile about(path);
-    if (LoadDocumentFile(path.c_str(), false) == ImportResult::Loaded) SpectrumTable.modified = 1;
+    if (!CommonFileNotation(loaded, stated, "velmora-cli assemble", &notation)) return 1;
   }
   if (!SpectrumTable.header.dataNotation[0])
     CopyText(SpectrumTable.header.dataNotation, sizeof SpectrumTable.header.dataNotation, notation.c_str());

@@ -90,6 +90,17 @@ struct StepUnits {
 // A blank in another unit than the spectra it is taken from would mix two
 // units: refused unless --force. The blank's header never replaces the sample's.
 int SubtractedBlank(const std::string& path, StepUnits* units) {
+  // Loaded before the check, which reads the unit the file stated: the blank is
+  // read once. A refused run saves nothing, so the loaded blank does no harm.
+  DocumentHeader sample = SpectrumTable.header;
+  int blank = -1;
+  {
+    CliMessageFile about(path);
+    blank = LoadBlank(path);
+  }
+  SpectrumTable.header = sample;
+  if (blank < 0) return -1;
+  units->blankNotation = LastLoadedFileNotation();
   CdUnit blankUnit = CdUnit::Mdeg;
   bool blankKnown = CdUnitFromNotation(units->blankNotation.c_str(), &blankUnit);
   if (units->known && blankKnown && blankUnit != units->current &&
@@ -101,10 +112,6 @@ int SubtractedBlank(const std::string& path, StepUnits* units) {
     CliMessagef("", "the %s states no unit; it is taken as %s, as the %s states",
             blankKnown ? "input" : "blank", CdUnitName(blankKnown ? blankUnit : units->current),
             blankKnown ? "blank" : "input");
-  DocumentHeader sample = SpectrumTable.header;
-  CliMessageFile about(path);
-  int blank = LoadBlank(path);
-  SpectrumTable.header = sample;
   return blank;
 }
 
@@ -240,16 +247,18 @@ int RunProcessCommand(int argc, char** argv) {
 
   UnitChecks = force ? UnitCheckMode::Force : UnitCheckMode::Refuse;
   StepUnits units{false, CdUnit::Mdeg, ""};
-  if (!blank.empty()) units.blankNotation = FileNotation(blank.c_str());
-  std::string common;
-  if (inputs.size() > 1) {
-    CliMessageFile about(inputs);
-    if (!CommonFileNotation(inputs, "velmora-cli process", &common)) return 1;
-  }
   CloseDocument(true);
+  // Each input is read once: the units are compared on what the loads stated.
+  std::vector<std::string> stated;
   for (const std::string& input : inputs) {
     CliMessageFile about(input);
     if (LoadDocumentFile(input.c_str(), false) != ImportResult::Loaded) return 1;
+    stated.push_back(LastLoadedFileNotation());
+  }
+  std::string common;
+  if (inputs.size() > 1) {
+    CliMessageFile about(inputs);
+    if (!CommonFileNotation(inputs, stated, "velmora-cli process", &common)) return 1;
   }
   SortSlotPoints();
   if (!SpectrumTable.header.dataNotation[0]) CopyText(SpectrumTable.header.dataNotation, kTextSize, common.c_str());

@@ -126,6 +126,7 @@ ImportResult LoadDocumentFile(const char* path, bool preview) {
   const int slotsBefore = SpectrumTable.slotCount;
   if (SpectrumTable.appendMode && SpectrumTable.slotCount > 0) {
     result = AppendDataRows(path);
+    GetSectionValue("Parameters", "Data notation", "", loadedNotation, kTextSize);
     if (result == ImportResult::Loaded) loadedKind = NativeFileKind();
   } else {
     // Unrecognised, only the first bytes are current: the native reader refuses

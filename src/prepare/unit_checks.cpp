@@ -2,7 +2,6 @@
 #include "prepare/unit_checks.h"
 
 #include "document/spectrum_table.h"
-#include "files/load_document.h"
 #include "platform/job_progress.h"
 #include "platform/message_box.h"
 
@@ -34,16 +33,6 @@ bool ConfirmUnitMismatch(const std::string& text, const char* caption) {
   return false;
 }
 
-// Loaded as a preview, which tells the user nothing: a file refused here is
-// reported once, by the run's own load.
-std::string FileNotation(const char* path) {
-  CloseDocument(false);
-  std::string notation;
-  if (LoadDocumentFile(path, true) == ImportResult::Loaded) notation = SpectrumTable.header.dataNotation;
-  CloseDocument(false);
-  return notation;
-}
-
 bool AnalysisInputUnit(bool unitGiven, CdUnit given, const char* notation, const char* hint, CdUnit* unit,
                        std::string* message) {
   if (unitGiven) {
@@ -58,10 +47,12 @@ bool AnalysisInputUnit(bool unitGiven, CdUnit given, const char* notation, const
   return false;
 }
 
-bool CommonFileNotation(const std::vector<std::string>& paths, const char* caption, std::string* notation) {
+bool CommonFileNotation(const std::vector<std::string>& paths, const std::vector<std::string>& notations,
+                        const char* caption, std::string* notation) {
   std::string first, firstFile, unstated;
-  for (const std::string& path : paths) {
-    std::string n = FileNotation(path.c_str());
+  for (size_t i = 0; i < paths.size() && i < notations.size(); ++i) {
+    const std::string& path = paths[i];
+    const std::string& n = notations[i];
     CdUnit unit = CdUnit::Mdeg;
     if (!CdUnitFromNotation(n.c_str(), &unit)) {
       unstated += (unstated.empty() ? "" : ", ") + path;

@@ -23,10 +23,6 @@ std::string NotationMismatchText(const char* firstWhat, const char* firstNotatio
 // window a No during a job also stops the job as its Cancel would. True: go on.
 bool ConfirmUnitMismatch(const std::string& text, const char* caption);
 
-// Loads the file alone and returns its data notation ("" when it cannot be read
-// or states none). The open document is closed.
-std::string FileNotation(const char* path);
-
 // The unit a spectrum is in for an analysis that needs delta epsilon per
 // residue: the one given (unitGiven), else the one its notation names. False
 // with the message for the user when neither says: no unit is assumed, and hint
@@ -34,8 +30,9 @@ std::string FileNotation(const char* path);
 bool AnalysisInputUnit(bool unitGiven, CdUnit given, const char* notation, const char* hint, CdUnit* unit,
                        std::string* message);
 
-// The notation files loaded together take: that of the first file stating a
-// unit. Two files in different units are settled by ConfirmUnitMismatch (false:
-// stop); a file stating none is said to be taken as the others. The open
-// document is closed.
-bool CommonFileNotation(const std::vector<std::string>& paths, const char* caption, std::string* notation);
+// The notation files loaded together take, from what each of paths stated
+// (notations, "" for none): that of the first file stating a unit. Two files in
+// different units are settled by ConfirmUnitMismatch (false: stop); a file
+// stating none is said to be taken as the others.
+bool CommonFileNotation(const std::vector<std::string>& paths, const std::vector<std::string>& notations,
+                        const char* caption, std::string* notation);

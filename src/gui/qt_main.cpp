@@ -21,6 +21,12 @@ int main(int argc, char** argv) {
     printf("velmora %s\n", VELMORA_VERSION);
     return 0;
   }
+  if (argc == 2 && (strcmp(argv[1], "--help") == 0 || strcmp(argv[1], "-h") == 0)) {
+    printf("Usage: velmora [FILE...]\n"
+           "Opens the files named as if dropped on the window: the first opens, the others join it.\n"
+           "velmora --version prints the version; velmora-cli --help lists the batch commands.\n");
+    return 0;
+  }
   QApplication app(argc, argv);
   // The application object set the process locale from the environment; every
   // number is read and written with the C library's conversions of the C locale.

@@ -63,11 +63,16 @@ void CliMessage(const std::string& file, const std::string& text) {
   fflush(stderr);
 }
 
-void CliMessagef(const std::string& file, const char* format, ...) {
+std::string FormatMessageText(const char* format, va_list args) {
   char text[4096];
+  vsnprintf(text, sizeof text, format, args);
+  return text;
+}
+
+void CliMessagef(const std::string& file, const char* format, ...) {
   va_list args;
   va_start(args, format);
-  vsnprintf(text, sizeof text, format, args);
+  std::string text = FormatMessageText(format, args);
   va_end(args);
   CliMessage(file, text);
 }

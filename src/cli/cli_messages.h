@@ -5,6 +5,7 @@
 // space.
 #pragma once
 
+#include <cstdarg>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,8 @@ std::string OneLineMessage(const std::string& text);
 // The whole line, without its newline.
 std::string CliMessageLine(const std::string& file, const std::string& text);
 
+// The text a printf format and its arguments make, for the message functions below.
+std::string FormatMessageText(const char* format, va_list args);
 // Prints one message line on standard error; file may be empty.
 void CliMessage(const std::string& file, const std::string& text);
 void CliMessagef(const std::string& file, const char* format, ...) __attribute__((format(printf, 2, 3)));

@@ -36,13 +36,12 @@ const char* KindName(DocumentKind kind) {
 }  // namespace
 
 void CliWarning(const std::string& file, const char* format, ...) {
-  char text[4096];
   va_list args;
   va_start(args, format);
-  vsnprintf(text, sizeof text, format, args);
+  std::string text = FormatMessageText(format, args);
   va_end(args);
   CliMessage(file, text);
-  Run.warnings.push_back(file.empty() ? std::string(text) : file + ": " + text);
+  Run.warnings.push_back(file.empty() ? text : file + ": " + text);
 }
 
 void ResetRunWarnings() {

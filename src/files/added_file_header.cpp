@@ -55,6 +55,10 @@ void KeepHeaderAfterAdd(const DocumentHeader& before, const char* path, AddedFil
     if (f.field == &DocumentHeader::dataNotation && States(old) && States(now) && !EqualsIgnoreCase(old, now) &&
         CompareNotations(old, now) == NotationMatch::Unknown)
       notes->notations += std::string("\"") + base + "\" states its data as \"" + now + "\".\n";
+    // Nothing tells its unit: it joins as if in the document's, which the user must know.
+    CdUnit unit = CdUnit::Mdeg;
+    if (f.field == &DocumentHeader::dataNotation && CdUnitFromNotation(old, &unit) && !States(LastLoadedFileNotation()))
+      notes->notations += std::string("\"") + base + "\" states no unit: it was added as if in the document's.\n";
     if (States(old) || !States(now)) {
       CopyText(now, kTextSize, old);
     } else if (strcmp(old, now) != 0) {

@@ -465,10 +465,16 @@ TEST_F(SelectionDialogTest, AddingSpectraKeepsTheDocumentsHeader) {
 TEST_F(SelectionDialogTest, DroppedFilesInAnotherUnitAreNotAdded) {
   std::string open = WriteFile("open.pcd", DatabankFile("Myoglobin", "1.5", "Delta Epsilon", ""));
   std::string other = WriteFile("other.pcd", DatabankFile("Aldolase", "3.0", "Mean residue ellipticity", "112.5"));
+  std::string unstated = WriteFile("unstated.pcd", DatabankFile("Insulin", "2.0", "", ""));
   headless::ResetMessages();
-  DropFiles({open, other});
-  EXPECT_EQ(SpectrumTable.slotCount, 2);  // the summarized spectrum and the opened one
+  DropFiles({open, other, unstated});
+  // The summarized spectrum, the opened one and the one that states no unit.
+  EXPECT_EQ(SpectrumTable.slotCount, 3);
   EXPECT_STREQ(SpectrumTable.header.dataNotation, "Delta Epsilon");
   EXPECT_STREQ(SpectrumTable.header.meanResidueWeight, "");
   EXPECT_NE(Messages().find("\"other.pcd\" (\"Mean residue ellipticity\")"), std::string::npos) << Messages();
+  // A file that states no unit joins as if in the document's, and the user is told so.
+  EXPECT_NE(Messages().find("\"unstated.pcd\" states no unit: it was added as if in the document's."),
+            std::string::npos)
+      << Messages();
 }
